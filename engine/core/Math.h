@@ -1,0 +1,47 @@
+// Vector and rotation types shared by every layer, and the game's vector conventions
+// (safe normalise, zero test, unsigned angle, turning at a fixed rate). Pure functions.
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+inline constexpr float kNormaliseEpsilon = 0.00001f;
+inline constexpr float kZeroSquared = 1e-10f;
+
+inline Vec3 Forward() { return {0.f, 0.f, 1.f}; }
+inline Vec3 Up() { return {0.f, 1.f, 0.f}; }
+inline Vec3 Right() { return {1.f, 0.f, 0.f}; }
+inline Quat Identity() { return {1.f, 0.f, 0.f, 0.f}; }
+
+// Divide by the length when it exceeds 0.00001, else the zero vector.
+inline Vec3 SafeNormalize(const Vec3& v) {
+  float len = glm::length(v);
+  return len > kNormaliseEpsilon ? v / len : Vec3(0.f);
+}
+inline bool IsZero(const Vec3& v) { return glm::dot(v, v) < kZeroSquared; }
+
+// Unsigned angle in degrees; 0 when either vector is (nearly) zero.
+float AngleDeg(const Vec3& a, const Vec3& b);
+// Planar distance helpers used all over the match code.
+inline float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+
+// Rotation whose forward (+z) looks along dir with the given up; identity for a zero dir.
+Quat LookRotation(const Vec3& dir, const Vec3& up = Up());
+// Turn from `from` towards `to` at `degreesPerSecond`: the angle is 2·acos(min(|dot|,1)),
+// 0 when |dot| > 0.999999, and the slerp fraction is min(1, R·dt / angle).
+Quat TurnTowards(const Quat& from, const Quat& to, float degreesPerSecond, float dt);
+Quat EulerDeg(float x, float y, float z);
+Vec3 ToEulerDeg(const Quat& q);
+float MoveTowards(float current, float target, float maxDelta);
+Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
+Vec3 Lerp(const Vec3& a, const Vec3& b, float t);  // t clamped to 0..1
+float Clamp01(float v);
+
+}  // namespace engine

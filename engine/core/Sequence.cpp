@@ -1,0 +1,211 @@
+#include "engine/core/Sequence.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+// Size-class free lists for coroutine frames (64-byte classes up to 4 KiB). Frames are
+// recycled, never returned to the system: the set of sequences a match runs is bounded.
+constexpr std::size_t kClass = 64;
+constexpr std::size_t kClasses = 64;
+struct FreeNode {
+  FreeNode* next;
+};
+FreeNode* gFree[kClasses] = {};
+
+std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass; }
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+  std::size_t c = ClassOf(size);
+  if (c < kClasses) {
+    if (FreeNode* n = gFree[c]) {
+      gFree[c] = n->next;
+      return n;
+    }
+    void* p = std::malloc(c * kClass);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  void* p = std::malloc(size);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
+  std::size_t c = ClassOf(size);
+  if (c < kClasses) {
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = gFree[c];
+    gFree[c] = n;
+    return;
+  }
+  std::free(p);
+}
+
+void Sequence::promise_type::unhandled_exception() noexcept {
+  std::fputs("timed sequence threw an exception\n", stderr);
+  std::terminate();
+}
+
+Sequence& Sequence::operator=(Sequence&& o) noexcept {
+  if (this != &o) {
+    if (handle_) handle_.destroy();
+    handle_ = o.handle_;
+    o.handle_ = {};
+  }
+  return *this;
+}
+
+Sequence::~Sequence() {
+  if (handle_) handle_.destroy();
+}
+
+void Wait::await_suspend(Sequence::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.unscaled = false;
+  p.resumeAt = Time::time + seconds;
+  p.resumeFrame = Time::frameCount + 1;
+}
+void WaitUnscaled::await_suspend(Sequence::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.unscaled = true;
+  p.resumeAt = Time::unscaledTime + seconds;
+  p.resumeFrame = Time::frameCount + 1;
+}
+void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
+  auto& p = h.promise();
+  p.unscaled = true;
+  p.resumeAt = 0.0;
+  p.resumeFrame = Time::frameCount + 1;
+}
+
+uint64_t HashName(std::string_view name) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+SequenceScheduler::SequenceScheduler() {
+  entries_.reserve(512);
+  free_.reserve(512);
+}
+
+SequenceScheduler::~SequenceScheduler() { StopEverything(); }
+
+SequenceHandle SequenceScheduler::Start(Component* owner, Sequence seq, uint64_t nameHash) {
+  if (!seq.Valid()) return {};
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  e.handle = seq.Release();
+  e.owner = owner;
+  e.nameHash = nameHash;
+  e.generation++;
+  e.alive = true;
+  e.stopRequested = false;
+  e.running = 0;
+  SequenceHandle h{slot, e.generation};
+  Resume(slot);
+  return IsRunning(h) ? h : SequenceHandle{};
+}
+
+void SequenceScheduler::Resume(uint32_t slot) {
+  entries_[slot].running++;
+  Sequence::Handle h = entries_[slot].handle;
+  h.resume();  // may start or stop other sequences, growing entries_
+  Entry& e = entries_[slot];
+  e.running--;
+  if (e.running == 0 && (e.stopRequested || h.done())) Kill(slot);
+}
+
+void SequenceScheduler::Kill(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.alive) return;
+  if (e.running > 0) {  // stopping itself from inside: finish when it suspends
+    e.stopRequested = true;
+    return;
+  }
+  Sequence::Handle h = e.handle;
+  e.alive = false;
+  e.handle = {};
+  e.owner = nullptr;
+  e.generation++;
+  free_.push_back(slot);
+  h.destroy();
+}
+
+void SequenceScheduler::Stop(SequenceHandle h) {
+  if (IsRunning(h)) Kill(h.slot);
+}
+
+void SequenceScheduler::StopNamed(const Component* owner, uint64_t nameHash) {
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].alive && !entries_[i].stopRequested && entries_[i].owner == owner &&
+        entries_[i].nameHash == nameHash)
+      Kill(i);
+}
+
+void SequenceScheduler::StopOwnedBy(const Component* owner) {
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].alive && entries_[i].owner == owner) Kill(i);
+}
+
+void SequenceScheduler::StopEverything() {
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].alive) {
+      entries_[i].running = 0;
+      Kill(i);
+    }
+}
+
+bool SequenceScheduler::IsRunning(SequenceHandle h) const {
+  return h.slot < entries_.size() && entries_[h.slot].alive && !entries_[h.slot].stopRequested &&
+         entries_[h.slot].generation == h.generation;
+}
+
+int SequenceScheduler::CountNamed(const Component* owner, uint64_t nameHash) const {
+  int n = 0;
+  for (const auto& e : entries_)
+    if (e.alive && !e.stopRequested && e.owner == owner && e.nameHash == nameHash) ++n;
+  return n;
+}
+
+int SequenceScheduler::RunningCount() const {
+  int n = 0;
+  for (const auto& e : entries_) n += (e.alive && !e.stopRequested) ? 1 : 0;
+  return n;
+}
+
+void SequenceScheduler::ResumeDue() {
+  // Sequences started during this pass wait at least until the next frame, so iterating
+  // the size as it grows is safe and never runs a new one twice.
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    Entry& e = entries_[i];
+    if (!e.alive || e.stopRequested || e.running > 0) continue;
+    const auto& p = e.handle.promise();
+    if (Time::frameCount < p.resumeFrame) continue;
+    double now = p.unscaled ? Time::unscaledTime : Time::time;
+    if (now + 1e-9 < p.resumeAt) continue;
+    Resume(i);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+// Timed sequences: C++20 coroutines owned by a component and resumed by the scene after
+// Update each frame. `co_await Wait(s)` waits s seconds of scaled time (nothing runs down
+// at time scale 0); `co_await NextFrame()` waits one frame. Coroutine frames come from a
+// pool, so sequences that restart themselves do not touch the heap once warmed up.
+#pragma once
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class Sequence {
+ public:
+  struct promise_type {
+    double resumeAt = 0.0;   // scaled time at which the wait is over
+    long resumeFrame = 0;    // never resumed in the frame it suspended in
+    bool unscaled = false;   // wait measured in real time (menus while paused)
+
+    Sequence get_return_object() { return Sequence(Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& o) noexcept : handle_(o.handle_) { o.handle_ = {}; }
+  Sequence& operator=(Sequence&& o) noexcept;
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence();
+
+  // Hands the coroutine over to the scheduler.
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
+  bool Valid() const { return static_cast<bool>(handle_); }
+
+ private:
+  Handle handle_{};
+};
+
+// co_await Wait(seconds): scaled seconds.
+struct Wait {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+// co_await WaitUnscaled(seconds): real seconds, runs down while the game is paused.
+struct WaitUnscaled {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+// co_await NextFrame(): resume in the next frame's sequence phase, whatever the time scale.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+
+struct SequenceHandle {
+  uint32_t slot = UINT32_MAX;
+  uint32_t generation = 0;
+  bool Valid() const { return slot != UINT32_MAX; }
+};
+
+uint64_t HashName(std::string_view name);
+
+// Runs every sequence of one scene. Owned by the Scene; components reach it through their
+// StartSequence/StopSequence calls.
+class SequenceScheduler {
+ public:
+  SequenceScheduler();
+  ~SequenceScheduler();
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+
+  // Runs the first step at once; returns an invalid handle if it finished in that step.
+  SequenceHandle Start(Component* owner, Sequence seq, uint64_t nameHash);
+  void Stop(SequenceHandle h);
+  void StopNamed(const Component* owner, uint64_t nameHash);
+  void StopOwnedBy(const Component* owner);
+  void StopEverything();
+  bool IsRunning(SequenceHandle h) const;
+  int CountNamed(const Component* owner, uint64_t nameHash) const;
+  int RunningCount() const;
+
+  // Resumes every sequence whose wait is over. Called once per frame by the scene.
+  void ResumeDue();
+
+ private:
+  struct Entry {
+    Sequence::Handle handle{};
+    Component* owner = nullptr;
+    uint64_t nameHash = 0;
+    uint32_t generation = 0;
+    bool alive = false;
+    bool stopRequested = false;
+    int running = 0;  // >0 while inside resume (a sequence may stop itself)
+  };
+  void Resume(uint32_t slot);
+  void Kill(uint32_t slot);
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;
+};
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty() && t) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_)
+      if (c->gameObject->name == part) {
+        next = c;
+        break;
+      }
+    t = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(t == this ? nullptr : t);
+}
+
+Transform* Transform::FindDeep(std::string_view name) const {
+  for (Transform* c : children_) {
+    if (c->gameObject->name == name) return c;
+    if (Transform* d = c->FindDeep(name)) return d;
+  }
+  return nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (Transform* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = newParent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
+    localScale = ws / glm::max(ps, Vec3(1e-6f));
+  }
+  gameObject->OnParentChanged();
+}
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition;
+  return parent_->TransformPoint(localPosition);
+}
+
+void Transform::SetPosition(const Vec3& world) {
+  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+  if (!parent_) return localRotation;
+  return parent_->rotation() * localRotation;
+}
+
+void Transform::SetRotation(const Quat& world) {
+  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+}
+
+Vec3 Transform::lossyScale() const {
+  if (!parent_) return localScale;
+  return parent_->lossyScale() * localScale;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
+               glm::scale(Mat4(1.f), localScale);
+  return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+  Vec3 v = localRotation * (p * localScale) + localPosition;
+  return parent_ ? parent_->TransformPoint(v) : v;
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vec3 v = glm::inverse(localRotation) * (p - localPosition);
+  return v / glm::max(glm::abs(localScale), Vec3(1e-6f)) * glm::sign(localScale + Vec3(1e-12f));
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& up) {
+  Vec3 d = target - position();
+  if (IsZero(d)) return;
+  SetRotation(LookRotation(d, up));
+}
+
+void Transform::RotateAroundUp(float degrees) {
+  SetRotation(glm::angleAxis(glm::radians(degrees), Up()) * rotation());
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// Position, rotation and scale of a GameObject relative to its parent. World values are
+// computed through the parent chain on request; setting a world value solves for the local.
+#pragma once
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : gameObject(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* const gameObject;
+  Vec3 localPosition{0.f};
+  Quat localRotation = Identity();
+  Vec3 localScale{1.f};
+
+  Transform* parent() const { return parent_; }
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  // Direct child by name, or a path "a/b/c" of child names.
+  Transform* Find(std::string_view path) const;
+  // Any descendant by name, depth first.
+  Transform* FindDeep(std::string_view name) const;
+  void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+  Vec3 position() const;
+  void SetPosition(const Vec3& world);
+  Quat rotation() const;
+  void SetRotation(const Quat& world);
+  Vec3 lossyScale() const;
+  Vec3 eulerAngles() const { return ToEulerDeg(rotation()); }
+  void SetEulerAngles(const Vec3& deg) { SetRotation(EulerDeg(deg.x, deg.y, deg.z)); }
+  Vec3 localEulerAngles() const { return ToEulerDeg(localRotation); }
+  void SetLocalEulerAngles(const Vec3& deg) { localRotation = EulerDeg(deg.x, deg.y, deg.z); }
+
+  Vec3 forward() const { return rotation() * Forward(); }
+  Vec3 right() const { return rotation() * Right(); }
+  Vec3 up() const { return rotation() * Up(); }
+
+  Mat4 localToWorldMatrix() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+  Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+  void LookAt(const Vec3& worldTarget, const Vec3& up = Up());
+  void Translate(const Vec3& worldDelta) { SetPosition(position() + worldDelta); }
+  // Rotate about the world up axis by degrees (yaw).
+  void RotateAroundUp(float degrees);
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,1 @@
+// Module placeholder: keeps the library defined before its first source lands.

@@ -1,0 +1,1 @@
+// Library anchor: keeps the game library defined before its components land.

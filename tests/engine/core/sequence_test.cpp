@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+using namespace engine;
+
+namespace {
+class Runner : public ComponentOf<Runner> {
+ public:
+  std::vector<int> steps;
+  Sequence Steps(float wait, int id) {
+    steps.push_back(id * 10 + 0);
+    co_await Wait(wait);
+    steps.push_back(id * 10 + 1);
+    co_await Wait(wait);
+    steps.push_back(id * 10 + 2);
+  }
+  Sequence Looping() {
+    steps.push_back(7);
+    co_await Wait(0.1f);
+    StartSequence(Looping(), "Looping");  // restarts itself with a fresh copy
+  }
+  Sequence StopsItself() {
+    steps.push_back(1);
+    StopAllSequences();
+    co_await Wait(0.1f);
+    steps.push_back(2);  // never reached
+  }
+};
+
+struct Fixture : ::testing::Test {
+  Scene scene{[](Scene& s) { s.CreateObject("runner")->AddComponent<Runner>(); }};
+  Runner* r = nullptr;
+  void SetUp() override {
+    Time::Reset();
+    scene.Build();
+    r = scene.Find("runner")->GetComponent<Runner>();
+  }
+  void Advance(float seconds, float dt = 0.01f) {
+    for (float t = 0; t < seconds - 1e-6f; t += dt) scene.Tick(dt);
+  }
+};
+}  // namespace
+
+TEST_F(Fixture, FirstStepRunsInsideStartAndWaitsAreInScaledTime) {
+  Time::timeScale = 0.5f;
+  SequenceHandle h = r->StartSequence(r->Steps(1.0f, 1), "Steps");
+  EXPECT_EQ(r->steps, (std::vector<int>{10}));
+  EXPECT_TRUE(r->IsRunning(h));
+  Advance(1.9f);  // 0.95 scaled seconds: not yet
+  EXPECT_EQ(r->steps.size(), 1u);
+  Advance(0.2f);
+  EXPECT_EQ(r->steps, (std::vector<int>{10, 11}));
+  Time::timeScale = 0.f;  // paused: nothing runs down
+  Advance(10.f);
+  EXPECT_EQ(r->steps.size(), 2u);
+  Time::timeScale = 1.f;
+  Advance(1.05f);
+  EXPECT_EQ(r->steps, (std::vector<int>{10, 11, 12}));
+  EXPECT_FALSE(r->IsRunning(h));
+}
+
+TEST_F(Fixture, StopByHandleByNameAndAllWithSeveralCopies) {
+  SequenceHandle a = r->StartSequence(r->Steps(0.5f, 1), "Steps");
+  r->StartSequence(r->Steps(0.5f, 2), "Steps");
+  r->StartSequence(r->Steps(0.5f, 3), "Other");
+  EXPECT_EQ(r->RunningSequences("Steps"), 2);
+  r->StopSequence(a);
+  Advance(0.55f);
+  EXPECT_EQ(r->steps, (std::vector<int>{10, 20, 30, 21, 31}));
+  r->StopSequences("Steps");
+  EXPECT_EQ(r->RunningSequences("Steps"), 0);
+  EXPECT_EQ(r->RunningSequences("Other"), 1);
+  r->StopAllSequences();
+  Advance(1.f);
+  EXPECT_EQ(r->steps, (std::vector<int>{10, 20, 30, 21, 31}));
+}
+
+TEST_F(Fixture, SelfRestartingSequenceAndStoppingFromInside) {
+  r->StartSequence(r->Looping(), "Looping");
+  // Each copy waits from the frame it began in, so the period is 0.1 s plus at most a frame.
+  Advance(0.55f, 0.005f);
+  EXPECT_EQ(r->steps.size(), 6u);
+  EXPECT_EQ(r->RunningSequences("Looping"), 1);
+  r->StopSequences("Looping");
+  r->steps.clear();
+  r->StartSequence(r->StopsItself());
+  Advance(0.3f);
+  EXPECT_EQ(r->steps, (std::vector<int>{1}));
+  EXPECT_EQ(scene.sequences().RunningCount(), 0);
+}
+
+TEST_F(Fixture, DeactivatingOrDestroyingTheOwnerStopsItsSequences) {
+  r->StartSequence(r->Steps(0.1f, 1));
+  r->gameObject->SetActive(false);
+  r->gameObject->SetActive(true);
+  Advance(0.5f);
+  EXPECT_EQ(r->steps, (std::vector<int>{10}));
+  r->StartSequence(r->Steps(0.1f, 2));
+  scene.Destroy(r->gameObject);
+  Advance(0.5f);
+  EXPECT_EQ(scene.sequences().RunningCount(), 0);
+  EXPECT_EQ(scene.Find("runner"), nullptr);
+}
+
+TEST_F(Fixture, StartByRegisteredName) {
+  r->RegisterSequence("Steps", [this] { return r->Steps(0.1f, 4); });
+  r->StartSequence(std::string_view("Steps"));
+  EXPECT_EQ(r->steps, (std::vector<int>{40}));
+  EXPECT_EQ(r->RunningSequences("Steps"), 1);
+}
