@@ -1,0 +1,140 @@
+#include "engine/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+constexpr float kGravity = 9.81f;
+
+// The effect has its own generator so playing it never shifts the game's random draws.
+struct Rng {
+  uint32_t s = 0x9E3779B9u;
+  float Next() {  // 0..1
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+  }
+  float Range(float a, float b) { return a + (b - a) * Next(); }
+};
+Rng& Generator() {
+  static Rng r;
+  return r;
+}
+}  // namespace
+
+ParticleSystem::ParticleSystem() : pool_(kMaxParticles) {}
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : ComponentOf<ParticleSystem>(o), kind(o.kind), colors(o.colors), colorCount(o.colorCount),
+      burstCount(o.burstCount), duration(o.duration), spread(o.spread), playOnAwake(o.playOnAwake),
+      pool_(kMaxParticles) {}
+
+void ParticleSystem::Awake() {
+  if (playOnAwake) Play();
+}
+
+void ParticleSystem::Play() {
+  playing_ = true;
+  elapsed_ = 0.f;
+  emitCarry_ = 0.f;
+  emitted_ = 0;
+  nextBurst_ = 0.f;
+  if (kind == Kind::Confetti) Emit(std::min(burstCount, kMaxParticles) / 3);
+}
+
+void ParticleSystem::Stop() { playing_ = false; }
+
+void ParticleSystem::Clear() {
+  for (Particle& p : pool_) p.life = 0.f;
+  playing_ = false;
+}
+
+int ParticleSystem::aliveCount() const {
+  return static_cast<int>(std::count_if(pool_.begin(), pool_.end(), [](const Particle& p) { return p.life > 0.f; }));
+}
+
+void ParticleSystem::Emit(int count) {
+  Rng& rng = Generator();
+  Vec3 origin = transform ? transform->position() : Vec3(0.f);
+  int made = 0;
+  Vec3 burstCentre = origin + Vec3(rng.Range(-spread, spread), rng.Range(8.f, 14.f), rng.Range(-spread, spread));
+  Vec4 burstColor = colors[static_cast<size_t>(std::clamp(static_cast<int>(rng.Next() * colorCount), 0, std::max(0, colorCount - 1)))];
+  for (Particle& p : pool_) {
+    if (made >= count) break;
+    if (p.life > 0.f) continue;
+    ++made;
+    ++emitted_;
+    p.age = 0.f;
+    p.spin = rng.Range(0.f, 6.28f);
+    if (kind == Kind::Confetti) {
+      p.position = origin + Vec3(rng.Range(-spread, spread), rng.Range(6.f, 12.f), rng.Range(-spread, spread));
+      p.velocity = Vec3(rng.Range(-1.5f, 1.5f), rng.Range(0.f, 3.f), rng.Range(-1.5f, 1.5f));
+      p.life = rng.Range(duration * 0.6f, duration * 1.1f);
+      p.size = rng.Range(0.18f, 0.3f);
+      int ci = std::clamp(static_cast<int>(rng.Next() * colorCount), 0, std::max(0, colorCount - 1));
+      p.color = colors[static_cast<size_t>(ci)];
+    } else {
+      // One shell bursting into a sphere of sparks of a single colour.
+      float th = rng.Range(0.f, 6.2832f), z = rng.Range(-1.f, 1.f);
+      float r = std::sqrt(std::max(0.f, 1.f - z * z));
+      Vec3 dir(r * std::cos(th), z, r * std::sin(th));
+      p.position = burstCentre;
+      p.velocity = dir * rng.Range(4.f, 7.f);
+      p.life = rng.Range(1.2f, 1.9f);
+      p.size = rng.Range(0.15f, 0.25f);
+      p.color = burstColor;
+    }
+  }
+}
+
+void ParticleSystem::Update() {
+  float dt = Time::deltaTime;
+  if (dt <= 0.f) return;
+  elapsed_ += dt;
+  if (playing_) {
+    int budget = std::min(burstCount, kMaxParticles);
+    if (kind == Kind::Confetti) {
+      // The rest of the confetti falls over the first half of the effect.
+      float rate = budget / std::max(0.1f, duration * 0.5f);
+      emitCarry_ += rate * dt;
+      int n = static_cast<int>(emitCarry_);
+      emitCarry_ -= static_cast<float>(n);
+      if (emitted_ < budget) Emit(std::min(n, budget - emitted_));
+    } else if (elapsed_ >= nextBurst_ && elapsed_ < duration) {
+      Emit(std::max(20, budget / 6));
+      nextBurst_ = elapsed_ + 0.45f;
+    }
+    if (elapsed_ >= duration) playing_ = false;
+  }
+  for (Particle& p : pool_) {
+    if (p.life <= 0.f) continue;
+    p.age += dt;
+    if (p.age >= p.life) {
+      p.life = 0.f;
+      continue;
+    }
+    if (kind == Kind::Confetti) {
+      // Paper flutters down at a slow terminal speed, drifting sideways.
+      p.spin += dt * 6.f;
+      p.velocity.y = std::max(p.velocity.y - kGravity * 0.6f * dt, -1.6f);
+      p.velocity.x += std::sin(p.spin) * 2.f * dt;
+      p.velocity.z += std::cos(p.spin * 0.7f) * 2.f * dt;
+      p.velocity.x *= 1.f - std::min(1.f, 0.8f * dt);
+      p.velocity.z *= 1.f - std::min(1.f, 0.8f * dt);
+    } else {
+      p.velocity.y -= kGravity * 0.35f * dt;
+      p.velocity *= 1.f - std::min(1.f, 1.2f * dt);
+    }
+    p.position += p.velocity * dt;
+    if (p.position.y < 0.02f) {
+      p.position.y = 0.02f;
+      p.velocity = Vec3(0.f);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+Rgba8 Rgba8::FromVec(const Vec4& c) {
+  auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
+  return {q(c.x), q(c.y), q(c.z), q(c.w)};
+}
+
+static int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseHexColor(std::string_view hex, Rgba8& out) {
+  if (hex.size() != 7 && hex.size() != 9) return false;
+  if (hex[0] != '#') return false;
+  uint8_t v[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i * 2 + 1 < hex.size(); ++i) {
+    int hi = HexDigit(hex[1 + i * 2]), lo = HexDigit(hex[2 + i * 2]);
+    if (hi < 0 || lo < 0) return false;
+    v[i] = static_cast<uint8_t>(hi * 16 + lo);
+  }
+  out = {v[0], v[1], v[2], v[3]};
+  return true;
+}
+
+Texture::Texture(int width, int height, std::string n)
+    : name(std::move(n)), width_(std::max(1, width)), height_(std::max(1, height)),
+      pixels_(static_cast<size_t>(width_ * height_), Rgba8{255, 255, 255, 255}) {}
+
+void Texture::BlendPixel(int x, int y, Rgba8 c, float coverage) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  float a = std::clamp(coverage, 0.f, 1.f) * (c.a / 255.f);
+  if (a <= 0.f) return;
+  Rgba8& d = pixels_[static_cast<size_t>(y * width_ + x)];
+  auto mix = [a](uint8_t dst, uint8_t src) {
+    return static_cast<uint8_t>(std::lround(dst + (src - dst) * a));
+  };
+  d.r = mix(d.r, c.r);
+  d.g = mix(d.g, c.g);
+  d.b = mix(d.b, c.b);
+  d.a = static_cast<uint8_t>(std::lround(std::min(255.f, d.a + (255.f - d.a) * a)));
+}
+
+void Texture::Fill(Rgba8 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+
+namespace {
+std::map<std::string, TexturePtr, std::less<>>& Registry() {
+  static std::map<std::string, TexturePtr, std::less<>> r;
+  return r;
+}
+}  // namespace
+
+void TextureLibrary::Register(const std::string& name, TexturePtr tex) { Registry()[name] = std::move(tex); }
+
+TexturePtr TextureLibrary::Find(std::string_view name) {
+  auto& r = Registry();
+  auto it = r.find(name);
+  return it == r.end() ? nullptr : it->second;
+}
+
+void TextureLibrary::Clear() { Registry().clear(); }
+
+}  // namespace engine
