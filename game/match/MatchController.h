@@ -1,0 +1,172 @@
+// The one holder of a live match's state: possession, the user's footballer, which
+// stoppage or restart is running, the shoot-out kick, and the scene references (rosters,
+// ball, goals, restart points) every match routine reads. Lives on one scene object for
+// the life of the scene; other components read and write its public fields directly.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+class Rigidbody;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+class GUIManager;
+class PlayerController;
+class BallObject;
+
+// Footballers per side; every roster list is a fixed array of this size.
+inline constexpr int kRosterSize = 11;
+using Roster = std::array<PlayerController*, kRosterSize>;
+
+// Roster roles fixed by index.
+inline constexpr int kGoalkeeperIndex = 0;
+inline constexpr int kThrowInReceiverIndex = 1;  // also takes corners
+inline constexpr int kThrowInTakerIndex = 4;
+inline constexpr int kKickOffTakerIndex = kRosterSize - 1;
+
+class MatchController : public engine::ComponentOf<MatchController> {
+ public:
+  // Ranks footballers: a roster index and its key. Rankings are stable sorts on `distance`.
+  struct playerDistance {
+    int playerID = 0;
+    float distance = 0.f;
+  };
+
+  static inline MatchController* instance = nullptr;
+  GameController* gameController = nullptr;
+  GUIManager* guiManager = nullptr;
+  bool PlayingMatch = false;
+  bool IsHomeBall = false;
+  bool GoToBanch = false;
+  bool GoToExit = false;
+  bool IsPlayerHome = false;
+  bool IsGoalScored = false;
+  bool IsBallExit = false;
+  bool IsCorner = false;
+  bool IsGoalkeeperBall = false;
+  bool JustTackle = false;
+  bool IsDribbling = false;
+  bool IsShootPending = false;
+  bool IsPassPending = false;
+  bool PenaltyAuthorization = false;
+  bool IsPenaltyShooting = false;
+  bool FirstShootOK = false;
+  bool ButtonPressureHold = false;
+  int32_t PressureLevel = 0;  // 0 none, 1 press, 2 press hard
+  int32_t PenaltyPlayerTargetID = 0;
+  int32_t PenaltyCPUTargetID = 0;
+  Roster HomeTeamPlayers{};
+  Roster AwayTeamPlayers{};
+  PlayerController* LastPlayerTouch = nullptr;
+  PlayerController* LastPlayerPosse = nullptr;
+  PlayerController* SelectedPlayer = nullptr;
+  engine::Transform* BallTransform = nullptr;
+  engine::Transform* HomeBanchTransform = nullptr;
+  engine::Transform* AwayBanchTransform = nullptr;
+  engine::Transform* ExitTransform = nullptr;
+  // Point 0 is the goal's reference point; 2, 3 and 6 are the penalty targets.
+  std::vector<engine::Transform*> HomeGoalTransform;  // the goal at negative x
+  std::vector<engine::Transform*> AwayGoalTransform;  // the goal at positive x
+  // 0 and 1 at the home goal line, 2 and 3 at the away goal line (see RestartPointIndex).
+  std::array<engine::Transform*, 4> CornerTransform{};
+  std::array<engine::Transform*, 4> GoalkickTransform{};
+  std::array<engine::Transform*, 12> CelebrationTransform{};  // 0..10 the side, 11 the captain
+  std::vector<engine::Transform*> PerfiladosTransform;
+  std::vector<engine::Transform*> FotoTransform;
+  engine::Transform* PenaltyShootTransform = nullptr;
+  engine::GameObject* CelebrationScenaryObject = nullptr;
+  int32_t PenaltyRound = 0;
+
+  // --- lifecycle ---
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // --- match state and selection ---
+  void RunMatch();
+  void StopMatch();
+  // Kick-off placement; `isHomeBall` names the side that kicks off. IsHomeBall is untouched.
+  void ResetPlayers(bool isHomeBall);
+  void UpdateSelectedPlayer(bool changePlayer);
+  void SelectPlayer(int playerID);                     // roster index of the user's side
+  void SelectPlayer(PlayerController* playerController);  // a footballer of either side
+  // Distance refresh every 0.1 s of scaled time, restarting itself.
+  engine::Sequence UpdateClosestOpponent();
+  // One pass of the refresh (also used by tests and the kick-off placement).
+  void RefreshDistances();
+
+  // --- spatial queries (read only) ---
+  PlayerController* ClosestPlayerFromBall(bool homeTeam, bool tolerance) const;
+  PlayerController* SecondClosestPlayerFromBall(bool homeTeam) const;
+  PlayerController* FreestPlayerFromOpponents(bool homeTeam, PlayerController* thisPlayer,
+                                              bool returnSecond) const;
+  PlayerController* MinorAnglePlayer(bool homeTeam, engine::Vec3 initialDirection,
+                                     engine::Vec3 currentPosition) const;
+  engine::Vec3 MinorAngleGoalTarget(bool homeTeam, engine::Vec3 initialDirection,
+                                    engine::Vec3 currentPosition) const;
+
+  // --- goals and restarts (reported once by BallObject) ---
+  void GoalScored(bool isHomeGoal);
+  void BallSideExit(engine::Vec3 exitPosition);
+  void BallBottomExit(bool isHomeSide, engine::Vec3 exitPosition);
+  engine::Sequence GoalScoredSequence(bool isHomeGoal);
+  engine::Sequence BallSideExitSequence(engine::Vec3 exitPosition);
+  engine::Sequence BallBottomExitSequence(bool isHomeSide, engine::Vec3 exitPosition);
+  // The trophy ceremony; needs the tournament's winner, so it comes with the tournament.
+  engine::Sequence CelebrationInit(bool isTesting);
+
+  // Command captions (labels 28-30) for the current situation; called after possession changes.
+  void UpdateTextCommandButtons();
+
+  // --- helpers shared by the match code ---
+  Roster& TeamPlayers(bool homeTeam) { return homeTeam ? HomeTeamPlayers : AwayTeamPlayers; }
+  const Roster& TeamPlayers(bool homeTeam) const {
+    return homeTeam ? HomeTeamPlayers : AwayTeamPlayers;
+  }
+  // Goal the side attacks / defends (point arrays).
+  const std::vector<engine::Transform*>& AttackedGoal(bool homeTeam) const {
+    return homeTeam ? AwayGoalTransform : HomeGoalTransform;
+  }
+  const std::vector<engine::Transform*>& DefendedGoal(bool homeTeam) const {
+    return homeTeam ? HomeGoalTransform : AwayGoalTransform;
+  }
+  // Roster index of a footballer in his side, or -1.
+  int RosterIndex(const PlayerController* p) const;
+  // Restart point (corner / goal kick) for a goal line and the exit's side of the pitch.
+  static int RestartPointIndex(bool homeGoalLine, float exitZ);
+  engine::Rigidbody* ballRigidbody() const { return ballBody_; }
+  BallObject* ballObject() const { return ballObject_; }
+  engine::Vec3 BallPosition() const;
+  engine::Vec3 BallVelocity() const;
+  void StopBall();
+
+  // Fixed waits of the goal and restart sequences (scaled seconds).
+  static constexpr float kGoalCelebrationWait = 0.5f;
+  static constexpr float kGoalReplayWait = 3.f;
+  static constexpr float kGoalKickOffWait = 2.f;
+  static constexpr float kGoalControlsWait = 0.75f;
+  static constexpr float kRestartSignalWait = 1.f;
+  static constexpr float kThrowInHoldWait = 2.f;
+  static constexpr float kThrowInReleaseWait = 0.2f;
+  static constexpr float kThrowInRecoverWait = 1.f;
+  static constexpr float kBottomExitSetWait = 3.5f;
+  static constexpr float kThrowInSpeed = 30.f;
+  static constexpr float kDistanceRefreshPeriod = 0.1f;
+
+ private:
+  void BindBall();
+  engine::Rigidbody* ballBody_ = nullptr;
+  BallObject* ballObject_ = nullptr;
+};
+
+}  // namespace game
