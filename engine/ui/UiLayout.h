@@ -1,0 +1,61 @@
+// Builds interface objects from layout data (assets/ui/*.json): panels, labels, images,
+// buttons, sliders, joysticks and plain objects, each at its rectangle, with its text and
+// colours, and the ids by which the game addresses them. Button events name operations of
+// the canvas's UiBindings. A file that cannot be read or does not check out creates
+// nothing and says why in the result and a log line; other files still load.
+//
+// Document shape (every key optional unless noted):
+//   { "panels": [ element... ] }       top-level elements are panels (PanelAnimator)
+//   element: { "type": "panel"|"group"|"label"|"image"|"button"|"slider"|"joystick"|"object",
+//              "name": "...", "id": n, "active": bool,
+//              "rect": { "anchor": [x,y] | "anchorMin"/"anchorMax": [x,y], "pivot": [x,y],
+//                        "pos": [x,y], "size": [w,h], "scale": [x,y], "safeArea": bool },
+//              "text", "fontSize", "bold", "align", "color": [r,g,b,a] | "#rrggbb[aa]",
+//              "sprite", "interactable", "value"/"min"/"max", "deadZone", "unscaledTime",
+//              "onClick"/"onPress"/"onRelease": [ { "call": "Name", "arg": n|bool } ],
+//              "children": [ element... ] }
+//   "id" places the element in the table of its kind (panel, label, image, button,
+//   slider, object); a type "object" element is a plain object with only a rectangle.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class GameObject;
+class PanelAnimator;
+class Text;
+class Image;
+class Button;
+class Slider;
+
+// The id tables filled by loading. Slots nobody filled stay null.
+struct UiLayout {
+  std::vector<PanelAnimator*> panels;
+  std::vector<Text*> labels;
+  std::vector<Button*> buttons;
+  std::vector<Slider*> sliders;
+  std::vector<Image*> images;
+  std::vector<GameObject*> objects;
+};
+
+struct [[nodiscard]] UiLoadResult {
+  bool ok = true;
+  int filesLoaded = 0;
+  int elements = 0;                 // objects created
+  std::vector<std::string> errors;  // one line each, also written to the log
+};
+
+// The folder of layout files: $MATCHDAY_ASSETS/ui when set, else the build's asset folder.
+std::string UiAssetDir();
+
+// Loads one layout text under `root` (the canvas object). `source` names it in messages.
+UiLoadResult LoadUiLayoutText(Scene& scene, GameObject& root, std::string_view text,
+                              std::string_view source, UiLayout& into);
+UiLoadResult LoadUiLayoutFile(Scene& scene, GameObject& root, const std::string& path, UiLayout& into);
+// Every *.json of the folder, in name order.
+UiLoadResult LoadUiLayoutFolder(Scene& scene, GameObject& root, const std::string& dir, UiLayout& into);
+
+}  // namespace engine

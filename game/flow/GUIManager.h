@@ -1,0 +1,87 @@
+// The one registry through which game code reaches the interface: panels, labels, buttons,
+// sliders, images and plain interface objects by integer id, and the rule by which panels
+// appear ("show", active) and disappear ("hide", switched off two scaled seconds later
+// unless shown again meanwhile). The arrays are scene data, wired by BuildInterface.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+class PanelAnimator;
+class Text;
+class Button;
+class Slider;
+class Image;
+class GameObject;
+class Canvas;
+class UiBindings;
+}  // namespace engine
+
+namespace game {
+
+class GUIManager : public engine::ComponentOf<GUIManager> {
+ public:
+  // Seconds of scaled game time between a panel's "hide" and switching its object off.
+  static constexpr float kPanelDeactivateDelay = 2.f;
+
+  // Set in Awake, before any other component's Start reads it.
+  static inline GUIManager* instance = nullptr;
+
+  std::vector<engine::PanelAnimator*> panelAnimators;  // panel ids
+  std::vector<engine::Text*> labelTexts;               // label ids
+  std::vector<engine::Button*> buttons;                // button ids
+  std::vector<engine::Slider*> sliders;                // slider ids
+  std::vector<engine::Image*> images;                  // image ids
+  std::vector<engine::GameObject*> objects;            // interface object ids
+  // Panels currently shown, in the order they were shown; never holds an id twice.
+  std::vector<int> activePanels;
+
+  GUIManager();
+  GUIManager(const GUIManager& o);
+
+  void EnablePanel(int panelID);
+  void DisablePanel(int panelID);
+  // Hide every shown panel except `keep` (which stays shown, untouched, if it was).
+  void DisableActivePanels(int keep);
+  void DisableActivePanels();
+  void UpdateLabelText(int labelID, std::string_view text);
+  void SetButtonInteractable(int buttonID, bool interactable);
+
+  bool IsPanelActive(int panelID) const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  engine::Sequence DeactivatePanelSequence(int panelID);
+  void StartDeferredDeactivation(int panelID);
+  bool ValidPanel(int panelID, std::string_view op) const;
+  int listenerId_ = 0;
+};
+
+struct InterfaceOptions {
+  std::string uiDir;              // empty: engine::UiAssetDir()
+  int screenWidth = 1280;         // window pixels
+  int screenHeight = 720;
+  engine::GameObject* guiManagerHost = nullptr;  // null: a root object "GUIManager"
+};
+
+struct [[nodiscard]] InterfaceBuild {
+  bool ok = false;
+  std::vector<std::string> errors;
+  engine::Canvas* canvas = nullptr;
+  engine::UiBindings* bindings = nullptr;
+  GUIManager* guiManager = nullptr;
+};
+
+// Creates the canvas and every panel of assets/ui/*.json, and the GUIManager with its
+// arrays wired to them. The panel operations are registered as bindings ("EnablePanel",
+// "DisablePanel", "DisableActivePanels"); the game registers its own in Awake. Call from
+// the scene builder.
+InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& options = {});
+
+}  // namespace game
