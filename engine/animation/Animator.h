@@ -1,0 +1,99 @@
+// Drives a character's clips from named triggers through a state machine read from
+// assets/animation/<controllerName>.json. The parsed controller is shared by every
+// Animator with that name and nothing is allocated while playing.
+//
+// Contract the game relies on:
+// - SetTrigger(name) stays set until a transition consumes it; ResetTrigger clears it.
+//   A trigger no transition of the current state takes simply waits.
+// - A non-looping clip that reaches its end follows its exit transition (idle, or the
+//   state named in the data).
+// - CurrentClipName() is the clip of the current state; during a cross-fade it is the
+//   clip being faded to, so the name changes the moment a trigger is taken.
+// - Time advances in Update by Time::deltaTime × speed: at time scale 0 poses freeze.
+// - Re-enabling the object restarts from the entry state (pending triggers are kept).
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/animation/Pose.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class AnimatorController;
+
+class Animator : public ComponentOf<Animator> {
+ public:
+  static constexpr int kMaxTriggers = 128;
+  static constexpr int kTriggerHistory = 16;
+  static constexpr int kMaxTriggerName = 40;
+
+  // "footballer" or "referee"; read when the Animator wakes (or on Rebind()).
+  std::string controllerName = "footballer";
+  float speed = 1.f;
+
+  Animator() = default;
+  Animator(const Animator& o);
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  bool IsTriggerSet(std::string_view name) const;
+
+  std::string_view CurrentClipName() const;
+  std::string_view CurrentStateName() const;
+  // Seconds into the current clip (the destination during a cross-fade), before looping
+  // wraps it back; for looping clips this is the time within the current cycle.
+  float CurrentClipTime() const;
+  float CurrentClipLength() const;
+  bool IsInTransition() const;
+  // Fraction of the cross-fade done, 1 when none is running.
+  float TransitionProgress() const;
+
+  // The pose now, blending source and destination during a cross-fade.
+  void SamplePose(Pose& pose) const;
+
+  // Jump straight to a state (no fade), from its start. False for an unknown state.
+  bool Play(std::string_view stateName);
+  // Advance by `dt` seconds of animation time (Update calls this with scaled time × speed).
+  void Advance(float dt);
+  // (Re)load the controller named by controllerName and go to its entry state.
+  void Rebind();
+  bool hasController() const { return controller_ != nullptr; }
+  const AnimatorController* controller() const { return controller_; }
+
+  // Recent triggers fired on this Animator, oldest first (at most kTriggerHistory).
+  int triggerHistoryCount() const { return historyCount_; }
+  std::string_view triggerHistory(int i) const;
+  bool WasTriggerFired(std::string_view name) const;
+  void ClearTriggerHistory() { historyCount_ = 0; historyHead_ = 0; }
+  // Called for every SetTrigger on any Animator (tests and diagnostics); empty to remove.
+  using TriggerListener = std::function<void(const Animator&, std::string_view trigger)>;
+  static void SetTriggerListener(TriggerListener listener);
+
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void EnterState(int state, float fade);
+  void TakeTransitions();
+  void Record(std::string_view name);
+
+  const AnimatorController* controller_ = nullptr;
+  std::bitset<kMaxTriggers> triggers_;
+  int state_ = -1;
+  float stateTime_ = 0.f;       // seconds in the current state's clip, unwrapped
+  int fromState_ = -1;          // source of a running cross-fade
+  float fromTime_ = 0.f;
+  float fadeTime_ = 0.f;
+  float fadeLength_ = 0.f;
+  std::array<std::array<char, kMaxTriggerName>, kTriggerHistory> history_{};
+  int historyHead_ = 0;
+  int historyCount_ = 0;
+};
+
+}  // namespace engine
