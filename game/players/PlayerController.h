@@ -1,0 +1,208 @@
+// One footballer on the pitch (ten outfield players and a goalkeeper per side). Owns his
+// view of the ball (refreshed by timed sequences), his per-frame movement and facing, his
+// ball contacts (dribble, pass, shot, catch, parry), tackles and body contact, and the
+// goalkeeper's watch, dives and hold. Lives on the footballer's root object for the whole
+// match scene; the rosters of MatchController hold plain pointers to it.
+//
+// Scene contract: the footballer's contact trigger volume sits on the root object itself
+// (layer 8 or 9), so its contacts arrive here; the body model (the object holding the
+// Animator) is a child and is the only part ever turned. Children by layer: 20 body,
+// 21 boots, 22 ignored, 23 hair parent, 24 goalkeeper ball point.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+
+namespace engine {
+class Animator;
+class Collider;
+class GameObject;
+class Rigidbody;
+class TextMesh;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class GameController;
+class MatchController;
+
+class PlayerController : public engine::ComponentOf<PlayerController> {
+ public:
+  // --- fields, in the order of the footballer's data table ---
+  MatchController* matchController = nullptr;
+  GameController* gameController = nullptr;
+  engine::Collider* ballCollider = nullptr;
+  engine::Animator* playerAnimator = nullptr;
+  bool SelectedPlayer = false;
+  bool HomePlayer = false;
+  bool Tackled = false;
+  bool Tackling = false;
+  bool PassOnFirstTouch = false;
+  bool IsGoalkeeper = false;  // scene
+  bool IsSideExitPlayer = false;
+  bool IsGoalkeeperJumping = false;
+  bool IsGoalkeeperSideJumping = false;
+  bool IsGoalkeeperUpJumping = false;
+  bool IsCelebrating = false;
+  bool IsShootingPenalty = false;
+  engine::Transform* InitialPosition = nullptr;  // scene
+  engine::Transform* AttackPosition = nullptr;   // scene
+  engine::Transform* DefensePosition = nullptr;  // scene
+  engine::Transform* GoalkeeperBallParent = nullptr;
+  float PlayerSpeed = 4.f;
+  float ClosestOpponent = 0.f;
+  float DistanceFromGoal = 0.f;
+  float DistanceFromDefenseGoal = 0.f;
+  float GoToAttackSpeed = 1.f;   // scene
+  float GoToDefenseSpeed = 1.f;  // scene
+  engine::Vec3 CollidingDirection{0.f};
+  engine::Vec3 PlayerVelocity{0.f};
+  engine::Vec3 PlayerLastPosition{0.f};
+  engine::Vec3 DefenseHitPoint{0.f};
+  engine::Vec3 BallFuturePosition{0.f};
+  int32_t BallTouches = 0;
+  std::array<engine::GameObject*, 4> ParticleHighlightObjects{};  // scene
+  engine::GameObject* BodyShapeObject = nullptr;
+  engine::GameObject* BootsShapeObject = nullptr;
+  engine::GameObject* HairShapeObjectsParent = nullptr;
+  std::vector<engine::Transform*> HairShapeObjects;
+  std::vector<engine::GameObject*> TrophyShapeObjects;  // scene
+  int32_t BallInPlayerCount = 0;
+  int32_t LastDribbleIndex = 0;
+  engine::Vec3 ballDistance{0.f};
+  engine::Vec3 BallDirection{0.f};
+  engine::Vec3 ballDistanceLag{0.f};
+  PlayerController* closestPlayerFromBallTeam = nullptr;
+  PlayerController* closestPlayerFromBallOpponent = nullptr;
+  PlayerController* secondClosestPlayerFromBall = nullptr;
+  engine::Rigidbody* ballRigidBody = nullptr;
+  engine::TextMesh* PlayerName = nullptr;
+
+  // --- rule constants ---
+  static constexpr float kPlayerHeight = 1.f;
+  static constexpr float kRefreshPeriod = 0.1f;        // VarTimerUpdate10
+  static constexpr float kBallLagPeriod = 0.25f;       // UpdateBallLagPosition
+  static constexpr float kBallLagUnitsPerSecond = 25.f;
+  static constexpr float kWatchPeriod = 0.03f;         // GoalkeeperBallAttention
+  static constexpr float kCollidingTime = 0.5f;
+  static constexpr float kTackleTime = 0.06f;
+  static constexpr float kTackledTime = 1.f;
+  static constexpr float kStealRange = 5.f;
+  static constexpr int kContactRepeatSteps = 15;      // a resting ball is replayed this often
+  static constexpr float kCatchSpeed = 30.f;           // below: catch / playable after an opponent
+  static constexpr float kControlSpeed = 50.f;         // below: playable after a team-mate
+  static constexpr float kThrowSpeed = 40.f;
+  static constexpr float kHoldTime = 2.f;
+  static constexpr float kAfterThrowTime = 1.f;
+  static constexpr float kFlattenTime = 0.7f;
+  static constexpr float kSideVolumeDiveTime = 0.8f;
+  static constexpr float kSideJumpTime = 0.6f;
+  static constexpr float kUpJumpTime = 0.5f;
+  static constexpr float kJumpWindup = 0.05f;
+  static constexpr float kBallTouchedMemory = 4.f;
+  static constexpr int kDribbleDirections = 17;
+  static constexpr std::array<float, kDribbleDirections> kDribbleAngles{
+      0, -15, 15, -30, 30, -45, 45, 60, -60, 75, -75, 90, -90, 105, -105, 120, -120};
+  static constexpr std::array<float, 6> kUserShotSpread{0, -4, 4, -8, 8, -2};
+
+  // --- lifecycle (start-up runs at each activation) ---
+  void OnEnable() override;
+  void Update() override;
+  void OnTriggerEnter(engine::Collider& other) override;
+  void OnTriggerStay(engine::Collider& other) override;
+  void RemapReferences(const engine::CloneMap& map) override;
+
+  // --- movement and positioning ---
+  // Ball relations every 0.1 s (restarts itself).
+  engine::Sequence VarTimerUpdate10();
+  // Predicted ball point every 0.25 s (restarts itself).
+  engine::Sequence UpdateBallLagPosition();
+  // Back to the kick-off place, standing, facing the centre spot.
+  void ResetPlayer();
+
+  // --- ball contact ---
+  // One contact with the ball; sets the ball's velocity by the footballer's rules.
+  void BallCollide(engine::Collider& ball);
+  // Counts a computer dribble touch; forgets it 4 s later if someone else touched since.
+  engine::Sequence BallTouched();
+
+  // --- tackles and body contact ---
+  // Starts a lunge unless the ball is out of play or held by a goalkeeper.
+  void PerformTackle();
+  engine::Sequence TackleSequence();
+  // Run by the footballer that takes the ball; knocks `victim` down for 1 s.
+  engine::Sequence TackledSequence(PlayerController* victim);
+  // Clears `target`'s push 0.5 s later.
+  engine::Sequence CollidingSequence(PlayerController* target);
+  // Knock `victim` down, recorded as a knock-down (the sequence runs under this footballer).
+  void KnockDown(PlayerController* victim);
+
+  // --- goalkeeper ---
+  engine::Sequence GoalkeeperBallAttention();
+  engine::Sequence GoalkeeperDefendSequence();
+  engine::Sequence GoalkeeperFlattenSequence();
+
+  // --- helpers others use ---
+  // The body model (the Animator's object); the only part of a footballer that turns.
+  engine::Transform* BodyModel() const;
+  // Face the body model along `dir` (world up); a zero direction leaves it as it is.
+  void FaceBody(const engine::Vec3& dir);
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  // Name of the clip on the body model's base layer ("" without an animator).
+  std::string_view CurrentClip() const;
+  // On the user's side (HomePlayer == IsPlayerHome).
+  bool IsUserSide() const;
+  // This footballer's side has the ball (HomePlayer == IsHomeBall).
+  bool OwnSideHasBall() const;
+  engine::Vec3 Position() const;
+
+  // Sequence names (StopSequences / counting in tests).
+  static constexpr std::string_view kVarTimerName = "VarTimerUpdate10";
+  static constexpr std::string_view kBallLagName = "UpdateBallLagPosition";
+  static constexpr std::string_view kWatchName = "GoalkeeperBallAttention";
+  static constexpr std::string_view kDefendName = "GoalkeeperDefendSequence";
+  static constexpr std::string_view kFlattenName = "GoalkeeperFlattenSequence";
+  static constexpr std::string_view kTackleName = "TackleSequence";
+  static constexpr std::string_view kTackledName = "TackledSequence";
+  // The push this footballer runs for itself, and the ones it runs for others.
+  static constexpr std::string_view kCollidingSelfName = "CollidingSequence";
+  static constexpr std::string_view kCollidingOtherName = "CollidingSequenceOther";
+  static constexpr std::string_view kBallTouchedName = "BallTouched";
+
+ private:
+  // Movement decision helpers (PlayerControllerMovement.cpp).
+  float UpdateFacing(const engine::Vec3& P, const engine::Vec3& L, float v,
+                     std::string_view clip, float dt);
+  void UpdateMovement(const engine::Vec3& P, float m, std::string_view clip, float dt);
+  void UpdateHighlights();
+  void UpdateNameLabel();
+  void Move(const engine::Vec3& perSecond, float dt);
+  void TurnBodyTowards(const engine::Vec3& facing, float degreesPerSecond, float dt);
+  engine::Vec3 OwnBench() const;
+  engine::Vec3 JoystickDirection() const;
+  engine::Vec3 PredictedBall(float lookAhead) const;
+  // Ball contact helpers (PlayerControllerBall.cpp).
+  void GoalkeeperContact(const engine::Vec3& V, float s);
+  void UserContact();
+  void ComputerContact(PlayerController* F1, PlayerController* F2);
+  void PassAlong(float dx, float dz);
+  void LeadPass(PlayerController* R);
+  void Shoot(const engine::Vec3& aim, float power, float lift);
+  void Dribble();
+  void SetBallVelocity(const engine::Vec3& v);
+  void PlayKickSound();
+  void HandleBodyContact(PlayerController& otherPlayer);
+  bool IsBall(const engine::Collider& c) const;
+
+  engine::Transform* body_ = nullptr;  // cached body model transform
+  float lastDt_ = 0.f;
+};
+
+}  // namespace game
