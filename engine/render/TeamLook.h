@@ -1,0 +1,61 @@
+// What a team looks like: its flag description and its three kits, read from the team
+// table (assets/teams.json). Loading never throws: bad entries get a log line and fall
+// back to plain white, so a damaged file still shows a playable match.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+struct KitLook {
+  enum class Pattern { Plain, Stripes, Hoops, Halves, Sash, Checker };
+  Rgba8 shirt{255, 255, 255, 255};
+  Rgba8 shirt2{255, 255, 255, 255};
+  Pattern pattern = Pattern::Plain;
+  Rgba8 shorts{255, 255, 255, 255};
+  Rgba8 socks{255, 255, 255, 255};
+  Rgba8 number{20, 20, 20, 255};
+};
+
+// One shape of a flag, in flag fractions (see assets/README.md).
+struct FlagEmblem {
+  std::string type;
+  float x = 0.5f, y = 0.5f, w = 0.f, h = 0.f, r = 0.f;
+  float width = 0.f, length = 0.f, inner = 0.f, offset = 0.f, size = 0.f;
+  float angle = 0.f, rotation = 0.f;
+  int points = 5, rays = 16, rows = 0, cols = 0;
+  Rgba8 color{255, 255, 255, 255};
+  std::vector<Rgba8> colors;
+  bool hasBorder = false;
+  Rgba8 border{};
+  std::vector<Vec2> polygon;
+  std::vector<int> bars;
+};
+
+struct FlagLook {
+  Rgba8 field{255, 255, 255, 255};
+  bool vertical = false;  // stripe direction
+  std::vector<Rgba8> stripes;
+  std::vector<float> ratios;
+  std::vector<FlagEmblem> emblems;
+};
+
+struct TeamLook {
+  std::string id;    // scene object name
+  std::string name;  // English display name
+  FlagLook flag;
+  KitLook home, away, goalkeeper;
+};
+
+// Reads the team table. Returns the teams that parsed; `error` says what was wrong (file
+// missing, not JSON, no "teams" array) when nothing could be read.
+std::vector<TeamLook> LoadTeamLooks(const std::string& path, std::string* error = nullptr);
+std::vector<TeamLook> ParseTeamLooks(std::string_view json, std::string* error = nullptr);
+// The team table's path: $MATCHDAY_ASSETS/teams.json, else the build's asset folder.
+std::string TeamTablePath();
+std::string AssetPath(std::string_view file);
+
+}  // namespace engine
