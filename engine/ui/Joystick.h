@@ -64,6 +64,7 @@ class Joystick : public ComponentOf<Joystick> {
   void OnDisable() override;
 
  private:
+  void Place();  // base and radius from the rectangle; handle back to the centre
   Vec2 axes_{0.f};
   Vec2 base_{0.f};
   float radius_ = 1.f;

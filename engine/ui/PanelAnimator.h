@@ -22,6 +22,8 @@ class PanelAnimator : public ComponentOf<PanelAnimator> {
   void SetTrigger(std::string_view name);
   // Forgets the last trigger's name (the animation keeps its course).
   void ResetTrigger(std::string_view name);
+  // Jump to fully shown or hidden without animating (layout start state).
+  void SnapTo(bool shown);
 
   std::string_view lastTrigger() const { return lastTrigger_; }
   bool isShown() const { return target_ > 0.5f; }

@@ -5,6 +5,7 @@
 // so the order in which the layout and the game are built does not matter.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,7 +38,7 @@ class UiBindings : public ComponentOf<UiBindings> {
   std::vector<std::string> Unbound() const;
 
  private:
-  std::vector<std::pair<std::string, Operation>> ops_;
+  std::vector<std::pair<std::string, std::shared_ptr<Operation>>> ops_;
   std::vector<std::string> used_;
   std::vector<std::string> warned_;
 };

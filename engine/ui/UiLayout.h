@@ -12,10 +12,13 @@
 //                        "pos": [x,y], "size": [w,h], "scale": [x,y], "safeArea": bool },
 //              "text", "fontSize", "bold", "align", "color": [r,g,b,a] | "#rrggbb[aa]",
 //              "sprite", "interactable", "value"/"min"/"max", "deadZone", "unscaledTime",
+//              "blocksInput", "joystickName", "objectId": n,
 //              "onClick"/"onPress"/"onRelease": [ { "call": "Name", "arg": n|bool } ],
 //              "children": [ element... ] }
 //   "id" places the element in the table of its kind (panel, label, image, button,
-//   slider, object); a type "object" element is a plain object with only a rectangle.
+//   slider; "object" and "group" go to the object table); "objectId" also puts any
+//   element's object in the object table. Panels start inactive, everything else active.
+//   An element without "rect" fills its parent. Unknown keys are errors (typos show up).
 #pragma once
 #include <string>
 #include <string_view>

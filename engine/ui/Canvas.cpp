@@ -1,0 +1,151 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+
+namespace engine {
+
+Rect Rect::AtLeast(Vec2 minSize) const {
+  Rect r = *this;
+  Vec2 grow = glm::max(minSize - size(), Vec2(0.f)) * 0.5f;
+  r.min -= grow;
+  r.max += grow;
+  return r;
+}
+
+void Canvas::SetScreenSize(int widthPx, int heightPx) {
+  screen_ = Vec2(static_cast<float>(std::max(widthPx, 1)), static_cast<float>(std::max(heightPx, 1)));
+  safePx_ = Rect{{0.f, 0.f}, screen_};
+  Recompute();
+}
+
+void Canvas::SetSafeArea(Rect px) {
+  Rect r;
+  r.min = glm::clamp(glm::min(px.min, px.max), Vec2(0.f), screen_);
+  r.max = glm::clamp(glm::max(px.min, px.max), Vec2(0.f), screen_);
+  // A degenerate area (bad platform report) would squeeze every control into a line.
+  if (r.width() < 1.f || r.height() < 1.f) r = Rect{{0.f, 0.f}, screen_};
+  safePx_ = r;
+  Recompute();
+}
+
+void Canvas::Recompute() {
+  Vec2 ref = glm::max(referenceResolution, Vec2(1.f));
+  float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+  float logW = std::log(screen_.x / ref.x);
+  float logH = std::log(screen_.y / ref.y);
+  scale_ = std::exp(logW + (logH - logW) * m);
+  ++version_;
+}
+
+Rect Canvas::rootRect() const { return Rect{{0.f, 0.f}, screen_ / scale_}; }
+
+Rect Canvas::safeAreaRect() const {
+  // Top-left pixel rows become bottom-up canvas y.
+  Rect r;
+  r.min = Vec2(safePx_.min.x, screen_.y - safePx_.max.y) / scale_;
+  r.max = Vec2(safePx_.max.x, screen_.y - safePx_.min.y) / scale_;
+  return r;
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 px) const { return Vec2(px.x, screen_.y - px.y) / scale_; }
+
+Vec2 Canvas::CanvasToScreen(Vec2 p) const {
+  Vec2 s = p * scale_;
+  return {s.x, screen_.y - s.y};
+}
+
+void Canvas::HitRecursive(const GameObject& obj, Vec2 p, Hit& best) const {
+  if (!obj.activeInHierarchy()) return;
+  if (const auto* rt = obj.GetComponent<RectTransform>()) {
+    Rect r = rt->CanvasRect();
+    if (const auto* img = obj.GetComponent<Image>(); img && img->raycastTarget && r.Contains(p))
+      best = Hit{};  // blocks what lies below (modal pop-ups)
+    if (auto* j = obj.GetComponent<Joystick>(); j && j->isLive() && j->isEnabled() && r.Contains(p))
+      best = Hit{TargetKind::Joystick, j};
+    Rect touch = r.AtLeast(Vec2(Button::kMinTouchTarget));
+    if (auto* s = obj.GetComponent<Slider>(); s && s->isLive() && s->interactable && touch.Contains(p))
+      best = Hit{TargetKind::Slider, s};
+    if (auto* b = obj.GetComponent<Button>(); b && b->isLive() && b->interactable && touch.Contains(p))
+      best = Hit{TargetKind::Button, b};
+  }
+  for (const Transform* ch : obj.transform.children()) HitRecursive(*ch->gameObject, p, best);
+}
+
+Button* Canvas::ButtonAt(Vec2 canvasPoint) const {
+  Hit best;
+  if (gameObject) HitRecursive(*gameObject, canvasPoint, best);
+  return best.kind == TargetKind::Button ? static_cast<Button*>(best.target) : nullptr;
+}
+
+Canvas::Capture* Canvas::FindCapture(int pointerId) {
+  for (auto& c : captures_)
+    if (c.kind != TargetKind::None && c.pointerId == pointerId) return &c;
+  return nullptr;
+}
+
+bool Canvas::PointerDown(int pointerId, Vec2 px) {
+  if (!gameObject || !isLive()) return false;
+  if (FindCapture(pointerId)) PointerUp(pointerId, px);  // a lost up event
+  Capture* slot = nullptr;
+  for (auto& c : captures_)
+    if (c.kind == TargetKind::None) {
+      slot = &c;
+      break;
+    }
+  if (!slot) return false;
+  Vec2 p = ScreenToCanvas(px);
+  Hit best;
+  HitRecursive(*gameObject, p, best);
+  if (best.kind == TargetKind::None) return false;
+  *slot = Capture{pointerId, best.kind, best.target};
+  switch (best.kind) {
+    case TargetKind::Button: static_cast<Button*>(best.target)->Press(); break;
+    case TargetKind::Slider: static_cast<Slider*>(best.target)->DragTo(p.x); break;
+    case TargetKind::Joystick: static_cast<Joystick*>(best.target)->PointerDown(p); break;
+    case TargetKind::None: break;
+  }
+  return true;
+}
+
+void Canvas::PointerMove(int pointerId, Vec2 px) {
+  Capture* c = FindCapture(pointerId);
+  if (!c) return;
+  Vec2 p = ScreenToCanvas(px);
+  if (c->kind == TargetKind::Slider) static_cast<Slider*>(c->target)->DragTo(p.x);
+  if (c->kind == TargetKind::Joystick) static_cast<Joystick*>(c->target)->PointerDrag(p);
+}
+
+void Canvas::PointerUp(int pointerId, Vec2 px) {
+  Capture* c = FindCapture(pointerId);
+  if (!c) return;
+  Capture done = *c;
+  *c = Capture{};
+  Vec2 p = ScreenToCanvas(px);
+  if (done.kind == TargetKind::Button) {
+    auto* b = static_cast<Button*>(done.target);
+    bool over = false;
+    if (const auto* rt = b->gameObject->GetComponent<RectTransform>())
+      over = rt->CanvasRect().AtLeast(Vec2(Button::kMinTouchTarget)).Contains(p);
+    b->Release(over);
+  }
+  if (done.kind == TargetKind::Joystick) static_cast<Joystick*>(done.target)->PointerUp();
+}
+
+void Canvas::CancelPointers() {
+  for (auto& c : captures_) {
+    Capture done = c;
+    c = Capture{};
+    if (done.kind == TargetKind::Button) static_cast<Button*>(done.target)->Release(false);
+    if (done.kind == TargetKind::Joystick) static_cast<Joystick*>(done.target)->PointerUp();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/ui/Joystick.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+// Every joystick alive, so one can be found by name even while its panel is switched off.
+std::vector<Joystick*>& Registry() {
+  static std::vector<Joystick*> all;
+  return all;
+}
+constexpr float kMaxDeadZone = 0.95f;
+}  // namespace
+
+Joystick::Joystick() { Registry().push_back(this); }
+Joystick::Joystick(const Joystick& o)
+    : ComponentOf<Joystick>(o),
+      joystickName(o.joystickName),
+      deadZone(o.deadZone),
+      floatingBase(o.floatingBase),
+      enabled_(o.enabled_) {
+  Registry().push_back(this);
+}
+Joystick::~Joystick() { std::erase(Registry(), this); }
+
+Joystick* Joystick::Find(std::string_view name) {
+  if (const Scene* s = Scene::current()) return Find(*s, name);
+  return nullptr;
+}
+
+Joystick* Joystick::Find(const Scene& scene, std::string_view name) {
+  auto& all = Registry();
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    Joystick* j = *it;
+    if (j->gameObject && !j->gameObject->destroyed() && j->gameObject->scene() == &scene &&
+        j->joystickName == name)
+      return j;
+  }
+  return nullptr;
+}
+
+void Joystick::Enable() { enabled_ = true; }
+
+void Joystick::Disable() {
+  enabled_ = false;
+  held_ = false;
+  axes_ = Vec2(0.f);
+}
+
+void Joystick::Relayout() {
+  ++relayouts_;
+  Place();
+}
+
+void Joystick::Place() {
+  held_ = false;
+  axes_ = Vec2(0.f);
+  const RectTransform* rt = gameObject ? gameObject->GetComponent<RectTransform>() : nullptr;
+  if (!rt) return;
+  Rect r = rt->CanvasRect();
+  base_ = r.center();
+  radius_ = std::max(0.5f * std::min(r.width(), r.height()), 1.f);
+}
+
+void Joystick::SetAxes(float x, float y) {
+  if (!enabled_) return;
+  if (!std::isfinite(x)) x = 0.f;
+  if (!std::isfinite(y)) y = 0.f;
+  Vec2 v(std::clamp(x, -1.f, 1.f), std::clamp(y, -1.f, 1.f));
+  float m = glm::length(v);
+  if (m > 1.f) {
+    v /= m;
+    m = 1.f;
+  }
+  float dz = std::clamp(deadZone, 0.f, kMaxDeadZone);
+  if (m <= dz || m <= 0.f) {
+    axes_ = Vec2(0.f);
+    return;
+  }
+  axes_ = v * ((m - dz) / (1.f - dz) / m);
+}
+
+void Joystick::PointerDown(Vec2 p) {
+  if (!enabled_) return;
+  Place();
+  held_ = true;
+  if (floatingBase) base_ = p;
+  PointerDrag(p);
+}
+
+void Joystick::PointerDrag(Vec2 p) {
+  if (!held_ || !enabled_) return;
+  Vec2 d = (p - base_) / radius_;
+  SetAxes(d.x, d.y);
+}
+
+void Joystick::PointerUp() {
+  if (!held_) return;
+  Place();
+}
+
+void Joystick::OnDisable() {
+  held_ = false;
+  axes_ = Vec2(0.f);
+}
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include "game/flow/GUIManager.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEvents.h"
+#include "engine/ui/UiBindings.h"
+#include "engine/ui/UiLayout.h"
+
+namespace game {
+
+namespace {
+// Room for every panel id, so showing panels never grows the list during play.
+constexpr size_t kPanelCapacity = 64;
+constexpr int kNoPanel = -1;
+constexpr int kUiLayer = 5;
+constexpr std::string_view kDeactivateSequence = "DeactivatePanel";
+
+template <class T>
+bool InRange(const std::vector<T>& v, int id) {
+  return id >= 0 && static_cast<size_t>(id) < v.size();
+}
+
+void OutOfRange(std::string_view op, std::string_view what, int id, size_t count) {
+  engine::Log::Write("GUIManager: " + std::string(op) + ": " + std::string(what) + " id " + std::to_string(id) +
+                     " is not in the interface (it has " + std::to_string(count) + ")");
+}
+}  // namespace
+
+GUIManager::GUIManager() { activePanels.reserve(kPanelCapacity); }
+
+GUIManager::GUIManager(const GUIManager& o)
+    : engine::ComponentOf<GUIManager>(o),
+      panelAnimators(o.panelAnimators),
+      labelTexts(o.labelTexts),
+      buttons(o.buttons),
+      sliders(o.sliders),
+      images(o.images),
+      objects(o.objects),
+      activePanels(o.activePanels) {
+  activePanels.reserve(kPanelCapacity);
+}
+
+void GUIManager::Awake() {
+  instance = this;
+  // A destroyed panel leaves a null slot, which every operation skips.
+  listenerId_ = scene()->System<engine::UIEvents>().AddListener([this](const engine::UIEvent& e) {
+    if (e.kind != engine::UIEventKind::PanelDestroy) return;
+    for (auto& pa : panelAnimators)
+      if (pa == e.source) pa = nullptr;
+  });
+}
+
+void GUIManager::OnDestroy() {
+  if (listenerId_ && scene()) scene()->System<engine::UIEvents>().RemoveListener(listenerId_);
+  listenerId_ = 0;
+  if (instance == this) instance = nullptr;
+}
+
+bool GUIManager::IsPanelActive(int panelID) const {
+  return std::find(activePanels.begin(), activePanels.end(), panelID) != activePanels.end();
+}
+
+bool GUIManager::ValidPanel(int panelID, std::string_view op) const {
+  if (InRange(panelAnimators, panelID)) return true;
+  OutOfRange(op, "panel", panelID, panelAnimators.size());
+  return false;
+}
+
+void GUIManager::EnablePanel(int panelID) {
+  if (!ValidPanel(panelID, "EnablePanel") || IsPanelActive(panelID)) return;
+  activePanels.push_back(panelID);
+  engine::PanelAnimator* pa = panelAnimators[static_cast<size_t>(panelID)];
+  if (!pa) return;
+  pa->gameObject->SetActive(true);
+  pa->SetTrigger("show");
+}
+
+void GUIManager::DisablePanel(int panelID) {
+  if (!ValidPanel(panelID, "DisablePanel")) return;
+  auto it = std::find(activePanels.begin(), activePanels.end(), panelID);
+  if (it == activePanels.end()) return;
+  activePanels.erase(it);
+  if (engine::PanelAnimator* pa = panelAnimators[static_cast<size_t>(panelID)]) {
+    pa->SetTrigger("hide");
+    StartDeferredDeactivation(panelID);
+  }
+}
+
+void GUIManager::DisableActivePanels(int keep) {
+  bool kept = IsPanelActive(keep);
+  // A copy of the list: hiding runs listeners that may show or hide other panels.
+  std::array<int, kPanelCapacity> ids{};
+  size_t n = std::min(activePanels.size(), ids.size());
+  std::copy_n(activePanels.begin(), n, ids.begin());
+  activePanels.clear();
+  if (kept) activePanels.push_back(keep);
+  for (size_t i = 0; i < n; ++i) {
+    int id = ids[i];
+    if (id == keep || !InRange(panelAnimators, id)) continue;
+    if (engine::PanelAnimator* pa = panelAnimators[static_cast<size_t>(id)]) {
+      pa->SetTrigger("hide");
+      StartDeferredDeactivation(id);
+    }
+  }
+}
+
+void GUIManager::DisableActivePanels() { DisableActivePanels(kNoPanel); }
+
+void GUIManager::StartDeferredDeactivation(int panelID) {
+  StartSequence(DeactivatePanelSequence(panelID), kDeactivateSequence);
+}
+
+engine::Sequence GUIManager::DeactivatePanelSequence(int panelID) {
+  co_await engine::Wait{kPanelDeactivateDelay};
+  // Shown again meanwhile: its newer "show" stands.
+  if (IsPanelActive(panelID) || !InRange(panelAnimators, panelID)) co_return;
+  if (engine::PanelAnimator* pa = panelAnimators[static_cast<size_t>(panelID)]) {
+    pa->gameObject->SetActive(false);
+    engine::UIEvents::Emit(*pa, engine::UIEventKind::PanelDeactivate);
+  }
+}
+
+void GUIManager::UpdateLabelText(int labelID, std::string_view text) {
+  if (!InRange(labelTexts, labelID)) return OutOfRange("UpdateLabelText", "label", labelID, labelTexts.size());
+  if (engine::Text* t = labelTexts[static_cast<size_t>(labelID)]) t->text.assign(text);
+}
+
+void GUIManager::SetButtonInteractable(int buttonID, bool interactable) {
+  if (!InRange(buttons, buttonID)) return OutOfRange("SetButtonInteractable", "button", buttonID, buttons.size());
+  if (engine::Button* b = buttons[static_cast<size_t>(buttonID)]) b->SetInteractable(interactable);
+}
+
+InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& options) {
+  InterfaceBuild out;
+  engine::GameObject* root = scene.CreateObject("Canvas");
+  root->layer = kUiLayer;
+  out.canvas = root->AddComponent<engine::Canvas>();
+  out.canvas->SetScreenSize(options.screenWidth, options.screenHeight);
+  out.bindings = root->AddComponent<engine::UiBindings>();
+
+  engine::UiLayout layout;
+  std::string dir = options.uiDir.empty() ? engine::UiAssetDir() : options.uiDir;
+  engine::UiLoadResult loaded = engine::LoadUiLayoutFolder(scene, *root, dir, layout);
+  out.ok = loaded.ok;
+  out.errors = std::move(loaded.errors);
+
+  engine::GameObject* host = options.guiManagerHost ? options.guiManagerHost : scene.CreateObject("GUIManager");
+  GUIManager* gm = host->AddComponent<GUIManager>();
+  gm->panelAnimators = std::move(layout.panels);
+  gm->labelTexts = std::move(layout.labels);
+  gm->buttons = std::move(layout.buttons);
+  gm->sliders = std::move(layout.sliders);
+  gm->images = std::move(layout.images);
+  gm->objects = std::move(layout.objects);
+  out.guiManager = gm;
+
+  // Generic panel switching for back, close and tab buttons of the layout.
+  out.bindings->Register("EnablePanel", [gm](int id) { gm->EnablePanel(id); });
+  out.bindings->Register("DisablePanel", [gm](int id) { gm->DisablePanel(id); });
+  out.bindings->Register("DisableActivePanels", [gm](int) { gm->DisableActivePanels(); });
+  out.bindings->Register("DisableActivePanelsExcept", [gm](int keep) { gm->DisableActivePanels(keep); });
+  return out;
+}
+
+}  // namespace game
