@@ -110,6 +110,11 @@ std::string Device::ResolveLanguage(std::string_view overrideValue,
 std::string Device::SystemLanguage() {
   const char* overrideValue = std::getenv("MATCHDAY_LANGUAGE");
   std::vector<std::string> preferred;
+#if defined(__unix__) && !defined(__ANDROID__)
+  // On desktop Unix SDL only looks at LANG and LANGUAGE; the environment in its own
+  // order of precedence is the better source, SDL's list the fallback.
+  AppendEnvLocales(preferred);
+#endif
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     for (SDL_Locale* l = locales; l->language; ++l) {
       std::string code = l->language;
@@ -118,7 +123,9 @@ std::string Device::SystemLanguage() {
     }
     SDL_free(locales);
   }
+#if !defined(__unix__) || defined(__ANDROID__)
   AppendEnvLocales(preferred);
+#endif
   return ResolveLanguage(overrideValue ? overrideValue : "", preferred);
 }
 

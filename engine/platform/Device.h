@@ -13,8 +13,9 @@ class Device {
  public:
   // The English name of the system language ("Russian", "Portuguese", "Chinese" ...).
   // MATCHDAY_LANGUAGE, when set, decides: a code ("ru", "pt_BR") or a name ("Russian").
-  // Otherwise the first recognised preferred locale of the system, then LANGUAGE,
-  // LC_ALL, LC_MESSAGES and LANG. Anything unrecognised gives "English".
+  // Otherwise the first recognised locale among the system's preferred locales and the
+  // environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; on desktop Unix the environment
+  // comes first). Nothing recognised gives "English".
   static std::string SystemLanguage();
 
   // The resolution rule of SystemLanguage on given inputs: `overrideValue` is the

@@ -386,9 +386,12 @@ void SettingsStore::Load() {
     lastLoad_ = LoadSource::Main;
     return;
   }
-  std::string problem = main.read == ReadResult::Missing
-                            ? std::string("is missing")
-                            : "is damaged (" + main.why + ")";
+  auto describe = [](const FileState& f) {
+    if (f.read == ReadResult::Missing) return std::string("is missing");
+    if (f.read == ReadResult::Failed) return "cannot be read (" + f.why + ")";
+    return "is damaged (" + f.why + ")";
+  };
+  const std::string problem = describe(main);
   FileState backup = Inspect(BackupPath());
   if (backup.good) {
     entries_ = std::move(backup.entries);
@@ -400,9 +403,9 @@ void SettingsStore::Load() {
     return;
   }
   if (main.read == ReadResult::Missing && backup.read == ReadResult::Missing) return;  // first run
-  std::string backupProblem = backup.read == ReadResult::Missing
-                                  ? std::string("no backup")
-                                  : "the backup is damaged too (" + backup.why + ")";
+  const std::string backupProblem = backup.read == ReadResult::Missing
+                                        ? std::string("there is no backup")
+                                        : "the backup " + describe(backup);
   Log::Write("Settings: " + FilePath() + " " + problem + " and " + backupProblem +
              "; starting from defaults");
 }

@@ -1,0 +1,115 @@
+#include <epoxy/gl.h>
+// epoxy first: SDL must not bring in its own GL headers.
+#include <SDL.h>
+
+#include "engine/core/Time.h"
+#include "engine/platform/sdl/Window.h"
+
+namespace engine {
+
+Window::~Window() { Close(); }
+
+bool Window::Open(const WindowOptions& o, std::string& error) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot start video: ") + SDL_GetError();
+      return false;
+    }
+    ownsVideo_ = true;
+  }
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullscreen_ = o.fullscreen;
+
+  struct Attempt {
+    int profile, major, minor;
+    bool gles;
+  };
+  const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  std::string lastError;
+  for (const Attempt& a : attempts) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) {
+      lastError = SDL_GetError();
+      continue;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_) {
+      gles_ = a.gles;
+      break;
+    }
+    lastError = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (!window_ || !context_) {
+    error = "no OpenGL 3.3 or OpenGL ES 3.0 context: " + lastError;
+    Close();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  // Adaptive vsync first, then plain vsync; without either the frame pacer keeps the rate.
+  vsync_ = false;
+  if (o.vsync) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync_) SDL_GL_SetSwapInterval(0);
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  glDescription_ = std::string(version ? version : "?") + " / " + (renderer ? renderer : "?");
+  return true;
+}
+
+void Window::Close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ownsVideo_ = false;
+}
+
+void Window::DrawableSize(int& w, int& h) const {
+  w = h = 0;
+  if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void Window::ToggleFullscreen() {
+  if (!window_) return;
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::Swap() {
+  if (window_) SDL_GL_SwapWindow(window_);
+}
+
+FramePacer::FramePacer()
+    : last_(SDL_GetPerformanceCounter()), frequency_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+double FramePacer::EndFrame() {
+  unsigned long long now = SDL_GetPerformanceCounter();
+  double elapsed = static_cast<double>(now - last_) / frequency_;
+  if (Time::targetFrameRate > 0) {
+    double budget = 1.0 / Time::targetFrameRate;
+    if (elapsed < budget) {
+      // Sleep most of the remainder, then spin the last millisecond for an even pace.
+      double remain = budget - elapsed;
+      if (remain > 0.002) SDL_Delay(static_cast<Uint32>((remain - 0.0015) * 1000.0));
+      while (static_cast<double>(SDL_GetPerformanceCounter() - last_) / frequency_ < budget) {
+      }
+      now = SDL_GetPerformanceCounter();
+      elapsed = static_cast<double>(now - last_) / frequency_;
+    }
+  }
+  last_ = now;
+  return elapsed;
+}
+
+}  // namespace engine
