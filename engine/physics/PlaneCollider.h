@@ -1,0 +1,3 @@
+// PlaneCollider lives with the other collision shapes.
+#pragma once
+#include "engine/physics/Collider.h"

@@ -1,0 +1,3 @@
+// SphereCollider lives with the other collision shapes.
+#pragma once
+#include "engine/physics/Collider.h"
