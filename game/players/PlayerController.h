@@ -190,7 +190,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Vec3 PredictedBall(float lookAhead) const;
   // Ball contact helpers (PlayerControllerBall.cpp).
   void GoalkeeperContact(const engine::Vec3& V, float s);
-  void UserContact();
+  void UserContact(PlayerController* F1, PlayerController* F2);
   void ComputerContact(PlayerController* F1, PlayerController* F2);
   void PassAlong(float dx, float dz);
   void LeadPass(PlayerController* R);
@@ -202,7 +202,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   bool IsBall(const engine::Collider& c) const;
 
   engine::Transform* body_ = nullptr;  // cached body model transform
-  float lastDt_ = 0.f;
+  float labelSize_ = 1.f;              // authored size of the name label when shown
 };
 
 }  // namespace game

@@ -1,0 +1,281 @@
+// Footballer start-up, ball-relation refreshes, reset, contact entry points, tackles and
+// body contact. Movement is in PlayerControllerMovement.cpp, ball play in
+// PlayerControllerBall.cpp, goalkeeping in PlayerControllerGoalkeeper.cpp.
+#include "game/players/PlayerController.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/TextMesh.h"
+#include "game/flow/GameController.h"
+#include "game/match/MatchController.h"
+#include "game/match/MatchEvents.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+
+// Physics layers of a footballer's children (their meaning is fixed by the code).
+constexpr int kLayerBody = 20;
+constexpr int kLayerBoots = 21;
+constexpr int kLayerHairParent = 23;
+constexpr int kLayerBallPoint = 24;
+// Footballer contact volumes.
+constexpr int kLayerContactHome = 8;
+constexpr int kLayerContactAway = 9;
+
+// Depth first, the object itself first, inactive children included (hair variants and
+// trophies sit inactive under the model).
+void StoreLayerChildren(engine::Transform& t, PlayerController& p) {
+  switch (t.gameObject->layer) {
+    case kLayerBody: p.BodyShapeObject = t.gameObject; break;
+    case kLayerBoots: p.BootsShapeObject = t.gameObject; break;
+    case kLayerHairParent: p.HairShapeObjectsParent = t.gameObject; break;
+    case kLayerBallPoint: p.GoalkeeperBallParent = &t; break;
+    default: break;
+  }
+  for (engine::Transform* c : t.children()) StoreLayerChildren(*c, p);
+}
+
+void CollectPoints(engine::Transform& t, std::vector<engine::Transform*>& out) {
+  out.push_back(&t);
+  for (engine::Transform* c : t.children()) CollectPoints(*c, out);
+}
+
+// The footballer a collider belongs to: on its object or the nearest ancestor.
+PlayerController* OwnerPlayer(const engine::Collider& c) {
+  for (engine::GameObject* o = c.gameObject; o; o = o->parent())
+    if (auto* p = o->GetComponent<PlayerController>()) return p;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Start-up: runs at each activation (the match intro activates the footballers).
+
+void PlayerController::OnEnable() {
+  matchController = MatchController::instance;
+  gameController = GameController::instance;
+  ballCollider = nullptr;
+  ballRigidBody = nullptr;
+  if (matchController && matchController->BallTransform) {
+    engine::GameObject* ball = matchController->BallTransform->gameObject;
+    ballCollider = ball->GetComponent<engine::Collider>();
+  }
+  playerAnimator = gameObject->GetComponentInChildren<engine::Animator>(true);
+  body_ = playerAnimator ? &playerAnimator->gameObject->transform : nullptr;
+
+  StoreLayerChildren(*transform, *this);
+  if (HairShapeObjects.empty() && HairShapeObjectsParent)
+    CollectPoints(HairShapeObjectsParent->transform, HairShapeObjects);
+
+  if (IsGoalkeeper) StartSequence(GoalkeeperBallAttention(), kWatchName);
+
+  PlayerName = gameObject->GetComponentInChildren<engine::TextMesh>(true);
+  if (PlayerName) {
+    if (PlayerName->characterSize > 0.f) labelSize_ = PlayerName->characterSize;
+    PlayerName->characterSize = 0.f;
+  }
+
+  StartSequence(VarTimerUpdate10(), kVarTimerName);
+  StartSequence(UpdateBallLagPosition(), kBallLagName);
+
+  if (matchController && matchController->BallTransform)
+    ballRigidBody = matchController->BallTransform->gameObject->GetComponent<engine::Rigidbody>();
+
+  // No false run measured on the first frame after an activation.
+  PlayerLastPosition = transform->position();
+}
+
+void PlayerController::RemapReferences(const engine::CloneMap& map) {
+  InitialPosition = map.Map(InitialPosition);
+  AttackPosition = map.Map(AttackPosition);
+  DefensePosition = map.Map(DefensePosition);
+  GoalkeeperBallParent = map.Map(GoalkeeperBallParent);
+  for (auto*& o : ParticleHighlightObjects) o = map.Map(o);
+  BodyShapeObject = map.Map(BodyShapeObject);
+  BootsShapeObject = map.Map(BootsShapeObject);
+  HairShapeObjectsParent = map.Map(HairShapeObjectsParent);
+  for (auto*& t : HairShapeObjects) t = map.Map(t);
+  for (auto*& o : TrophyShapeObjects) o = map.Map(o);
+  PlayerName = map.Map(PlayerName);
+  playerAnimator = map.Map(playerAnimator);
+  body_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Ball relations.
+
+engine::Sequence PlayerController::VarTimerUpdate10() {
+  for (;;) {
+    MatchController* mc = matchController;
+    if (mc && mc->BallTransform) {
+      if (mc->PlayingMatch || mc->IsPenaltyShooting) {
+        Vec3 own = transform->position();
+        own.y = kPlayerHeight;
+        transform->SetPosition(own);
+        Vec3 ball = mc->BallTransform->position();
+        ballDistance = ball - own;
+        BallDirection = Vec3(ball.x - own.x, 0.f, ball.z - own.z);
+        ballDistanceLag = BallFuturePosition - own;
+        closestPlayerFromBallTeam = mc->ClosestPlayerFromBall(HomePlayer, true);
+        closestPlayerFromBallOpponent = mc->ClosestPlayerFromBall(!HomePlayer, true);
+        secondClosestPlayerFromBall = mc->SecondClosestPlayerFromBall(HomePlayer);
+      } else {
+        // Faces the centre spot while play stands still.
+        BallDirection = Vec3(0.f, 1.f, 0.f) - transform->position();
+      }
+    }
+    co_await engine::Wait{kRefreshPeriod};
+  }
+}
+
+engine::Sequence PlayerController::UpdateBallLagPosition() {
+  for (;;) {
+    co_await engine::Wait{kBallLagPeriod};
+    if (!matchController || !matchController->BallTransform) continue;
+    Vec3 ball = matchController->BallTransform->position();
+    float d = engine::Distance(transform->position(), ball);
+    Vec3 v = ballRigidBody ? ballRigidBody->velocity() : Vec3(0.f);
+    // One twenty-fifth of a second of look-ahead per unit of distance.
+    BallFuturePosition = ball + v * (d / kBallLagUnitsPerSecond);
+  }
+}
+
+void PlayerController::ResetPlayer() {
+  if (InitialPosition) transform->SetPosition(InitialPosition->position());
+  Tackled = false;
+  IsCelebrating = false;
+  SetTrigger("idle");
+  Vec3 p = transform->position();
+  FaceBody(Vec3(-p.x, 0.f, -p.z));
+  PlayerLastPosition = p;  // a placement is not a run
+}
+
+// ---------------------------------------------------------------------------------------
+// Contacts.
+
+bool PlayerController::IsBall(const engine::Collider& c) const {
+  if (ballCollider) return &c == ballCollider || c.gameObject == ballCollider->gameObject;
+  return matchController && matchController->BallTransform &&
+         c.gameObject == matchController->BallTransform->gameObject;
+}
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+  if (Tackled || !matchController || matchController->IsBallExit) return;
+  int layer = other.gameObject->layer;
+  if (layer == kLayerContactHome || layer == kLayerContactAway) {
+    PlayerController* b = OwnerPlayer(other);
+    if (b && b != this) HandleBodyContact(*b);
+  }
+  if (IsBall(other)) {
+    BallInPlayerCount = 0;
+    BallCollide(other);
+  }
+}
+
+void PlayerController::OnTriggerStay(engine::Collider& other) {
+  if (Tackled || !matchController || matchController->IsBallExit) return;
+  int layer = other.gameObject->layer;
+  if (layer == kLayerContactHome || layer == kLayerContactAway) {
+    PlayerController* b = OwnerPlayer(other);
+    if (b && b != this) HandleBodyContact(*b);
+  }
+  if (IsBall(other)) {
+    if (++BallInPlayerCount >= kContactRepeatSteps) {
+      BallInPlayerCount = 0;
+      BallCollide(other);
+    }
+  }
+}
+
+// Footballers are triggers, not solids: each touch pushes both apart for up to 0.5 s.
+void PlayerController::HandleBodyContact(PlayerController& b) {
+  Vec3 pa = transform->position();
+  Vec3 pb = b.transform->position();
+  CollidingDirection = engine::SafeNormalize(pa - pb);
+  StopSequences(kCollidingSelfName);
+  StartSequence(CollidingSequence(this), kCollidingSelfName);
+  b.CollidingDirection = engine::SafeNormalize(pb - pa);
+  StartSequence(CollidingSequence(&b), kCollidingOtherName);
+}
+
+engine::Sequence PlayerController::CollidingSequence(PlayerController* target) {
+  co_await engine::Wait{kCollidingTime};
+  target->CollidingDirection = Vec3(0.f);
+}
+
+// ---------------------------------------------------------------------------------------
+// Tackles.
+
+void PlayerController::PerformTackle() {
+  if (!matchController || matchController->IsBallExit || matchController->IsGoalkeeperBall)
+    return;
+  StartSequence(TackleSequence(), kTackleName);
+}
+
+engine::Sequence PlayerController::TackleSequence() {
+  Tackling = true;
+  SetTrigger("tackle");
+  co_await engine::Wait{kTackleTime};
+  Tackling = false;
+}
+
+engine::Sequence PlayerController::TackledSequence(PlayerController* victim) {
+  victim->Tackled = true;
+  victim->SetTrigger("tackled");
+  co_await engine::Wait{kTackledTime};
+  victim->Tackled = false;
+}
+
+void PlayerController::KnockDown(PlayerController* victim) {
+  if (!victim) return;
+  // One knock-down event per fall, however many copies of the sequence knock him down.
+  if (!victim->Tackled && matchController)
+    MatchEvents::Record(MatchEventType::KnockDown, victim->HomePlayer,
+                        matchController->RosterIndex(victim));
+  StartSequence(TackledSequence(victim), kTackledName);
+}
+
+// ---------------------------------------------------------------------------------------
+// Helpers.
+
+engine::Transform* PlayerController::BodyModel() const {
+  if (body_) return body_;
+  return playerAnimator ? &playerAnimator->gameObject->transform : nullptr;
+}
+
+void PlayerController::FaceBody(const Vec3& dir) {
+  engine::Transform* b = BodyModel();
+  if (!b || engine::IsZero(dir)) return;
+  b->SetRotation(engine::LookRotation(dir));
+}
+
+void PlayerController::SetTrigger(std::string_view name) {
+  if (playerAnimator) playerAnimator->SetTrigger(name);
+}
+
+void PlayerController::ResetTrigger(std::string_view name) {
+  if (playerAnimator) playerAnimator->ResetTrigger(name);
+}
+
+std::string_view PlayerController::CurrentClip() const {
+  return playerAnimator ? playerAnimator->CurrentClipName() : std::string_view{};
+}
+
+bool PlayerController::IsUserSide() const {
+  return matchController && HomePlayer == matchController->IsPlayerHome;
+}
+
+bool PlayerController::OwnSideHasBall() const {
+  return matchController && HomePlayer == matchController->IsHomeBall;
+}
+
+Vec3 PlayerController::Position() const { return transform->position(); }
+
+}  // namespace game
