@@ -9,7 +9,8 @@
 //   state named in the data).
 // - CurrentClipName() is the clip of the current state; during a cross-fade it is the
 //   clip being faded to, so the name changes the moment a trigger is taken.
-// - Time advances in Update by Time::deltaTime × speed: at time scale 0 poses freeze.
+// - Time advances once a frame by Time::deltaTime × speed: at time scale 0 poses and
+//   transitions freeze (triggers wait).
 // - Re-enabling the object restarts from the entry state (pending triggers are kept).
 #pragma once
 #include <array>
@@ -45,8 +46,9 @@ class Animator : public ComponentOf<Animator> {
 
   std::string_view CurrentClipName() const;
   std::string_view CurrentStateName() const;
-  // Seconds into the current clip (the destination during a cross-fade), before looping
-  // wraps it back; for looping clips this is the time within the current cycle.
+  // Clip seconds into the current clip (the destination during a cross-fade): within the
+  // current cycle for a looping clip, at most its length otherwise. The length is in clip
+  // seconds too; it lasts length / (state speed × speed) seconds of game time.
   float CurrentClipTime() const;
   float CurrentClipLength() const;
   bool IsInTransition() const;
@@ -58,7 +60,7 @@ class Animator : public ComponentOf<Animator> {
 
   // Jump straight to a state (no fade), from its start. False for an unknown state.
   bool Play(std::string_view stateName);
-  // Advance by `dt` seconds of animation time (Update calls this with scaled time × speed).
+  // Advance by `dt` seconds of game time (× speed); LateUpdate passes Time::deltaTime.
   void Advance(float dt);
   // (Re)load the controller named by controllerName and go to its entry state.
   void Rebind();
@@ -76,21 +78,25 @@ class Animator : public ComponentOf<Animator> {
 
   void Awake() override;
   void OnEnable() override;
-  void Update() override;
+  // Runs in LateUpdate, after every Update and sequence of the frame has fired its
+  // triggers, so a clip changes in the frame its trigger was fired.
+  void LateUpdate() override;
 
  private:
+  void EnsureBound();
   void EnterState(int state, float fade);
-  void TakeTransitions();
+  bool TakeTransition();
   void Record(std::string_view name);
 
   const AnimatorController* controller_ = nullptr;
   std::bitset<kMaxTriggers> triggers_;
   int state_ = -1;
-  float stateTime_ = 0.f;       // seconds in the current state's clip, unwrapped
-  int fromState_ = -1;          // source of a running cross-fade
+  float stateTime_ = 0.f;   // clip seconds in the current state, unwrapped
+  int fromState_ = -1;      // source of a running cross-fade, -1 when it is a frozen pose
   float fromTime_ = 0.f;
   float fadeTime_ = 0.f;
-  float fadeLength_ = 0.f;
+  float fadeLength_ = 0.f;  // 0: no cross-fade running
+  Pose fromPose_;           // source pose when a cross-fade interrupted another
   std::array<std::array<char, kMaxTriggerName>, kTriggerHistory> history_{};
   int historyHead_ = 0;
   int historyCount_ = 0;

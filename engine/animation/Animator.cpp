@@ -1,0 +1,249 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+Animator::TriggerListener& Listener() {
+  static Animator::TriggerListener listener;
+  return listener;
+}
+
+// Each unknown (controller, trigger) pair is reported once, not every frame.
+void WarnUnknownTrigger(const AnimatorController& c, std::string_view trigger) {
+  static std::set<std::string, std::less<>> warned;
+  std::string key = c.name() + "/" + std::string(trigger);
+  if (warned.insert(key).second)
+    Log::Write("Animation: controller \"" + c.name() + "\" has no trigger \"" + std::string(trigger) + "\"");
+}
+
+void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
+  for (int i = 0; i < kBoneCount; ++i) out.rotations[i] = glm::slerp(a.rotations[i], b.rotations[i], w);
+  out.rootOffset = a.rootOffset + (b.rootOffset - a.rootOffset) * w;
+}
+
+}  // namespace
+
+Animator::Animator(const Animator& o)
+    : ComponentOf<Animator>(o), controllerName(o.controllerName), speed(o.speed), controller_(o.controller_) {}
+
+void Animator::SetTriggerListener(TriggerListener listener) { Listener() = std::move(listener); }
+
+void Animator::EnsureBound() {
+  if (controller_ && controller_->name() == controllerName) return;
+  Rebind();
+}
+
+void Animator::Rebind() {
+  controller_ = AnimatorController::Get(controllerName);
+  triggers_.reset();
+  fadeLength_ = 0.f;
+  fromState_ = -1;
+  if (!controller_) {
+    state_ = -1;
+    return;
+  }
+  state_ = controller_->entryState();
+  stateTime_ = 0.f;
+}
+
+void Animator::Awake() { EnsureBound(); }
+
+void Animator::OnEnable() {
+  // Back to the entry state, as a freshly shown model; pending triggers stay.
+  EnsureBound();
+  if (!controller_) return;
+  state_ = controller_->entryState();
+  stateTime_ = 0.f;
+  fadeLength_ = 0.f;
+  fromState_ = -1;
+}
+
+void Animator::LateUpdate() { Advance(Time::deltaTime); }
+
+void Animator::Record(std::string_view name) {
+  auto& slot = history_[historyHead_];
+  size_t n = std::min(name.size(), slot.size() - 1);
+  std::memcpy(slot.data(), name.data(), n);
+  slot[n] = '\0';
+  historyHead_ = (historyHead_ + 1) % kTriggerHistory;
+  historyCount_ = std::min(historyCount_ + 1, kTriggerHistory);
+}
+
+std::string_view Animator::triggerHistory(int i) const {
+  if (i < 0 || i >= historyCount_) return {};
+  int oldest = (historyHead_ - historyCount_ + kTriggerHistory) % kTriggerHistory;
+  return std::string_view(history_[(oldest + i) % kTriggerHistory].data());
+}
+
+bool Animator::WasTriggerFired(std::string_view name) const {
+  for (int i = 0; i < historyCount_; ++i)
+    if (triggerHistory(i) == name) return true;
+  return false;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  EnsureBound();
+  Record(name);
+  if (auto& l = Listener()) l(*this, name);
+  if (!controller_) return;
+  int t = controller_->FindTrigger(name);
+  if (t < 0) {
+    WarnUnknownTrigger(*controller_, name);
+    return;
+  }
+  triggers_[t] = true;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  EnsureBound();
+  if (!controller_) return;
+  int t = controller_->FindTrigger(name);
+  if (t >= 0) triggers_[t] = false;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const_cast<Animator*>(this)->EnsureBound();
+  if (!controller_) return false;
+  int t = controller_->FindTrigger(name);
+  return t >= 0 && triggers_[t];
+}
+
+std::string_view Animator::CurrentClipName() const {
+  const_cast<Animator*>(this)->EnsureBound();
+  if (!controller_ || state_ < 0) return {};
+  return controller_->clip(controller_->state(state_).clip).name;
+}
+
+std::string_view Animator::CurrentStateName() const {
+  const_cast<Animator*>(this)->EnsureBound();
+  if (!controller_ || state_ < 0) return {};
+  return controller_->state(state_).name;
+}
+
+float Animator::CurrentClipTime() const {
+  if (!controller_ || state_ < 0) return 0.f;
+  const AnimationClip& clip = controller_->clip(controller_->state(state_).clip);
+  if (clip.loop) return std::fmod(stateTime_, clip.length);
+  return std::min(stateTime_, clip.length);
+}
+
+float Animator::CurrentClipLength() const {
+  const_cast<Animator*>(this)->EnsureBound();
+  if (!controller_ || state_ < 0) return 0.f;
+  return controller_->clip(controller_->state(state_).clip).length;
+}
+
+bool Animator::IsInTransition() const { return fadeLength_ > 0.f; }
+
+float Animator::TransitionProgress() const {
+  return fadeLength_ > 0.f ? std::clamp(fadeTime_ / fadeLength_, 0.f, 1.f) : 1.f;
+}
+
+bool Animator::Play(std::string_view stateName) {
+  EnsureBound();
+  if (!controller_) return false;
+  int s = controller_->FindState(stateName);
+  if (s < 0) return false;
+  state_ = s;
+  stateTime_ = 0.f;
+  fadeLength_ = 0.f;
+  fromState_ = -1;
+  return true;
+}
+
+void Animator::EnterState(int state, float fade) {
+  if (fade > 0.f) {
+    if (fadeLength_ > 0.f) {
+      // Interrupting a cross-fade: fade on from the pose shown now, frozen.
+      SamplePose(fromPose_);
+      fromState_ = -1;
+    } else {
+      fromState_ = state_;
+      fromTime_ = stateTime_;
+    }
+    fadeTime_ = 0.f;
+    fadeLength_ = fade;
+  } else {
+    fadeLength_ = 0.f;
+    fromState_ = -1;
+  }
+  state_ = state;
+  stateTime_ = 0.f;
+}
+
+bool Animator::TakeTransition() {
+  for (const AnimatorTransition& t : controller_->transitions()) {
+    if (!triggers_[t.trigger] || !t.from[state_]) continue;
+    triggers_[t.trigger] = false;
+    if (t.to == state_ && !t.restart) continue;  // already there: the request is met
+    triggers_ &= ~t.clears;
+    EnterState(t.to, t.fade);
+    return true;
+  }
+  return false;
+}
+
+void Animator::Advance(float dt) {
+  EnsureBound();
+  if (!controller_ || state_ < 0) return;
+  dt *= std::max(speed, 0.f);
+  if (!(dt > 0.f)) return;
+  // Triggers fired this frame act first; the new state then plays for this frame's time.
+  TakeTransition();
+  if (fadeLength_ > 0.f) {
+    fadeTime_ += dt;
+    if (fromState_ >= 0) fromTime_ += dt * controller_->state(fromState_).speed;
+    if (fadeTime_ >= fadeLength_) {
+      fadeLength_ = 0.f;
+      fromState_ = -1;
+    }
+  }
+  const AnimatorState& s = controller_->state(state_);
+  stateTime_ += dt * s.speed;
+  const AnimationClip& clip = controller_->clip(s.clip);
+  if (!clip.loop && !s.hold && s.exitState >= 0 && stateTime_ >= clip.length) {
+    float over = (stateTime_ - clip.length) / s.speed;
+    const AnimatorState& next = controller_->state(s.exitState);
+    fromState_ = -1;
+    fadeLength_ = 0.f;
+    // The ending clip is the fade's source, held at its last pose.
+    EnterState(s.exitState, 0.f);
+    if (s.exitFade > 0.f) {
+      clip.Sample(clip.length, fromPose_);
+      fadeLength_ = s.exitFade;
+      fadeTime_ = std::min(over, s.exitFade);
+      if (fadeTime_ >= fadeLength_) fadeLength_ = 0.f;
+    }
+    stateTime_ = over * next.speed;
+  }
+}
+
+void Animator::SamplePose(Pose& pose) const {
+  if (!controller_ || state_ < 0) {
+    pose.SetRest();
+    return;
+  }
+  const AnimatorState& s = controller_->state(state_);
+  controller_->clip(s.clip).Sample(stateTime_, pose);
+  if (fadeLength_ <= 0.f) return;
+  float w = std::clamp(fadeTime_ / fadeLength_, 0.f, 1.f);
+  Pose from;
+  if (fromState_ >= 0) {
+    const AnimatorState& f = controller_->state(fromState_);
+    controller_->clip(f.clip).Sample(fromTime_, from);
+  } else {
+    from = fromPose_;
+  }
+  Pose to = pose;
+  Blend(from, to, w, pose);
+}
+
+}  // namespace engine

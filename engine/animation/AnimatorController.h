@@ -1,0 +1,112 @@
+// A parsed state machine with its clips, shared read-only by every Animator that uses
+// it. Controllers are read from assets/animation/<name>.json once per name and kept for
+// the life of the program; tests may parse their own from text.
+//
+// File layout (see assets/animation/footballer.json for a full example):
+//   "entry":  name of the state every Animator starts in
+//   "poses":  { name: { "bones": { bone: [x, y, z] }, "root": [x, y, z] } }  reusable poses
+//   "clips":  [ { "name", "length" (s), "loop", "keys": [ key... ] } | { "name", "mirrorOf" } ]
+//             key: { "t", "base": pose name | "like": earlier key index, "mirror": bool,
+//                    "bones": { bone: [x, y, z] }, "root": [x, y, z] }
+//             Bone rotations are Euler degrees in the bone's local frame (EulerDeg order);
+//             bones a key leaves out rest at identity. "root" offsets the pelvis (metres,
+//             x right, y up, z forward). "mirror" swaps left and right.
+//   "sets":   { name: [state names] }  named lists usable in "from" and "except"
+//   "states": [ { "name", "clip" (default: name), "speed", "hold", "exit", "exitFade" } ]
+//             A non-looping clip follows "exit" (default: entry) when it ends, unless it
+//             holds its last pose ("hold": true) until a trigger moves it on.
+//   "transitions": [ { "trigger", "to", "from" (default any), "except", "fade",
+//                      "restart", "clears" } ]
+//             Checked in file order; the first whose trigger is set and whose source
+//             matches is taken. A trigger whose target is the current state is consumed
+//             without restarting it unless "restart" is true. "clears" drops triggers the
+//             new state supersedes (a locomotion request fired in the same frame).
+#pragma once
+#include <array>
+#include <bitset>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/Pose.h"
+
+namespace engine {
+
+inline constexpr int kMaxAnimatorStates = 128;
+inline constexpr int kMaxAnimatorTriggers = 128;
+inline constexpr float kDefaultFade = 0.15f;
+
+struct AnimationClip {
+  struct Key {
+    float time = 0.f;
+    std::array<Quat, kBoneCount> rotations;
+    Vec3 root{0.f};
+  };
+  std::string name;
+  float length = 1.f;
+  bool loop = false;
+  std::vector<Key> keys;  // ascending times, first at 0
+
+  // Pose at `t` seconds: wrapped for looping clips (the last key blends back into the
+  // first), clamped for the others.
+  void Sample(float t, Pose& pose) const;
+};
+
+struct AnimatorState {
+  std::string name;
+  int clip = -1;
+  float speed = 1.f;
+  bool hold = false;
+  int exitState = -1;  // for non-looping clips that do not hold
+  float exitFade = kDefaultFade;
+};
+
+struct AnimatorTransition {
+  int trigger = -1;
+  int to = -1;
+  std::bitset<kMaxAnimatorStates> from;  // states it may be taken from
+  float fade = kDefaultFade;
+  bool restart = false;
+  std::bitset<kMaxAnimatorTriggers> clears;
+};
+
+class AnimatorController {
+ public:
+  // The shared controller read from assets/animation/<name>.json, or null when the name
+  // is not a plain file name or the file is missing or damaged (logged once per name).
+  static const AnimatorController* Get(std::string_view name);
+  // Parse a controller from JSON text; null with `error` set when it is unusable.
+  static std::unique_ptr<AnimatorController> Parse(std::string_view name, std::string_view json,
+                                                   std::string& error);
+  // Make `controller` the one Get(name) returns (tests); it lives for the program.
+  static const AnimatorController* Register(std::unique_ptr<AnimatorController> controller);
+  // $MATCHDAY_ASSETS/animation/<file>, else the build's asset folder.
+  static std::string AssetPath(std::string_view file);
+
+  const std::string& name() const { return name_; }
+  int entryState() const { return entry_; }
+  int stateCount() const { return static_cast<int>(states_.size()); }
+  const AnimatorState& state(int i) const { return states_[i]; }
+  const AnimationClip& clip(int i) const { return clips_[i]; }
+  int clipCount() const { return static_cast<int>(clips_.size()); }
+  const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+  const std::vector<std::string>& triggerNames() const { return triggers_; }
+
+  int FindState(std::string_view name) const;
+  int FindClip(std::string_view name) const;
+  // Index of a trigger some transition listens to, or -1.
+  int FindTrigger(std::string_view name) const;
+  // The state a trigger leads to from `state` (first matching transition), or -1.
+  int TargetOf(std::string_view trigger, int state) const;
+
+ private:
+  std::string name_;
+  int entry_ = 0;
+  std::vector<AnimationClip> clips_;
+  std::vector<AnimatorState> states_;
+  std::vector<AnimatorTransition> transitions_;
+  std::vector<std::string> triggers_;  // sorted
+};
+
+}  // namespace engine
