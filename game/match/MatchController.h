@@ -125,8 +125,23 @@ class MatchController : public engine::ComponentOf<MatchController> {
   // The trophy ceremony; needs the tournament's winner, so it comes with the tournament.
   engine::Sequence CelebrationInit(bool isTesting);
 
-  // Command captions (labels 28-30) for the current situation; called after possession changes.
+  // --- control buttons (bound to the match controls; the bot presses them too) ---
+  void ButtonPassClick();
+  void ButtonShootClick();
+  void ButtonTackleClick();
+  void ButtonChangePlayerClick();
+  void ButtonSpeedDribblingClick();
+  void ButtonSpeedDribblingRelease();
+  void ButtonPressureClick(bool isDouble);
+  void ButtonPressureRelease();
+  engine::Sequence ResetPass();
+  engine::Sequence ResetShoot();
+  engine::Sequence ResetTackleButton();
+  engine::Sequence ButtonPressureReleaseSequence();
+  // Command captions (labels 28-30) for the side that touched last; called after each touch.
   void UpdateTextCommandButtons();
+  // The user's side has the ball (the buttons act in attack).
+  bool IsUserAttacking() const { return IsPlayerHome == IsHomeBall; }
 
   // --- helpers shared by the match code ---
   Roster& TeamPlayers(bool homeTeam) { return homeTeam ? HomeTeamPlayers : AwayTeamPlayers; }
@@ -162,9 +177,13 @@ class MatchController : public engine::ComponentOf<MatchController> {
   static constexpr float kBottomExitSetWait = 3.5f;
   static constexpr float kThrowInSpeed = 30.f;
   static constexpr float kDistanceRefreshPeriod = 0.1f;
+  static constexpr float kCommandLifetime = 3.f;   // pass / shot requests
+  static constexpr float kTackleLockTime = 3.5f;
+  static constexpr float kPressureReleaseWait = 3.f;
 
  private:
   void BindBall();
+  bool russianCaptions_ = false;
   engine::Rigidbody* ballBody_ = nullptr;
   BallObject* ballObject_ = nullptr;
 };

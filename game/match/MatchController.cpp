@@ -1,0 +1,204 @@
+// Match state, kick-off placement, the user's footballer selection and the distance refresh.
+#include "game/match/MatchController.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Joystick.h"
+#include "game/flow/GUIManager.h"
+#include "game/flow/GameController.h"
+#include "game/players/BallObject.h"
+#include "game/players/PlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+// Fixed-capacity ranking list: never more than one entry per roster index plus the two
+// fallback entries of the selection rule.
+struct Ranking {
+  std::array<MatchController::playerDistance, kRosterSize + 2> items{};
+  int count = 0;
+  void Add(int id, float d) {
+    assert(count < static_cast<int>(items.size()));
+    items[static_cast<size_t>(count++)] = {id, d};
+  }
+  void SortAscending() {
+    std::stable_sort(items.begin(), items.begin() + count,
+                     [](const auto& a, const auto& b) { return a.distance < b.distance; });
+  }
+};
+}  // namespace
+
+void MatchController::Awake() {
+  assert(instance == nullptr || instance == this || !instance->isLive());
+  instance = this;
+}
+
+void MatchController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void MatchController::Start() {
+  gameController = GameController::instance;
+  guiManager = GUIManager::instance;
+  for (PlayerController* p : HomeTeamPlayers)
+    if (p) p->HomePlayer = true;
+  for (PlayerController* p : AwayTeamPlayers)
+    if (p) p->HomePlayer = false;
+  BindBall();
+  {
+    const std::string language = engine::Device::SystemLanguage();
+    russianCaptions_ = language == "Russian" || language == "Belarusian";
+  }
+  if (engine::Joystick* js = engine::Joystick::Find(*scene())) js->Disable();
+  StartSequence(UpdateClosestOpponent(), "UpdateClosestOpponent");
+}
+
+void MatchController::BindBall() {
+  if (!BallTransform) return;
+  ballBody_ = BallTransform->gameObject->GetComponent<engine::Rigidbody>();
+  ballObject_ = BallTransform->gameObject->GetComponent<BallObject>();
+}
+
+Vec3 MatchController::BallPosition() const {
+  return BallTransform ? BallTransform->position() : Vec3(0.f);
+}
+
+Vec3 MatchController::BallVelocity() const { return ballBody_ ? ballBody_->velocity() : Vec3(0.f); }
+
+void MatchController::StopBall() {
+  if (ballBody_) {
+    ballBody_->SetVelocity(Vec3(0.f));
+    ballBody_->SetAngularVelocity(Vec3(0.f));
+  }
+}
+
+int MatchController::RosterIndex(const PlayerController* p) const {
+  if (!p) return -1;
+  const Roster& r = TeamPlayers(p->HomePlayer);
+  for (int i = 0; i < kRosterSize; ++i)
+    if (r[static_cast<size_t>(i)] == p) return i;
+  // HomePlayer not yet marked (before Start): look in both.
+  const Roster& o = TeamPlayers(!p->HomePlayer);
+  for (int i = 0; i < kRosterSize; ++i)
+    if (o[static_cast<size_t>(i)] == p) return i;
+  return -1;
+}
+
+int MatchController::RestartPointIndex(bool homeGoalLine, float exitZ) {
+  if (homeGoalLine) return exitZ >= 0.f ? 0 : 1;
+  return exitZ >= 0.f ? 3 : 2;
+}
+
+void MatchController::RunMatch() {
+  PlayingMatch = true;
+  UpdateSelectedPlayer(false);
+}
+
+void MatchController::StopMatch() { PlayingMatch = false; }
+
+void MatchController::ResetPlayers(bool isHomeBall) {
+  for (PlayerController* p : HomeTeamPlayers)
+    if (p) p->ResetPlayer();
+  for (PlayerController* p : AwayTeamPlayers)
+    if (p) p->ResetPlayer();
+  if (!ballBody_) BindBall();
+  StopBall();
+  if (BallTransform) BallTransform->SetPosition(Vec3(0.f, 0.5f, 0.f));
+  PlayerController* taker =
+      isHomeBall ? HomeTeamPlayers[kKickOffTakerIndex] : AwayTeamPlayers[kKickOffTakerIndex];
+  assert(taker && "ResetPlayers needs full rosters");
+  taker->transform->SetPosition(isHomeBall ? Vec3(0.f, 1.f, 1.7f) : Vec3(0.f, 1.f, -1.7f));
+  taker->PassOnFirstTouch = true;
+  LastPlayerTouch = taker;
+}
+
+void MatchController::UpdateSelectedPlayer(bool changePlayer) {
+  const Roster& roster = TeamPlayers(IsPlayerHome);
+  const Vec3 ball = BallPosition();
+  const bool userHasBall = IsPlayerHome == IsHomeBall;
+  const float lastToucherFromGoal = LastPlayerTouch ? LastPlayerTouch->DistanceFromGoal : 0.f;
+  Ranking list;
+  for (int j = 1; j < kRosterSize; ++j) {
+    PlayerController* p = roster[static_cast<size_t>(j)];
+    if (!p) continue;
+    if (userHasBall || p->DistanceFromDefenseGoal < lastToucherFromGoal)
+      list.Add(j, engine::Distance(ball, p->transform->position()));
+  }
+  list.SortAscending();
+  if (list.count <= 1) {
+    for (int j : {2, 3}) {
+      PlayerController* p = roster[static_cast<size_t>(j)];
+      list.Add(j, p ? engine::Distance(ball, p->transform->position()) : 0.f);
+    }
+  }
+  int pick = 0;
+  PlayerController* first = roster[static_cast<size_t>(list.items[0].playerID)];
+  if (changePlayer && first && first->SelectedPlayer) pick = 1;
+  SelectPlayer(list.items[static_cast<size_t>(pick)].playerID);
+}
+
+void MatchController::SelectPlayer(int playerID) {
+  assert(playerID >= 0 && playerID < kRosterSize && "SelectPlayer takes a roster index");
+  for (int i = 0; i < kRosterSize; ++i) {
+    if (HomeTeamPlayers[static_cast<size_t>(i)]) HomeTeamPlayers[static_cast<size_t>(i)]->SelectedPlayer = false;
+    if (AwayTeamPlayers[static_cast<size_t>(i)]) AwayTeamPlayers[static_cast<size_t>(i)]->SelectedPlayer = false;
+  }
+  PlayerController* p = TeamPlayers(IsPlayerHome)[static_cast<size_t>(playerID)];
+  if (p) p->SelectedPlayer = true;
+  SelectedPlayer = p;
+}
+
+void MatchController::SelectPlayer(PlayerController* playerController) {
+  for (int i = 0; i < kRosterSize; ++i) {
+    if (HomeTeamPlayers[static_cast<size_t>(i)]) HomeTeamPlayers[static_cast<size_t>(i)]->SelectedPlayer = false;
+    if (AwayTeamPlayers[static_cast<size_t>(i)]) AwayTeamPlayers[static_cast<size_t>(i)]->SelectedPlayer = false;
+  }
+  if (playerController) playerController->SelectedPlayer = true;
+  SelectedPlayer = playerController;
+}
+
+engine::Sequence MatchController::UpdateClosestOpponent() {
+  co_await engine::Wait{kDistanceRefreshPeriod};
+  RefreshDistances();
+  StartSequence(UpdateClosestOpponent(), "UpdateClosestOpponent");
+}
+
+void MatchController::RefreshDistances() {
+  if (HomeGoalTransform.empty() || AwayGoalTransform.empty()) return;
+  const Vec3 homeGoal = HomeGoalTransform[0]->position();
+  const Vec3 awayGoal = AwayGoalTransform[0]->position();
+  auto pass = [](Roster& side, Roster& others, const Vec3& attacked, const Vec3& defended) {
+    for (PlayerController* h : side) {
+      if (!h) continue;
+      const Vec3 hp = h->transform->position();
+      float best = 100.f;
+      for (PlayerController* a : others) {
+        if (!a) continue;
+        const float d = engine::Distance(a->transform->position(), hp);
+        // A counts when nearer the goal H attacks than H is, or level within the margin.
+        if (best > d &&
+            h->DistanceFromGoal > a->DistanceFromDefenseGoal - (h->DistanceFromGoal * 4.f / 100.f + 4.f)) {
+          h->ClosestOpponent = d;
+          best = d;
+        }
+        h->DistanceFromGoal = engine::Distance(hp, attacked);
+        h->DistanceFromDefenseGoal = engine::Distance(hp, defended);
+      }
+    }
+  };
+  pass(HomeTeamPlayers, AwayTeamPlayers, awayGoal, homeGoal);
+  pass(AwayTeamPlayers, HomeTeamPlayers, homeGoal, awayGoal);
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+// The match control buttons: each one acts in attack when the user's side has the ball
+// and otherwise in defence, and only sets request flags that the footballers act on.
+// Requests expire through short sequences, each copy independent of the others.
+#include <string_view>
+
+#include "engine/platform/Device.h"
+#include "game/flow/GUIManager.h"
+#include "game/match/MatchController.h"
+#include "game/players/PlayerController.h"
+
+namespace game {
+
+namespace {
+constexpr int kLabelShootTackle = 28;
+constexpr int kLabelRunPress = 29;
+constexpr int kLabelPassChange = 30;
+}  // namespace
+
+void MatchController::ButtonPassClick() {
+  if (IsUserAttacking()) {
+    IsPassPending = true;
+    StartSequence(ResetPass(), "ResetPass");
+  } else {
+    UpdateSelectedPlayer(true);
+    JustTackle = false;
+  }
+}
+
+void MatchController::ButtonShootClick() {
+  if (IsUserAttacking()) {
+    IsShootPending = true;
+    StartSequence(ResetShoot(), "ResetShoot");
+  } else {
+    ButtonTackleClick();
+  }
+}
+
+void MatchController::ButtonTackleClick() {
+  if (JustTackle) return;
+  StartSequence(ResetTackleButton(), "ResetTackleButton");
+  if (SelectedPlayer) SelectedPlayer->PerformTackle();
+}
+
+void MatchController::ButtonChangePlayerClick() {
+  if (!IsUserAttacking()) JustTackle = false;
+}
+
+void MatchController::ButtonSpeedDribblingClick() {
+  if (!IsUserAttacking()) {
+    ButtonPressureHold = true;
+    PressureLevel = 2;
+  }
+  IsDribbling = true;
+}
+
+void MatchController::ButtonSpeedDribblingRelease() {
+  PressureLevel = 0;
+  IsDribbling = false;
+}
+
+void MatchController::ButtonPressureClick(bool isDouble) {
+  ButtonPressureHold = true;
+  if (!IsUserAttacking()) PressureLevel = isDouble ? 2 : 1;
+}
+
+void MatchController::ButtonPressureRelease() { PressureLevel = 0; }
+
+engine::Sequence MatchController::ResetPass() {
+  co_await engine::Wait{kCommandLifetime};
+  IsPassPending = false;
+}
+
+engine::Sequence MatchController::ResetShoot() {
+  co_await engine::Wait{kCommandLifetime};
+  IsShootPending = false;
+}
+
+engine::Sequence MatchController::ResetTackleButton() {
+  JustTackle = true;
+  co_await engine::Wait{kTackleLockTime};
+  JustTackle = false;
+}
+
+engine::Sequence MatchController::ButtonPressureReleaseSequence() {
+  co_await engine::Wait{kPressureReleaseWait};
+  if (!ButtonPressureHold) PressureLevel = 0;
+}
+
+void MatchController::UpdateTextCommandButtons() {
+  if (!guiManager) return;
+  // Captions follow the last touch, while the handlers follow IsHomeBall.
+  const bool attack = LastPlayerTouch ? LastPlayerTouch->HomePlayer == IsPlayerHome : IsUserAttacking();
+  const bool ru = russianCaptions_;
+  guiManager->UpdateLabelText(kLabelShootTackle, attack ? (ru ? "УДАР" : "SHOOT") : (ru ? "ОТБОР" : "TACKLE"));
+  guiManager->UpdateLabelText(kLabelRunPress, attack ? (ru ? "БЕГ" : "RUN") : (ru ? "БОРЬБА" : "PRESS"));
+  guiManager->UpdateLabelText(kLabelPassChange, attack ? (ru ? "ПАС" : "PASS") : (ru ? "ИГРОК" : "CHANGE"));
+}
+
+}  // namespace game

@@ -1,0 +1,180 @@
+// The read-only spatial queries behind the footballers' decisions: who goes for the ball,
+// who backs him up, who is free for a pass, which team-mate or goal point lies in a
+// pointed direction. Lists are fixed arrays; nothing here allocates.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/match/MatchController.h"
+#include "game/players/PlayerController.h"
+
+namespace game {
+
+using engine::Vec3;
+
+namespace {
+
+struct Entry {
+  PlayerController* player;
+  float key;
+};
+
+struct List {
+  std::array<Entry, kRosterSize> items{};
+  int count = 0;
+  void Add(PlayerController* p, float key) { items[static_cast<size_t>(count++)] = {p, key}; }
+  void SortAscending() {
+    std::stable_sort(items.begin(), items.begin() + count,
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  }
+  void SortDescending() {
+    std::stable_sort(items.begin(), items.begin() + count,
+                     [](const Entry& a, const Entry& b) { return a.key > b.key; });
+  }
+};
+
+// The queries' own angle: acos of the clamped cosine; 0 when either vector is degenerate.
+float QueryAngle(const Vec3& a, const Vec3& b) {
+  const double denom = std::sqrt(static_cast<double>(glm::dot(a, a)) * static_cast<double>(glm::dot(b, b)));
+  if (denom < 1e-15) return 0.f;
+  double c = static_cast<double>(glm::dot(a, b)) / denom;
+  c = std::clamp(c, -1.0, 1.0);
+  return static_cast<float>(std::acos(c)) * 57.29578f;
+}
+
+// Ball position p and velocity v give p + v·(|v|·k): the look-ahead grows with speed².
+Vec3 PredictedBall(const MatchController& mc, float k) {
+  const Vec3 v = mc.BallVelocity();
+  return mc.BallPosition() + v * (glm::length(v) * k);
+}
+
+constexpr float kClosestLookAhead = 0.01f;
+constexpr float kSecondLookAhead = 0.1f;
+constexpr float kGoalSideTolerance = 5.f;
+constexpr int kFirstPassTarget = 5;
+constexpr float kPassMaxDistance = 50.f;
+constexpr float kPassMinDistance = 5.f;
+constexpr float kBehindPasserShare = 30.f / 100.f;
+constexpr float kBlockedLaneDistance = 50.f;
+constexpr float kPassRayLength = 1000.f;  // longer than the stadium: an unlimited ray
+constexpr int kHomeRayLayer = 15;
+constexpr int kAwayRayLayer = 16;
+
+}  // namespace
+
+PlayerController* MatchController::ClosestPlayerFromBall(bool homeTeam, bool tolerance) const {
+  const Vec3 target = PredictedBall(*this, kClosestLookAhead);
+  const float margin = tolerance ? kGoalSideTolerance : 0.f;
+  const bool hasBall = homeTeam == IsHomeBall;
+  const float lastFromGoal = LastPlayerTouch ? LastPlayerTouch->DistanceFromGoal : 0.f;
+  const Roster& roster = TeamPlayers(homeTeam);
+  List main, reserve;
+  for (int j = 1; j < kRosterSize; ++j) {
+    PlayerController* p = roster[static_cast<size_t>(j)];
+    if (!p) continue;
+    const float key = engine::Distance(p->transform->position(), target);
+    if (hasBall || p->DistanceFromDefenseGoal < margin + lastFromGoal)
+      main.Add(p, key);
+    else
+      reserve.Add(p, key);
+  }
+  if (main.count > 0) {
+    main.SortAscending();
+    return main.items[0].player;
+  }
+  reserve.SortAscending();
+  return reserve.count > 0 ? reserve.items[0].player : nullptr;
+}
+
+PlayerController* MatchController::SecondClosestPlayerFromBall(bool homeTeam) const {
+  const Vec3 target = PredictedBall(*this, kSecondLookAhead);
+  const Roster& roster = TeamPlayers(homeTeam);
+  const float lastX = LastPlayerTouch ? LastPlayerTouch->transform->position().x : 0.f;
+  List list;
+  for (int j = 1; j < kRosterSize; ++j) {
+    PlayerController* p = roster[static_cast<size_t>(j)];
+    if (!p) continue;
+    const Vec3 pos = p->transform->position();
+    // In defence only footballers between the last toucher and their own goal line count.
+    const bool include = homeTeam ? (IsHomeBall || pos.x < lastX) : (!IsHomeBall || pos.x > lastX);
+    if (include) list.Add(p, engine::Distance(pos, target));
+  }
+  list.SortAscending();
+  if (list.count > 1) return list.items[1].player;
+  return roster[3];
+}
+
+PlayerController* MatchController::FreestPlayerFromOpponents(bool homeTeam, PlayerController* thisPlayer,
+                                                             bool returnSecond) const {
+  const Roster& roster = TeamPlayers(homeTeam);
+  const Vec3 from = thisPlayer ? thisPlayer->transform->position() : BallPosition();
+  const float passerFromGoal = thisPlayer ? thisPlayer->DistanceFromGoal : 0.f;
+  const int opponentLayer = homeTeam ? kAwayRayLayer : kHomeRayLayer;
+  engine::PhysicsWorld* world = scene() ? scene()->FindSystem<engine::PhysicsWorld>() : nullptr;
+  List list;
+  for (int j = kFirstPassTarget; j < kRosterSize; ++j) {
+    PlayerController* c = roster[static_cast<size_t>(j)];
+    if (!c) continue;
+    if (c == thisPlayer) {
+      list.Add(c, c->ClosestOpponent);
+      continue;
+    }
+    const Vec3 cp = c->transform->position();
+    const float d = engine::Distance(cp, from);
+    if (d > kPassMaxDistance) continue;
+    if (c->DistanceFromGoal - c->DistanceFromGoal * kBehindPasserShare > passerFromGoal) continue;
+    if (d < kPassMinDistance) continue;
+    if (world) {
+      engine::RaycastHit hit{};
+      const Vec3 dir = engine::SafeNormalize(cp - from);
+      if (!engine::IsZero(dir) && world->RayCast(from, dir, kPassRayLength, ~0u, hit) &&
+          hit.layer == opponentLayer && hit.distance < kBlockedLaneDistance)
+        continue;
+    }
+    list.Add(c, c->ClosestOpponent);
+  }
+  list.SortDescending();
+  if (!returnSecond) return list.count > 0 ? list.items[0].player : thisPlayer;
+  return list.count >= 2 ? list.items[1].player : thisPlayer;
+}
+
+PlayerController* MatchController::MinorAnglePlayer(bool homeTeam, Vec3 initialDirection,
+                                                    Vec3 currentPosition) const {
+  PlayerController* result = SelectedPlayer;
+  float bestAngle = 30.f;
+  float bestDistance = 80.f;
+  const Roster& roster = TeamPlayers(homeTeam);
+  for (int i = 0; i < kRosterSize; ++i) {
+    PlayerController* f = roster[static_cast<size_t>(i)];
+    if (!f) continue;
+    const Vec3 q = f->transform->position();
+    const float a = QueryAngle(initialDirection, q - currentPosition);
+    const float d = engine::Distance(currentPosition, q);
+    if (a < bestAngle + 15.f && f != SelectedPlayer && d < bestDistance) {
+      result = f;
+      bestAngle = a;
+      bestDistance = d;
+    }
+  }
+  return result;
+}
+
+Vec3 MatchController::MinorAngleGoalTarget(bool homeTeam, Vec3 initialDirection, Vec3 currentPosition) const {
+  Vec3 result(0.f);
+  float bestAngle = 180.f;
+  for (engine::Transform* point : AttackedGoal(homeTeam)) {
+    if (!point) continue;
+    const Vec3 pos = point->position();
+    const float a = QueryAngle(initialDirection, pos - currentPosition);
+    if (a < bestAngle) {
+      result = pos;
+      bestAngle = a;
+    }
+  }
+  return result;
+}
+
+}  // namespace game

@@ -1,0 +1,80 @@
+// Builds the match scene from assets/stadium.json: pitch, goals and their aim points,
+// the out-of-play and goal zones, restart and ceremony points, the 22 footballers with
+// their markers, volumes and models, the ball, the referee, the camera, the sounds and
+// the game, match and interface singletons. Call BuildMatchScene from a Scene builder;
+// the scene's Build then runs the two-phase start-up over everything made here.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+class PhysicsWorld;
+}
+
+namespace game {
+
+class BallObject;
+class GameController;
+class GUIManager;
+class MatchController;
+class PlayerController;
+class RefereeController;
+class SmoothFollow;
+
+// Physics layers the game's code and data agree on.
+namespace layers {
+inline constexpr int kDefault = 0;          // ground, goal frames, nets
+inline constexpr int kBall = 6;
+inline constexpr int kHomeContact = 8;      // footballer contact volumes
+inline constexpr int kAwayContact = 9;
+inline constexpr int kSideExit = 10;
+inline constexpr int kAwayScores = 11;      // goal mouth at negative x
+inline constexpr int kHomeScores = 12;      // goal mouth at positive x
+inline constexpr int kHomeEndLine = 13;     // beyond the goal line at negative x
+inline constexpr int kAwayEndLine = 14;     // beyond the goal line at positive x
+inline constexpr int kHomeRay = 15;         // colliders the pass-lane ray sees
+inline constexpr int kAwayRay = 16;
+inline constexpr int kKeeperSideVolume = 17;
+inline constexpr int kBody = 20;
+inline constexpr int kBoots = 21;
+inline constexpr int kIgnored = 22;
+inline constexpr int kHairParent = 23;
+inline constexpr int kBallPoint = 24;
+}  // namespace layers
+
+// Which layers touch: the ball meets the ground and frames, the footballer volumes, the
+// zones and the goalkeeper side volumes; footballer volumes meet each other; the ray
+// colliders meet nothing (only rays see them).
+void ConfigureMatchLayers(engine::PhysicsWorld& world);
+
+// assets/ folder: MATCHDAY_ASSETS when set, else the build's asset folder.
+std::string AssetDir();
+
+struct MatchSceneOptions {
+  std::string assetDir;          // empty: AssetDir()
+  bool buildInterface = true;    // the canvas and panels of assets/ui
+};
+
+struct [[nodiscard]] MatchSceneBuild {
+  bool ok = false;
+  std::vector<std::string> errors;  // what was wrong with the data (safe defaults used)
+  GameController* gameController = nullptr;
+  MatchController* matchController = nullptr;
+  GUIManager* guiManager = nullptr;
+  BallObject* ball = nullptr;
+  SmoothFollow* camera = nullptr;
+  RefereeController* referee = nullptr;
+};
+
+// Creates every object of the match scene. Footballers and the referee start inactive
+// (the match intro activates them); their models are already built from the templates.
+MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& options = {});
+
+// What the match intro does at its end, in one step: activate both sides and the referee,
+// place the kick-off (`homeKicksOff`), hand control to the user and start open play.
+void StartOpenPlay(MatchController& match, bool homeKicksOff = true);
+
+}  // namespace game
