@@ -1,1 +1,107 @@
-int main() { return 0; }
+// matchday-sim: the game's scene without a window, advanced in fixed frames of 1/60 s
+// from a seed, printing what happened (as JSON with --json). Same flags, same output.
+// The command line lives in SimOptions; each kind of run is a runner below.
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "apps/matchday-sim/DemoScene.h"
+#include "apps/matchday-sim/SimOptions.h"
+#include "apps/matchday-sim/StateHash.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/SettingsStore.h"
+
+namespace matchday_sim {
+namespace {
+
+using Report = nlohmann::ordered_json;
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Everything a run depends on starts from the same place: clock, random stream, quit
+// flag, and a settings store in memory, so the player's saved tournament cannot leak in.
+void ResetProcessState(const SimOptions& options) {
+  engine::Time::Reset();
+  engine::Random::Seed(options.seed);
+  engine::Device::ClearQuitRequest();
+  engine::SettingsStore::UseFolderForInstance("");
+}
+
+long FramesFor(double seconds) {
+  // The last frame may overshoot by less than a frame; 1e-9 absorbs the rounding of S*60.
+  return static_cast<long>(std::ceil(seconds / kFrameSeconds - 1e-9));
+}
+
+// Advances `scene` by `frames` fixed frames as the app loop would, ending each frame the
+// same way (settings flushed). Stops early if the game asks to quit. Returns frames run.
+long RunFrames(engine::Scene& scene, long frames) {
+  long done = 0;
+  while (done < frames && !engine::Device::IsQuitRequested()) {
+    scene.Tick(static_cast<float>(kFrameSeconds));
+    engine::SettingsStore::Instance().FlushIfDirty();
+    ++done;
+  }
+  return done;
+}
+
+Report RunDemo(const SimOptions& options) {
+  ResetProcessState(options);
+  engine::Scene scene(BuildDemoScene);
+  scene.Build();
+  const long frames = RunFrames(scene, FramesFor(options.seconds));
+  Report r;
+  r["mode"] = "demo";
+  r["seed"] = options.seed;
+  r["seconds"] = options.seconds;
+  r["frames"] = frames;
+  r["quit_requested"] = engine::Device::IsQuitRequested();
+  r["objects"] = scene.objects().size();
+  r["state_hash"] = HashText(StateHash(scene));
+  return r;
+}
+
+void PrintText(const Report& r) {
+  std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
+  for (const auto& [key, value] : r.items())
+    if (key != "mode") std::printf("  %-16s %s\n", key.c_str(), value.dump().c_str());
+}
+
+int Run(const SimOptions& options) {
+  Report report;
+  switch (options.mode) {
+    case SimMode::Demo: report = RunDemo(options); break;
+  }
+  if (report.is_null()) return kExitFailed;
+  if (options.json)
+    std::printf("%s\n", report.dump(2).c_str());
+  else
+    PrintText(report);
+  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+}  // namespace matchday_sim
+
+int main(int argc, char** argv) {
+  using namespace matchday_sim;
+  SimOptions options;
+  ParseResult parsed = ParseCommandLine(argc, argv, options);
+  if (!parsed.ok) {
+    std::fprintf(stderr, "matchday-sim: %s\n%s (see matchday-sim --help)\n", parsed.error.c_str(),
+                 UsageLine().c_str());
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kExitOk;
+  }
+  return Run(options);
+}

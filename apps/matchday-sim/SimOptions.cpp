@@ -1,0 +1,132 @@
+#include "apps/matchday-sim/SimOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace matchday_sim {
+namespace {
+
+std::string Quoted(std::string_view v) { return "\"" + std::string(v) + "\""; }
+
+std::string ApplySeed(SimOptions& o, std::string_view v) {
+  if (!ParseUnsigned(v, o.seed)) return "needs a whole number from 0 to 18446744073709551615, got " + Quoted(v);
+  return {};
+}
+
+std::string ApplySeconds(SimOptions& o, std::string_view v) {
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%.0f", kMaxSeconds);
+  if (!ParseSeconds(v, o.seconds))
+    return "needs a number of seconds from 0 to " + std::string(limit) + ", got " + Quoted(v);
+  return {};
+}
+
+std::string ApplyJson(SimOptions& o, std::string_view) {
+  o.json = true;
+  return {};
+}
+
+std::string ApplyHelp(SimOptions& o, std::string_view) {
+  o.help = true;
+  return {};
+}
+
+constexpr FlagSpec kFlags[] = {
+    {"--seed", "N", "seed of the game's random numbers (default 1)", ApplySeed},
+    {"--seconds", "S", "seconds to simulate, in frames of 1/60 s (default 10)", ApplySeconds},
+    {"--json", "", "print the result as JSON", ApplyJson},
+    {"--help", "", "show this help", ApplyHelp},
+};
+
+}  // namespace
+
+std::span<const FlagSpec> Flags() { return kFlags; }
+
+bool ParseUnsigned(std::string_view text, uint64_t& out) {
+  if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+  uint64_t v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) return false;
+  out = v;
+  return true;
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+  if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+  double v = 0;
+  auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || p != text.data() + text.size()) return false;
+  if (!std::isfinite(v) || v < 0 || v > kMaxSeconds) return false;
+  out = v;
+  return true;
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& options) {
+  std::vector<const FlagSpec*> seen;
+  auto fail = [](std::string message) { return ParseResult{false, std::move(message)}; };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.substr(0, 2) != "--" || arg.size() == 2)
+      return fail("unexpected argument " + Quoted(arg) + " (flags start with --)");
+    std::string_view name = arg;
+    std::string_view inlineValue;
+    bool hasInline = false;
+    if (size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      inlineValue = arg.substr(eq + 1);
+      hasInline = true;
+    }
+    const FlagSpec* flag = nullptr;
+    for (const FlagSpec& f : kFlags)
+      if (f.name == name) flag = &f;
+    if (!flag) return fail("unknown flag " + std::string(name));
+    for (const FlagSpec* s : seen)
+      if (s == flag) return fail(std::string(name) + " is given more than once");
+    seen.push_back(flag);
+
+    std::string_view value;
+    if (flag->valueName.empty()) {
+      if (hasInline) return fail(std::string(name) + " takes no value");
+    } else if (hasInline) {
+      value = inlineValue;
+    } else {
+      // A following flag is not a value: "--seed --json" lacks the seed.
+      if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--")
+        return fail(std::string(name) + " needs a value (" + std::string(flag->valueName) + ")");
+      value = argv[++i];
+    }
+    if (std::string why = flag->apply(options, value); !why.empty())
+      return fail(std::string(name) + " " + why);
+  }
+  return {};
+}
+
+std::string UsageLine() {
+  std::string line = "usage: matchday-sim";
+  for (const FlagSpec& f : kFlags) {
+    line += " [" + std::string(f.name);
+    if (!f.valueName.empty()) line += " " + std::string(f.valueName);
+    line += "]";
+  }
+  return line;
+}
+
+std::string UsageText() {
+  std::string text = "Matchday headless simulator: builds a scene without a window and advances it\n"
+                     "in fixed frames, so the same flags always give the same result.\n\n";
+  text += UsageLine() + "\n\n";
+  for (const FlagSpec& f : kFlags) {
+    std::string left = "  " + std::string(f.name);
+    if (!f.valueName.empty()) left += " " + std::string(f.valueName);
+    if (left.size() < 20) left.resize(20, ' ');
+    else left += "  ";
+    text += left + std::string(f.help) + "\n";
+  }
+  text += "\nExit status: 0 done, 1 the run failed, 2 bad command line.\n";
+  return text;
+}
+
+}  // namespace matchday_sim

@@ -1,0 +1,56 @@
+// Command line of the headless simulator: the options, the table of flags that fill them
+// and the parser. A new flag is one row of kFlags (SimOptions.cpp) plus its field here; a
+// new kind of run is a value of SimMode that a flag selects and a runner in main.cpp.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace matchday_sim {
+
+enum class SimMode {
+  Demo,  // the small demo scene, advanced for --seconds
+};
+
+struct SimOptions {
+  SimMode mode = SimMode::Demo;
+  uint64_t seed = 1;
+  double seconds = 10.0;  // of frame time, advanced in fixed frames of kFrameSeconds
+  bool json = false;
+  bool help = false;
+};
+
+inline constexpr double kFrameSeconds = 1.0 / 60.0;
+// A day of play: longer runs are a typo, not a request.
+inline constexpr double kMaxSeconds = 86400.0;
+
+struct FlagSpec {
+  std::string_view name;       // "--seed"
+  std::string_view valueName;  // "N"; empty for a switch
+  std::string_view help;
+  // Stores `value` in the options. Returns "" when it is acceptable, else what is wrong
+  // with it ("is not a whole number"); the parser puts the flag's name in front.
+  std::string (*apply)(SimOptions& options, std::string_view value);
+};
+
+std::span<const FlagSpec> Flags();
+
+struct ParseResult {
+  bool ok = true;
+  std::string error;  // one line naming the flag, when !ok
+};
+
+// Fills `options` from argv[1..argc). Accepts "--flag value" and "--flag=value"; refuses
+// unknown flags, positional words, missing or malformed values and repeated flags.
+ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& options);
+
+// "usage: matchday-sim [--seed N] ..." and one line per flag.
+std::string UsageText();
+std::string UsageLine();
+
+// Number parsing shared by flag rows: the whole text must be the number.
+bool ParseUnsigned(std::string_view text, uint64_t& out);
+bool ParseSeconds(std::string_view text, double& out);
+
+}  // namespace matchday_sim
