@@ -18,6 +18,9 @@ class AudioBackend {
   virtual void Stop(uint32_t source) = 0;
   // `volume` already includes the listener's volume.
   virtual void SetVolume(uint32_t source, float volume) = 0;
+  // A clip without loop has run to its end by the source's clock; the device's voice
+  // ends by itself, so a real back end need do nothing.
+  virtual void Finished(uint32_t /*source*/) {}
   // The listener's global pause: every voice holds while set.
   virtual void SetGlobalPause(bool paused) = 0;
 

@@ -108,9 +108,9 @@ void AudioSource::LateUpdate() {
   if (loop && length_ > 0.f) {
     position_ = std::fmod(position_, length_);
   } else {
-    // The device's voice ends by itself at the same moment; nothing to tell it.
     state_ = State::Stopped;
     position_ = 0.f;
+    if (AudioBackend* b = AudioBackend::current()) b->Finished(id_);
   }
 }
 

@@ -1,0 +1,232 @@
+#include "engine/audio/sdl/SdlAudioBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/core/Log.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int kDeviceRate = 44100;
+constexpr int kDeviceChannels = 2;
+constexpr int kChunkSamples = 1024;
+
+// Sound libraries print their own complaints straight to stderr while probing for a
+// card (ALSA does on a machine without one). The probe is expected to fail on such
+// machines, so its chatter is kept out of the game's output.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#if defined(__unix__) || defined(__APPLE__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+    }
+#endif
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+int MixVolume(float v) { return std::clamp(int(std::lround(v * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME); }
+
+}  // namespace
+
+SdlAudioBackend::~SdlAudioBackend() {
+  if (AudioBackend::current() == this) AudioBackend::Attach(nullptr);
+  Close();
+}
+
+bool SdlAudioBackend::OpenWithDriver(const char* forcedDriver) {
+  QuietStderr quiet;
+  if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
+  bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (ok) {
+    subsystemStarted_ = true;
+    ok = Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkSamples, nullptr, 0) == 0;
+    if (!ok) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      subsystemStarted_ = false;
+    }
+  }
+  if (forcedDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return ok;
+}
+
+bool SdlAudioBackend::Open() {
+  if (open_) return true;
+  if (!OpenWithDriver(nullptr) && !OpenWithDriver("dummy")) {
+    Log::Write(std::string("audio: no sound device could be opened (") + SDL_GetError() + "); playing without sound");
+    return false;
+  }
+  open_ = true;
+  const char* name = SDL_GetCurrentAudioDriver();
+  driver_ = name ? name : "";
+  Mix_AllocateChannels(kChannels);
+  owner_.fill(0);
+  sourcePaused_.fill(false);
+  if (!LoadClips()) {
+    Close();
+    return false;
+  }
+  if (globalPaused_) Mix_Pause(-1);
+  return true;
+}
+
+bool SdlAudioBackend::LoadClips() {
+  int freq = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&freq, &format, &channels)) return false;
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<AudioClip> made = SynthesizeAll();
+  synthMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  clips_.clear();
+  clips_.reserve(made.size());
+  for (AudioClip& c : made) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, c.sampleRate, format, Uint8(channels), freq) < 0) {
+      Log::Write("audio: cannot convert clip \"" + c.name + "\" to the device format: " + SDL_GetError());
+      continue;
+    }
+    Clip& clip = clips_.emplace_back();
+    clip.name = c.name;
+    const size_t bytes = c.samples.size() * sizeof(int16_t);
+    clip.pcm.resize(bytes * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(clip.pcm.data(), c.samples.data(), bytes);
+    cvt.buf = clip.pcm.data();
+    cvt.len = int(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+      Log::Write("audio: cannot convert clip \"" + c.name + "\": " + SDL_GetError());
+      clips_.pop_back();
+      continue;
+    }
+    clip.pcm.resize(size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
+    clip.chunk = Mix_QuickLoad_RAW(clip.pcm.data(), Uint32(clip.pcm.size()));
+  }
+  return true;
+}
+
+void SdlAudioBackend::Close() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  for (Clip& c : clips_)
+    if (c.chunk) Mix_FreeChunk(c.chunk);  // the samples are ours (QuickLoad), freed with clips_
+  clips_.clear();
+  Mix_CloseAudio();
+  if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystemStarted_ = false;
+  open_ = false;
+  owner_.fill(0);
+}
+
+int SdlAudioBackend::ChannelOf(uint32_t source) const {
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (owner_[size_t(ch)] == source) return ch;
+  return -1;
+}
+
+int SdlAudioBackend::FreeChannel() const {
+  // Paused channels count as playing for the mixer, so a paused crowd keeps its channel.
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (!Mix_Playing(ch)) return ch;
+  return -1;
+}
+
+void SdlAudioBackend::Play(uint32_t source, std::string_view clipName, float volume, bool loop) {
+  if (!open_) return;
+  int ch = ChannelOf(source);
+  if (ch >= 0) {
+    Mix_HaltChannel(ch);
+    owner_[size_t(ch)] = 0;
+  }
+  auto it = std::find_if(clips_.begin(), clips_.end(), [&](const Clip& c) { return c.name == clipName; });
+  if (it == clips_.end() || !it->chunk) return;
+  ch = FreeChannel();
+  if (ch < 0) return;  // every channel busy: this one sound is dropped
+  owner_[size_t(ch)] = source;
+  sourcePaused_[size_t(ch)] = false;
+  // Volume before the start, so the first mixed block is already at the right level.
+  Mix_Volume(ch, MixVolume(volume));
+  if (Mix_PlayChannel(ch, it->chunk, loop ? -1 : 0) < 0) {
+    owner_[size_t(ch)] = 0;
+    return;
+  }
+  if (globalPaused_) Mix_Pause(ch);
+}
+
+void SdlAudioBackend::Pause(uint32_t source) {
+  const int ch = ChannelOf(source);
+  if (ch < 0) return;
+  sourcePaused_[size_t(ch)] = true;
+  Mix_Pause(ch);
+}
+
+void SdlAudioBackend::Resume(uint32_t source) {
+  const int ch = ChannelOf(source);
+  if (ch < 0) return;
+  sourcePaused_[size_t(ch)] = false;
+  if (!globalPaused_) Mix_Resume(ch);
+}
+
+void SdlAudioBackend::Stop(uint32_t source) {
+  const int ch = ChannelOf(source);
+  if (ch < 0) return;
+  Mix_HaltChannel(ch);
+  owner_[size_t(ch)] = 0;
+  sourcePaused_[size_t(ch)] = false;
+}
+
+void SdlAudioBackend::SetVolume(uint32_t source, float volume) {
+  const int ch = ChannelOf(source);
+  if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+}
+
+void SdlAudioBackend::SetGlobalPause(bool paused) {
+  globalPaused_ = paused;
+  if (!open_) return;
+  if (paused) {
+    Mix_Pause(-1);
+    return;
+  }
+  // Voices their own source paused stay paused.
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (!sourcePaused_[size_t(ch)]) Mix_Resume(ch);
+}
+
+bool SdlAudioBackend::IsVoicePlaying(uint32_t source) const {
+  const int ch = ChannelOf(source);
+  return open_ && ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+}
+
+bool SdlAudioBackend::IsVoicePaused(uint32_t source) const {
+  const int ch = ChannelOf(source);
+  return open_ && ch >= 0 && Mix_Playing(ch) && Mix_Paused(ch);
+}
+
+}  // namespace engine
