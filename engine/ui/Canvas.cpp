@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -21,7 +23,13 @@ Rect Rect::AtLeast(Vec2 minSize) const {
 }
 
 void Canvas::SetScreenSize(int widthPx, int heightPx) {
-  screen_ = Vec2(static_cast<float>(std::max(widthPx, 1)), static_cast<float>(std::max(heightPx, 1)));
+  if (widthPx <= 0 || heightPx <= 0) {
+    Log::Write("ui: window size " + std::to_string(widthPx) + "x" + std::to_string(heightPx) +
+               " is not usable; laying out for the reference size");
+    widthPx = static_cast<int>(referenceResolution.x);
+    heightPx = static_cast<int>(referenceResolution.y);
+  }
+  screen_ = Vec2(static_cast<float>(widthPx), static_cast<float>(heightPx));
   safePx_ = Rect{{0.f, 0.f}, screen_};
   Recompute();
 }
@@ -38,10 +46,14 @@ void Canvas::SetSafeArea(Rect px) {
 
 void Canvas::Recompute() {
   Vec2 ref = glm::max(referenceResolution, Vec2(1.f));
-  float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-  float logW = std::log(screen_.x / ref.x);
-  float logH = std::log(screen_.y / ref.y);
-  scale_ = std::exp(logW + (logH - logW) * m);
+  if (scaleMode == ScaleMode::Expand) {
+    scale_ = std::min(screen_.x / ref.x, screen_.y / ref.y);
+  } else {
+    float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+    float logW = std::log(screen_.x / ref.x);
+    float logH = std::log(screen_.y / ref.y);
+    scale_ = std::exp(logW + (logH - logW) * m);
+  }
   ++version_;
 }
 

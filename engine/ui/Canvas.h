@@ -37,13 +37,20 @@ class Canvas : public ComponentOf<Canvas> {
   static constexpr float kBaselineDpi = 160.f;  // 1 dp = 1 pixel at this density
   static constexpr int kMaxPointers = 10;
 
+  enum class ScaleMode {
+    // The canvas is never smaller than the reference resolution: a wide phone gains room
+    // at the sides, a 4:3 tablet above and below, and no layout is ever squeezed.
+    Expand,
+    // Blend of width (0) and height (1) scaling in log space, set by matchWidthOrHeight.
+    MatchWidthOrHeight,
+  };
   Vec2 referenceResolution{kReferenceWidth, kReferenceHeight};
-  // 0 scales with the window width, 1 with its height, between blends the two in log
-  // space, so a wider phone keeps the layout's height and gains room at the sides.
+  ScaleMode scaleMode = ScaleMode::Expand;
   float matchWidthOrHeight = 1.f;
   float dpi = kBaselineDpi;
 
-  // Window size in pixels. Resets the safe area to the whole window.
+  // Window size in pixels. Resets the safe area to the whole window. A size that is not
+  // positive is logged and replaced by the reference resolution.
   void SetScreenSize(int widthPx, int heightPx);
   // The part of the window clear of notches and rounded corners, in window pixels with
   // the origin at the TOP-left (as the platform reports it). Clipped to the window.

@@ -1,0 +1,209 @@
+// Layout data to interface objects: ids land in their tables, button events call the
+// operations registered by name, and bad data creates nothing but says why.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEvents.h"
+#include "engine/ui/UiBindings.h"
+#include "engine/ui/UiLayout.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kGoodLayout = R"({
+  "panels": [
+    { "name": "Controls", "id": 2, "color": "#0b1e3aee", "unscaledTime": true,
+      "children": [
+        { "type": "button", "name": "Shoot", "id": 0,
+          "rect": { "anchor": [1, 0], "pivot": [1, 0], "pos": [-40, 40], "size": [130, 130] },
+          "onClick": [ { "call": "Shoot" }, { "call": "Aim", "arg": 2 } ],
+          "onPress": [ { "call": "Sprint", "arg": true } ],
+          "children": [ { "type": "label", "name": "ShootCaption", "id": 3, "text": "SHOOT",
+                          "bold": true, "fontSize": 26, "align": "top-left" } ] },
+        { "type": "slider", "name": "Power", "id": 1, "min": 0, "max": 10, "value": 12 },
+        { "type": "image", "name": "Logo", "id": 4, "sprite": "flag", "color": [1, 0, 0] },
+        { "type": "group", "name": "Row", "id": 3, "active": false },
+        { "type": "label", "name": "Hint", "objectId": 0, "text": "hi" },
+        { "type": "joystick", "name": "Stick", "deadZone": 0.3,
+          "rect": { "anchor": [0, 0], "pivot": [0, 0], "pos": [40, 40], "size": [260, 260] } }
+      ] }
+  ]
+})";
+
+struct LayoutScene {
+  Scene scene;
+  GameObject* root;
+  UiBindings* bindings;
+  UiLayout layout;
+  LayoutScene() {
+    Time::Reset();
+    scene.Build();
+    root = scene.CreateObject("Canvas");
+    root->AddComponent<Canvas>()->SetScreenSize(1280, 720);
+    bindings = root->AddComponent<UiBindings>();
+  }
+};
+
+}  // namespace
+
+TEST(UiLayoutLoading, ElementsLandAtTheirIdsWithTheirState) {
+  LayoutScene s;
+  UiLoadResult r = LoadUiLayoutText(s.scene, *s.root, kGoodLayout, "good", s.layout);
+  ASSERT_TRUE(r.ok) << (r.errors.empty() ? "" : r.errors[0]);
+  EXPECT_EQ(r.elements, 8);
+
+  ASSERT_EQ(s.layout.panels.size(), 3u);
+  EXPECT_EQ(s.layout.panels[0], nullptr);
+  PanelAnimator* panel = s.layout.panels[2];
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->gameObject->name, "Controls");
+  EXPECT_FALSE(panel->gameObject->activeSelf()) << "panels start hidden";
+  EXPECT_TRUE(panel->useUnscaledTime);
+  EXPECT_FLOAT_EQ(panel->alpha(), 0.f);
+  auto* bg = panel->gameObject->GetComponent<Image>();
+  ASSERT_NE(bg, nullptr);
+  EXPECT_NEAR(bg->color.w, 0xee / 255.f, 1e-6f);
+
+  ASSERT_EQ(s.layout.buttons.size(), 1u);
+  Button* shoot = s.layout.buttons[0];
+  EXPECT_EQ(shoot->gameObject->GetComponent<RectTransform>()->rect(), (Rect{{1110.f, 40.f}, {1240.f, 170.f}}));
+  Text* caption = s.layout.labels.at(3);
+  EXPECT_EQ(caption->text, "SHOOT");
+  EXPECT_TRUE(caption->bold);
+  EXPECT_EQ(caption->alignment, TextAlign::TopLeft);
+  EXPECT_EQ(caption->gameObject->GetComponent<RectTransform>()->rect(), shoot->gameObject->GetComponent<RectTransform>()->rect())
+      << "an element without a rect fills its parent";
+
+  EXPECT_FLOAT_EQ(s.layout.sliders.at(1)->value, 10.f) << "authored value clamps to the range";
+  EXPECT_EQ(s.layout.images.at(4)->sprite, "flag");
+  EXPECT_EQ(s.layout.images.at(4)->color, Vec4(1.f, 0.f, 0.f, 1.f));
+  EXPECT_EQ(s.layout.objects.at(3)->name, "Row");
+  EXPECT_FALSE(s.layout.objects.at(3)->activeSelf());
+  EXPECT_EQ(s.layout.objects.at(0)->name, "Hint");
+  Joystick* stick = Joystick::Find(s.scene, "General");
+  ASSERT_NE(stick, nullptr);
+  EXPECT_FLOAT_EQ(stick->deadZone, 0.3f);
+}
+
+TEST(UiLayoutLoading, ButtonEventsCallOperationsByNameWithTheirArguments) {
+  LayoutScene s;
+  ASSERT_TRUE(LoadUiLayoutText(s.scene, *s.root, kGoodLayout, "good", s.layout).ok);
+  // Registered after loading, as game components do in Awake.
+  std::vector<std::string> calls;
+  s.bindings->Register("Shoot", [&] { calls.push_back("Shoot"); });
+  s.bindings->Register("Aim", [&](int a) { calls.push_back("Aim " + std::to_string(a)); });
+  EXPECT_EQ(s.bindings->Unbound(), (std::vector<std::string>{"Sprint"}));
+  s.layout.panels[2]->gameObject->SetActive(true);
+  s.scene.System<UIEvents>().StartRecording();
+
+  Log::Capture cap;
+  s.layout.buttons[0]->Click();
+  s.layout.buttons[0]->Click();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Shoot", "Aim 2", "Shoot", "Aim 2"}));
+  // The unbound press names its operation once, not at every press.
+  int warnings = 0;
+  for (const auto& l : cap.Lines()) warnings += l.find("\"Sprint\"") != std::string::npos;
+  EXPECT_EQ(warnings, 1);
+
+  s.bindings->Register("Sprint", [&](int on) { calls.push_back("Sprint " + std::to_string(on)); });
+  s.layout.buttons[0]->Press();
+  EXPECT_EQ(calls.back(), "Sprint 1");
+  EXPECT_EQ(s.scene.System<UIEvents>().Count(UIEventKind::ButtonClick, "Shoot"), 2);
+}
+
+TEST(UiLayoutLoading, BadDocumentsCreateNothingAndSayWhy) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* message;  // part of the logged reason
+  };
+  const Case cases[] = {
+      {"broken json", R"({"panels": [ {"name": "A", )", "not valid JSON"},
+      {"no panels", R"({"panel": []})", "unknown key \"panel\""},
+      {"typo in a key", R"({"panels": [{"name": "A", "colour": "#fff"}]})", "unknown key \"colour\""},
+      {"negative id", R"({"panels": [{"name": "A", "id": -1}]})", "\"id\" must be an integer"},
+      {"duplicate label id", R"({"panels": [{"name": "A", "children": [
+          {"type": "label", "id": 1}, {"type": "label", "id": 1}]}]})", "label 1 is given twice"},
+      {"widget at top level", R"({"panels": [{"type": "button", "name": "B"}]})", "must be panels"},
+      {"bad colour", R"({"panels": [{"name": "A", "color": "#12345"}]})", "\"color\" must be"},
+      {"event without call", R"({"panels": [{"name": "A", "children": [
+          {"type": "button", "onClick": [{"arg": 1}]}]}]})", "needs a \"call\" name"},
+      {"event on a label", R"({"panels": [{"name": "A", "children": [
+          {"type": "label", "onClick": [{"call": "X"}]}]}]})", "only buttons"},
+      {"short rect", R"({"panels": [{"name": "A", "rect": {"size": [10]}}]})", "rect \"size\" must be 2 numbers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutScene s;
+    size_t before = s.scene.objects().size();
+    Log::Capture cap;
+    UiLoadResult r = LoadUiLayoutText(s.scene, *s.root, c.text, "case.json", s.layout);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.elements, 0);
+    EXPECT_EQ(s.scene.objects().size(), before) << "a bad file adds no objects";
+    EXPECT_TRUE(s.layout.panels.empty() && s.layout.labels.empty() && s.layout.buttons.empty());
+    EXPECT_TRUE(cap.Contains(c.message)) << (cap.Lines().empty() ? "(no log line)" : cap.Lines()[0]);
+    EXPECT_TRUE(cap.Contains("case.json"));
+  }
+}
+
+TEST(UiLayoutLoading, IdsTakenByAnEarlierFileAreRefused) {
+  LayoutScene s;
+  ASSERT_TRUE(LoadUiLayoutText(s.scene, *s.root, kGoodLayout, "first", s.layout).ok);
+  Log::Capture cap;
+  UiLoadResult r = LoadUiLayoutText(s.scene, *s.root, R"({"panels": [{"name": "Again", "id": 2}]})", "second", s.layout);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(s.layout.panels[2]->gameObject->name, "Controls");
+  EXPECT_TRUE(cap.Contains("panel 2 is given twice"));
+}
+
+TEST(UiLayoutLoading, MissingFileOrFolderGivesALogLineAndAnEmptyLayout) {
+  LayoutScene s;
+  Log::Capture cap;
+  UiLoadResult f = LoadUiLayoutFile(s.scene, *s.root, "/nonexistent/menu.json", s.layout);
+  EXPECT_FALSE(f.ok);
+  EXPECT_TRUE(cap.Contains("/nonexistent/menu.json: cannot be read"));
+  UiLoadResult d = LoadUiLayoutFolder(s.scene, *s.root, "/nonexistent/ui", s.layout);
+  EXPECT_FALSE(d.ok);
+  EXPECT_TRUE(cap.Contains("/nonexistent/ui"));
+  EXPECT_TRUE(s.layout.panels.empty());
+}
+
+TEST(UiLayoutLoading, AFolderLoadsInNameOrderAndKeepsTheGoodFiles) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("ui_layout_test_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "b.json") << R"({"panels": [{"name": "Second", "id": 1}]})";
+  std::ofstream(dir / "a.json") << R"({"panels": [{"name": "First", "id": 0}]})";
+  std::ofstream(dir / "c.json") << R"({"panels": [{"name": "Broken", "id": 2)";
+  std::ofstream(dir / "notes.txt") << "not a layout";
+  LayoutScene s;
+  Log::Capture cap;
+  UiLoadResult r = LoadUiLayoutFolder(s.scene, *s.root, dir.string(), s.layout);
+  fs::remove_all(dir);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.filesLoaded, 2);
+  ASSERT_EQ(s.layout.panels.size(), 2u);
+  EXPECT_EQ(s.layout.panels[0]->gameObject->name, "First");
+  EXPECT_EQ(s.layout.panels[1]->gameObject->name, "Second");
+  ASSERT_EQ(s.root->transform.childCount(), 2);
+  EXPECT_EQ(s.root->transform.GetChild(0)->gameObject->name, "First");
+  EXPECT_TRUE(cap.Contains("c.json"));
+}

@@ -1,0 +1,333 @@
+// The panel manager's show/hide rule with its deferred switch-off, and the shipped
+// interface: every id the game addresses exists, sits where a player expects it, and
+// its buttons call operations the game provides.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEvents.h"
+#include "engine/ui/UiBindings.h"
+#include "game/flow/GUIManager.h"
+
+using namespace engine;
+using game::GUIManager;
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr float kGameSpeed = 0.65f;
+
+// A manager with `count` plain panels, all hidden, as the scene builder would wire it.
+struct PanelScene {
+  Scene scene;
+  GUIManager* gm = nullptr;
+  explicit PanelScene(int count) {
+    Time::Reset();
+    scene.SetBuilder([this, count](Scene& s) {
+      gm = s.CreateObject("GUIManager")->AddComponent<GUIManager>();
+      for (int i = 0; i < count; ++i) {
+        GameObject* p = s.CreateObject("Panel" + std::to_string(i));
+        auto* pa = p->AddComponent<PanelAnimator>();
+        pa->SnapTo(false);
+        p->SetActive(false);
+        gm->panelAnimators.push_back(pa);
+      }
+    });
+    scene.Build();
+    Time::timeScale = kGameSpeed;
+  }
+  GameObject& Obj(int id) { return *gm->panelAnimators[static_cast<size_t>(id)]->gameObject; }
+  PanelAnimator& Anim(int id) { return *gm->panelAnimators[static_cast<size_t>(id)]; }
+  // Advance by scaled game seconds at the game's normal speed.
+  void Play(float scaledSeconds) {
+    int frames = static_cast<int>(scaledSeconds / (kFrame * Time::timeScale) + 0.5f);
+    for (int i = 0; i < frames; ++i) scene.Tick(kFrame);
+  }
+};
+
+}  // namespace
+
+TEST(GUIManagerPanels, HiddenPanelSwitchesOffTwoScaledSecondsLater) {
+  PanelScene s(4);
+  EXPECT_EQ(GUIManager::instance, s.gm);
+  s.gm->EnablePanel(2);
+  EXPECT_TRUE(s.Obj(2).activeSelf());
+  EXPECT_EQ(s.Anim(2).lastTrigger(), "show");
+  s.gm->DisablePanel(2);
+  EXPECT_TRUE(s.gm->activePanels.empty());
+  EXPECT_EQ(s.Anim(2).lastTrigger(), "hide");
+  s.Play(1.9f);
+  EXPECT_TRUE(s.Obj(2).activeSelf()) << "the hide animation is still playing";
+  s.Play(0.15f);
+  EXPECT_FALSE(s.Obj(2).activeSelf());
+  EXPECT_FLOAT_EQ(s.Anim(2).alpha(), 0.f);
+}
+
+TEST(GUIManagerPanels, ShowingAgainDuringTheHideKeepsThePanelAndDoesNotReplayShow) {
+  PanelScene s(13);
+  s.gm->EnablePanel(12);
+  s.gm->EnablePanel(12);
+  EXPECT_EQ(s.Anim(12).showCount(), 1);
+  EXPECT_EQ(s.gm->activePanels, std::vector<int>{12});
+  s.gm->DisablePanel(12);
+  s.Play(1.f);
+  s.gm->EnablePanel(12);
+  EXPECT_EQ(s.Anim(12).showCount(), 2);
+  s.Play(3.f);
+  EXPECT_TRUE(s.Obj(12).activeSelf()) << "the pending switch-off must see the panel shown again";
+  // Hide, show, hide: the first switch-off finds it hidden again and switches it off on time.
+  s.gm->DisablePanel(12);
+  s.Play(0.5f);
+  s.gm->EnablePanel(12);
+  s.gm->DisablePanel(12);
+  s.Play(1.6f);
+  EXPECT_FALSE(s.Obj(12).activeSelf());
+}
+
+TEST(GUIManagerPanels, HidingAllButOneKeepsItUntouchedAndNeverShowsIt) {
+  PanelScene s(14);
+  for (int id : {13, 0, 12}) s.gm->EnablePanel(id);
+  s.gm->DisableActivePanels(0);
+  EXPECT_EQ(s.gm->activePanels, std::vector<int>{0});
+  EXPECT_EQ(s.Anim(0).hideCount(), 0);
+  EXPECT_EQ(s.Anim(0).showCount(), 1);
+  EXPECT_EQ(s.Anim(13).lastTrigger(), "hide");
+  s.Play(2.1f);
+  EXPECT_TRUE(s.Obj(0).activeSelf());
+  EXPECT_FALSE(s.Obj(12).activeSelf());
+  EXPECT_FALSE(s.Obj(13).activeSelf());
+
+  // Keeping a panel that is not shown leaves the list empty and does not show it.
+  s.gm->EnablePanel(5);
+  s.gm->DisablePanel(0);
+  s.gm->DisableActivePanels(0);
+  EXPECT_TRUE(s.gm->activePanels.empty());
+  EXPECT_EQ(s.Anim(0).showCount(), 1);
+  s.gm->EnablePanel(7);
+  s.gm->DisableActivePanels();
+  EXPECT_TRUE(s.gm->activePanels.empty());
+}
+
+TEST(GUIManagerPanels, PauseHoldsTheSwitchOffUntilTimeRunsAgain) {
+  PanelScene s(30);
+  s.gm->EnablePanel(17);
+  s.gm->DisablePanel(17);
+  Time::timeScale = 0.f;
+  for (int i = 0; i < 600; ++i) s.scene.Tick(kFrame);  // ten real seconds paused
+  EXPECT_TRUE(s.Obj(17).activeSelf());
+  Time::timeScale = kGameSpeed;
+  s.Play(2.05f);
+  EXPECT_FALSE(s.Obj(17).activeSelf());
+}
+
+TEST(GUIManagerPanels, DestroyedPanelsAndBadIdsAreSkippedWithAMessage) {
+  PanelScene s(4);
+  s.gm->EnablePanel(1);
+  s.gm->EnablePanel(3);
+  s.scene.Destroy(&s.Obj(3));
+  s.scene.Tick(kFrame);  // destruction happens at the end of the frame
+  EXPECT_EQ(s.gm->panelAnimators[3], nullptr);
+  s.gm->DisableActivePanels();
+  s.Play(2.1f);
+  EXPECT_FALSE(s.Obj(1).activeSelf());
+
+  // A panel destroyed while its switch-off is pending.
+  s.gm->EnablePanel(2);
+  s.gm->DisablePanel(2);
+  s.scene.Destroy(&s.Obj(2));
+  s.Play(2.1f);
+  EXPECT_EQ(s.gm->panelAnimators[2], nullptr);
+
+  Log::Capture cap;
+  s.gm->EnablePanel(40);
+  s.gm->DisablePanel(-1);
+  s.gm->UpdateLabelText(3, "x");
+  s.gm->SetButtonInteractable(0, false);
+  EXPECT_TRUE(cap.Contains("EnablePanel: panel id 40"));
+  EXPECT_TRUE(cap.Contains("DisablePanel: panel id -1"));
+  EXPECT_TRUE(cap.Contains("UpdateLabelText: label id 3"));
+  EXPECT_TRUE(cap.Contains("SetButtonInteractable: button id 0"));
+  EXPECT_TRUE(s.gm->activePanels.empty());
+}
+
+// ----------------------------------------------------------------- the shipped interface
+
+namespace {
+
+struct ShippedInterface {
+  Scene scene;
+  game::InterfaceBuild ui;
+  std::vector<std::string> loadErrors;
+  ShippedInterface(int w = 1280, int h = 720) {
+    Time::Reset();
+    scene.SetBuilder([this, w, h](Scene& s) {
+      game::InterfaceOptions o;
+      o.screenWidth = w;
+      o.screenHeight = h;
+      ui = game::BuildInterface(s, o);
+    });
+    scene.Build();
+    Time::timeScale = kGameSpeed;
+  }
+  GUIManager& gm() { return *ui.guiManager; }
+  Rect RectOf(const GameObject& o) { return o.GetComponent<RectTransform>()->CanvasRect(); }
+};
+
+template <class T>
+void ExpectIds(const std::vector<T*>& table, std::initializer_list<int> ids, const char* kind) {
+  for (int id : ids) {
+    ASSERT_LT(static_cast<size_t>(id), table.size()) << kind << " " << id;
+    EXPECT_NE(table[static_cast<size_t>(id)], nullptr) << kind << " " << id;
+  }
+}
+
+std::vector<int> Range(int from, int to) {
+  std::vector<int> v;
+  for (int i = from; i <= to; ++i) v.push_back(i);
+  return v;
+}
+
+}  // namespace
+
+TEST(ShippedInterface, LoadsCleanlyWithEveryIdTheGameAddresses) {
+  Log::Capture cap;
+  ShippedInterface s;
+  ASSERT_TRUE(s.ui.ok) << (s.ui.errors.empty() ? "" : s.ui.errors[0]);
+  GUIManager& gm = s.gm();
+  EXPECT_EQ(GUIManager::instance, &gm);
+  for (int id : Range(0, 31)) ExpectIds(gm.panelAnimators, {id}, "panel");
+  for (int id : Range(0, 38)) ExpectIds(gm.labelTexts, {id}, "label");
+  for (int id : Range(0, 29)) ExpectIds(gm.images, {id}, "image");
+  ExpectIds(gm.sliders, {0, 1, 2}, "slider");
+  ExpectIds(gm.buttons, {0}, "button");
+  ExpectIds(gm.objects, {1, 3, 4}, "object");
+  // Every panel starts hidden; the game shows its first ones at start-up.
+  for (auto* pa : gm.panelAnimators) EXPECT_FALSE(pa->gameObject->activeSelf()) << pa->gameObject->name;
+
+  EXPECT_EQ(gm.labelTexts[10]->text, "00:00");
+  EXPECT_EQ(gm.labelTexts[15]->text, "Half   Time");
+  EXPECT_TRUE(gm.panelAnimators[29]->useUnscaledTime) << "the pause panel animates while time stands still";
+  for (auto* sl : gm.sliders) {
+    EXPECT_FLOAT_EQ(sl->minValue, 0.f);
+    EXPECT_FLOAT_EQ(sl->maxValue, 1.f);
+  }
+  EXPECT_FALSE(gm.buttons[0]->interactable) << "continue stays greyed out until a tournament is saved";
+  Button* second = gm.objects[4]->GetComponent<Button>();
+  ASSERT_NE(second, nullptr) << "object 4 is the control that starts the second half";
+  EXPECT_FALSE(gm.objects[4]->activeSelf());
+  EXPECT_FALSE(gm.objects[3]->activeSelf());
+
+  Joystick* stick = Joystick::Find(s.scene, "General");
+  ASSERT_NE(stick, nullptr);
+  GameObject* controls = gm.panelAnimators[17]->gameObject;
+  bool underControls = false;
+  for (const Transform* t = stick->transform; t; t = t->parent()) underControls |= t->gameObject == controls;
+  EXPECT_TRUE(underControls) << "the joystick belongs to the match controls";
+  for (const auto& line : cap.Lines()) ADD_FAILURE() << "unexpected log line: " << line;
+}
+
+TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
+  // The operations the game's components bind by name, and the panel switches.
+  const std::set<std::string> known = {
+      "EnablePanel", "DisablePanel", "DisableActivePanels", "DisableActivePanelsExcept",
+      "QuickMatchOpen", "SelectQuickMatchHomeTeam", "SelectQuickMatchAwayTeam", "StartQuickMatch",
+      "SelectTournamentTeam", "UpdateHomeUniform", "NewTournamentPopUp", "StartNewTournament",
+      "ContinueTournament", "ExitTournament", "StartTournamentMatch", "PreMatchAdvance", "PreMatchBack",
+      "ChangeUniformColor", "ChangeTournamentUniformColor", "StartSecondHalf",
+      "ButtonShootClick", "ButtonSpeedDribblingClick", "ButtonSpeedDribblingRelease", "ButtonPassClick",
+      "ButtonPauseClick", "ButtonUnpauseClick", "ButtonPenaltyClick",
+      "SoundOnOff", "ReastartLevel", "QuitGame", "Privacy", "Rate", "More"};
+  ShippedInterface s;
+  for (const auto& name : s.ui.bindings->Unbound()) EXPECT_TRUE(known.count(name)) << "unknown operation " << name;
+
+  // Menu navigation works through the panel bindings alone.
+  GUIManager& gm = s.gm();
+  for (int id : {0, 1, 2}) gm.EnablePanel(id);
+  int opened = 0;
+  s.ui.bindings->Register("QuickMatchOpen", [&] { ++opened; });
+  GameObject* quick = gm.panelAnimators[2]->gameObject->Find("QuickMatchButton");
+  ASSERT_NE(quick, nullptr);
+  quick->GetComponent<Button>()->Click();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(gm.IsPanelActive(6));
+  EXPECT_FALSE(gm.IsPanelActive(2));
+
+  // The three aim buttons pass their position ids, right to left as the dives are named.
+  std::vector<int> aims;
+  s.ui.bindings->Register("ButtonPenaltyClick", [&](int id) { aims.push_back(id); });
+  gm.EnablePanel(27);
+  GameObject* aim = gm.panelAnimators[27]->gameObject;
+  for (const char* b : {"AimRightButton", "AimCenterButton", "AimLeftButton"}) aim->Find(b)->GetComponent<Button>()->Click();
+  EXPECT_EQ(aims, (std::vector<int>{0, 1, 2}));
+
+  // The sprint button acts on press and on release.
+  std::vector<std::string> sprint;
+  s.ui.bindings->Register("ButtonSpeedDribblingClick", [&] { sprint.push_back("on"); });
+  s.ui.bindings->Register("ButtonSpeedDribblingRelease", [&] { sprint.push_back("off"); });
+  gm.EnablePanel(17);
+  Button* run = gm.labelTexts[29]->transform->parent()->gameObject->GetComponent<Button>();
+  ASSERT_NE(run, nullptr) << "label 29 is the sprint button's caption";
+  run->Press();
+  EXPECT_EQ(sprint, std::vector<std::string>{"on"});
+  run->Release(false);
+  EXPECT_EQ(sprint, (std::vector<std::string>{"on", "off"}));
+}
+
+TEST(ShippedInterface, EveryElementFitsOnScreenAndControlsSitWhereThumbsAre) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ShippedInterface s(w, h);
+    Rect screen = s.ui.canvas->rootRect();
+    std::vector<RectTransform*> all;
+    s.ui.canvas->gameObject->GetComponentsInChildren(all, true);
+    ASSERT_GT(all.size(), 100u);
+    for (RectTransform* rt : all) {
+      Rect r = rt->CanvasRect();
+      bool inside = r.min.x >= screen.min.x - 0.5f && r.min.y >= screen.min.y - 0.5f &&
+                    r.max.x <= screen.max.x + 0.5f && r.max.y <= screen.max.y + 0.5f;
+      EXPECT_TRUE(inside) << rt->gameObject->name << " at " << r.min.x << "," << r.min.y << " .. " << r.max.x << ","
+                          << r.max.y;
+    }
+    GUIManager& gm = s.gm();
+    Vec2 mid = screen.center();
+    Rect stick = s.RectOf(*Joystick::Find(s.scene)->gameObject);
+    EXPECT_LT(stick.max.x, mid.x);
+    EXPECT_LT(stick.max.y, mid.y);
+    for (int caption : {28, 29, 30}) {
+      Rect b = s.RectOf(*gm.labelTexts[static_cast<size_t>(caption)]->gameObject);
+      EXPECT_GT(b.min.x, mid.x) << "command button " << caption;
+      EXPECT_LT(b.max.y, mid.y) << "command button " << caption;
+      EXPECT_GE(b.width(), engine::Button::kMinTouchTarget);
+    }
+    Rect clock = s.RectOf(*gm.labelTexts[10]->gameObject);
+    EXPECT_GT(clock.min.y, screen.max.y * 0.8f) << "the scoreboard runs along the top";
+  }
+}
+
+TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {
+  ShippedInterface s;
+  s.gm().EnablePanel(2);
+  s.ui.bindings->Register("StartQuickMatch", [] {});
+  s.scene.RequestReload();
+  s.scene.Tick(kFrame);
+  ASSERT_NE(GUIManager::instance, nullptr);
+  EXPECT_EQ(GUIManager::instance, s.ui.guiManager);
+  EXPECT_TRUE(GUIManager::instance->activePanels.empty());
+  EXPECT_FALSE(GUIManager::instance->panelAnimators[2]->gameObject->activeSelf());
+  EXPECT_FALSE(s.ui.bindings->Has("StartQuickMatch")) << "registrations last one build";
+  GUIManager::instance->EnablePanel(29);
+  EXPECT_TRUE(GUIManager::instance->panelAnimators[29]->gameObject->activeSelf());
+}
