@@ -391,6 +391,10 @@ std::vector<float> Goal(int rate, float seconds) {
       v[s0 + i] += band(noise.White()) * e * gain;
     }
   }
+  // Heard from the pitch, across the stands: warm, not hissing.
+  Biquad dark = Biquad::LowPass(3200.f, 0.7f, float(rate));
+  for (float& x : v) x = dark(x);
+  FadeEdges(v, rate, 0.f, 0.02f);
   return v;
 }
 
