@@ -24,6 +24,24 @@ std::string ApplySeconds(SimOptions& o, std::string_view v) {
   return {};
 }
 
+std::string ApplyOpenPlay(SimOptions& o, std::string_view v) {
+  char limit[32];
+  std::snprintf(limit, sizeof limit, "%.0f", kMaxSeconds);
+  if (!ParseSeconds(v, o.openPlaySeconds))
+    return "needs seconds of game time from 0 to " + std::string(limit) + ", got " + Quoted(v);
+  o.mode = SimMode::OpenPlay;
+  return {};
+}
+
+std::string ApplyUser(SimOptions& o, std::string_view v) {
+  if (v == "none") o.user = SimUser::None;
+  else if (v == "bot") o.user = SimUser::Bot;
+  else if (v == "monkey") o.user = SimUser::Monkey;
+  else return "needs one of none, bot, monkey, got " + Quoted(v);
+  o.userGiven = true;
+  return {};
+}
+
 std::string ApplyJson(SimOptions& o, std::string_view) {
   o.json = true;
   return {};
@@ -37,6 +55,8 @@ std::string ApplyHelp(SimOptions& o, std::string_view) {
 constexpr FlagSpec kFlags[] = {
     {"--seed", "N", "seed of the game's random numbers (default 1)", ApplySeed},
     {"--seconds", "S", "seconds to simulate, in frames of 1/60 s (default 10)", ApplySeconds},
+    {"--open-play", "S", "play S seconds of game time from the kick-off (time scale 0.65)", ApplyOpenPlay},
+    {"--user", "none|bot|monkey", "who steers the user's footballer in --open-play (default none)", ApplyUser},
     {"--json", "", "print the result as JSON", ApplyJson},
     {"--help", "", "show this help", ApplyHelp},
 };
@@ -101,6 +121,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     if (std::string why = flag->apply(options, value); !why.empty())
       return fail(std::string(name) + " " + why);
   }
+  if (options.userGiven && options.mode != SimMode::OpenPlay) return fail("--user only applies to --open-play");
   return {};
 }
 

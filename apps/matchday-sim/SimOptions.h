@@ -10,8 +10,12 @@
 namespace matchday_sim {
 
 enum class SimMode {
-  Demo,  // the small demo scene, advanced for --seconds
+  Demo,      // the small demo scene, advanced for --seconds
+  OpenPlay,  // the match scene from the kick-off, --open-play seconds of game time
 };
+
+// Who holds the phone during --open-play.
+enum class SimUser { None, Bot, Monkey };
 
 struct SimOptions {
   SimMode mode = SimMode::Demo;
@@ -19,6 +23,9 @@ struct SimOptions {
   double seconds = 10.0;  // of frame time, advanced in fixed frames of kFrameSeconds
   bool json = false;
   bool help = false;
+  double openPlaySeconds = 0.0;  // scaled game seconds of open play (--open-play)
+  SimUser user = SimUser::None;  // --user
+  bool userGiven = false;
 };
 
 inline constexpr double kFrameSeconds = 1.0 / 60.0;

@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
+#include "game/sim/OpenPlay.h"
 
 namespace matchday_sim {
 namespace {
@@ -68,6 +69,30 @@ Report RunDemo(const SimOptions& options) {
   return r;
 }
 
+game::UserPolicyKind PolicyFor(SimUser user) {
+  switch (user) {
+    case SimUser::None: return game::UserPolicyKind::None;
+    case SimUser::Bot: return game::UserPolicyKind::Bot;
+    case SimUser::Monkey: return game::UserPolicyKind::Monkey;
+  }
+  return game::UserPolicyKind::None;
+}
+
+// The match scene from the kick-off: events, score, possession, passes, shots, hash.
+Report RunOpenPlay(const SimOptions& options) {
+  ResetProcessState(options);
+  game::OpenPlayOptions o;
+  o.seconds = options.openPlaySeconds;
+  o.seed = options.seed;
+  o.user = PolicyFor(options.user);
+  game::OpenPlayResult result = game::RunOpenPlay(o);
+  if (!result.ok) {
+    for (const std::string& e : result.errors) std::fprintf(stderr, "matchday-sim: %s\n", e.c_str());
+    return {};
+  }
+  return result.report;
+}
+
 void PrintText(const Report& r) {
   std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
   for (const auto& [key, value] : r.items())
@@ -78,6 +103,7 @@ int Run(const SimOptions& options) {
   Report report;
   switch (options.mode) {
     case SimMode::Demo: report = RunDemo(options); break;
+    case SimMode::OpenPlay: report = RunOpenPlay(options); break;
   }
   if (report.is_null()) return kExitFailed;
   if (options.json)

@@ -48,7 +48,7 @@ constexpr const char* kSoundClips[kSoundCount] = {"menu-music", "crowd", "whistl
 
 struct Palette {
   engine::MaterialPtr grass, line, frame, net, ball, skin, eyes, homeKit, awayKit, homeKeeper, awayKeeper,
-      referee, boots, hair, highlight;
+      referee, boots, hair, highlight, stand;
 };
 
 Palette MakePalette() {
@@ -61,7 +61,7 @@ Palette MakePalette() {
           m("away-kit", {0.1f, 0.25f, 0.85f, 1}), m("home-keeper", {0.95f, 0.8f, 0.1f, 1}),
           m("away-keeper", {0.2f, 0.8f, 0.3f, 1}), m("referee", {0.08f, 0.08f, 0.08f, 1}),
           m("boots", {0.1f, 0.1f, 0.1f, 1}),     m("hair", {0.25f, 0.16f, 0.08f, 1}),
-          m("highlight", {1, 1, 0.3f, 0.8f})};
+          m("highlight", {1, 1, 0.3f, 0.8f}), m("stand", {0.45f, 0.45f, 0.5f, 1})};
 }
 
 GameObject* Point(engine::Scene& scene, const std::string& name, GameObject* parent, const Vec3& pos) {
@@ -304,6 +304,18 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   sun->AddComponent<engine::Light>();
   sun->transform.SetRotation(engine::EulerDeg(50.f, -30.f, 0.f));
 
+  // The stands: solid walls round the pitch that stop a ball still flying while a restart
+  // waits to pick it up.
+  {
+    GameObject* stands = scene.CreateObject("Stands", stadium);
+    const float x = d.halfLength + d.standsMargin, z = d.halfWidth + d.standsMargin, h = d.standsHeight;
+    constexpr float kThick = 4.f;
+    StaticBox(scene, "StandHomeEnd", stands, Vec3(-x - kThick * 0.5f, h * 0.5f, 0.f), Vec3(kThick, h, 2.f * z + 2.f * kThick), pal.stand);
+    StaticBox(scene, "StandAwayEnd", stands, Vec3(x + kThick * 0.5f, h * 0.5f, 0.f), Vec3(kThick, h, 2.f * z + 2.f * kThick), pal.stand);
+    StaticBox(scene, "StandMain", stands, Vec3(0.f, h * 0.5f, -z - kThick * 0.5f), Vec3(2.f * x, h, kThick), pal.stand);
+    StaticBox(scene, "StandOpposite", stands, Vec3(0.f, h * 0.5f, z + kThick * 0.5f), Vec3(2.f * x, h, kThick), pal.stand);
+    StaticBox(scene, "Roof", stands, Vec3(0.f, h + kThick * 0.5f, 0.f), Vec3(2.f * x + 2.f * kThick, kThick, 2.f * z + 2.f * kThick), nullptr);
+  }
   GameObject* homeGoal = scene.CreateObject("HomeGoal", stadium);
   GameObject* awayGoal = scene.CreateObject("AwayGoal", stadium);
   BuildGoalFrame(scene, homeGoal, d.homeGoal, pal);

@@ -234,6 +234,8 @@ StadiumLoad LoadStadium(const std::string& path) {
   d.awayGoal.lineX = d.halfLength;
   ReadGoal(r, j.value("homeGoal", json::object()), d.homeGoal, "homeGoal", out.errors);
   ReadGoal(r, j.value("awayGoal", json::object()), d.awayGoal, "awayGoal", out.errors);
+  d.standsMargin = r.Num(j, "standsMargin", d.standsMargin, 5.f, 40.f, "stadium");
+  d.standsHeight = r.Num(j, "standsHeight", d.standsHeight, 5.f, 100.f, "stadium");
   d.zoneDepth = r.Num(j, "zoneDepth", d.zoneDepth, 2.f, 100.f, "stadium");
   d.zoneHeight = r.Num(j, "zoneHeight", d.zoneHeight, 5.f, 200.f, "stadium");
   ReadPointArray(r, j, "corners", d.corners, out.errors);

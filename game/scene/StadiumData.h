@@ -60,7 +60,9 @@ struct StadiumData {
   engine::Vec3 ballStart{0.f, 0.5f, 0.f};
   GoalData homeGoal;
   GoalData awayGoal;
-  float zoneDepth = 30.f;
+  float standsMargin = 14.f;  // from the lines to the stand walls
+  float standsHeight = 30.f;
+  float zoneDepth = 14.f;
   float zoneHeight = 40.f;
   std::array<engine::Vec3, 4> corners{};
   std::array<engine::Vec3, 4> goalKicks{};
