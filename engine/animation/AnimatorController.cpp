@@ -1,7 +1,9 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -110,6 +112,52 @@ std::bitset<kMaxAnimatorStates> ReadStateSet(const json& j, const AnimatorContro
   return out;
 }
 
+// Height of the lowest joint or segment end of a pose, with the root at its rest height.
+float LowestPoint(const std::array<Quat, kBoneCount>& rotations, const Vec3& root) {
+  const Skeleton& sk = Skeleton::Humanoid();
+  Pose pose;
+  pose.rotations = rotations;
+  pose.rootOffset = root;
+  Mat4 m[kBoneCount];
+  sk.ComputeBoneMatrices(pose, m);
+  float lowest = m[0][3].y;
+  for (int b = 0; b < kBoneCount; ++b) {
+    lowest = std::min(lowest, m[b][3].y);
+    lowest = std::min(lowest, (m[b] * Vec4(sk.tipOffset(b), 1.f)).y);
+  }
+  return lowest;
+}
+
+// Resample a clip at kBakeRate keys a second and stand each key on the ground (its lowest
+// point at height 0), except between keys marked airborne. Poses then meet the ground
+// between keys too, whatever root heights the keys were written with.
+constexpr float kBakeRate = 30.f;
+void BakeOnGround(AnimationClip& clip, const std::vector<bool>& air) {
+  const AnimationClip authored = clip;
+  auto airAt = [&](float t) {
+    size_t a = 0;
+    while (a + 1 < authored.keys.size() && authored.keys[a + 1].time <= t) ++a;
+    if (air[a]) return true;
+    if (authored.keys[a].time == t) return false;
+    size_t b = a + 1 < authored.keys.size() ? a + 1 : (authored.loop ? 0 : a);
+    return static_cast<bool>(air[b]);
+  };
+  int steps = static_cast<int>(std::ceil(authored.length * kBakeRate - 1e-3f));
+  clip.keys.clear();
+  for (int i = 0; i <= steps; ++i) {
+    float t = std::min(static_cast<float>(i) / kBakeRate, authored.length);
+    if (authored.loop && i == steps) break;  // the cycle blends back into key 0
+    Pose p;
+    authored.Sample(t, p);
+    if (!airAt(t)) p.rootOffset.y -= LowestPoint(p.rotations, p.rootOffset);
+    AnimationClip::Key k;
+    k.time = t;
+    k.rotations = p.rotations;
+    k.root = p.rootOffset;
+    clip.keys.push_back(k);
+  }
+}
+
 bool PlainName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
   for (char ch : name)
@@ -138,8 +186,10 @@ void AnimationClip::Sample(float t, Pose& pose) const {
     t = std::clamp(t, 0.f, length);
   }
   // Find the segment [a, b] holding t; a looping clip's last key blends back into the first.
-  size_t a = 0;
-  while (a + 1 < keys.size() && keys[a + 1].time <= t) ++a;
+  // Last key at or before t.
+  size_t a = static_cast<size_t>(
+      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; }) - keys.begin());
+  a = a > 0 ? a - 1 : 0;
   const Key* ka = &keys[a];
   const Key* kb = nullptr;
   float span = 0.f;
@@ -254,6 +304,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
       clip.loop = ReadBool(cj, "loop", false, what);
       if (!cj.contains("keys") || !cj["keys"].is_array() || cj["keys"].empty()) Fail(what + " needs \"keys\"");
       std::vector<RawPose> raw;
+      std::vector<bool> air;
       for (const auto& kj : cj["keys"]) {
         std::string kwhat = what + " key " + std::to_string(raw.size());
         if (!kj.is_object()) Fail(kwhat + " must be an object");
@@ -277,12 +328,14 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
         if (kj.contains("bones")) ApplyBones(kj["bones"], p, kwhat);
         if (kj.contains("root")) p.root = ReadVec3(kj["root"], kwhat + " root");
         raw.push_back(p);
+        air.push_back(ReadBool(kj, "air", false, kwhat));
         AnimationClip::Key key;
         key.time = std::min(t, clip.length);
         key.rotations = p.rotations;
         key.root = p.root;
         clip.keys.push_back(key);
       }
+      if (ReadBool(cj, "grounded", true, what)) BakeOnGround(clip, air);
       c->clips_.push_back(std::move(clip));
     }
 

@@ -7,10 +7,13 @@
 //   "poses":  { name: { "bones": { bone: [x, y, z] }, "root": [x, y, z] } }  reusable poses
 //   "clips":  [ { "name", "length" (s), "loop", "keys": [ key... ] } | { "name", "mirrorOf" } ]
 //             key: { "t", "base": pose name | "like": earlier key index, "mirror": bool,
-//                    "bones": { bone: [x, y, z] }, "root": [x, y, z] }
+//                    "bones": { bone: [x, y, z] }, "root": [x, y, z], "air": bool }
 //             Bone rotations are Euler degrees in the bone's local frame (EulerDeg order);
 //             bones a key leaves out rest at identity. "root" offsets the pelvis (metres,
 //             x right, y up, z forward). "mirror" swaps left and right.
+//             Clips are resampled at 30 keys a second and each pose is stood on the ground
+//             (the root height is set so the lowest point is at 0) except while a key
+//             marked "air" is involved; "grounded": false on a clip keeps heights as written.
 //   "sets":   { name: [state names] }  named lists usable in "from" and "except"
 //   "states": [ { "name", "clip" (default: name), "speed", "hold", "exit", "exitFade" } ]
 //             A non-looping clip follows "exit" (default: entry) when it ends, unless it
