@@ -62,8 +62,7 @@ class PhysicsWorld : public SceneSystem {
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void RigidbodyChanged(Rigidbody& rb);
-  Vec3 BodyVelocity(const Rigidbody& rb, bool angular) const;
-  void SetBodyVelocity(Rigidbody& rb, const Vec3& v, bool angular);
+  void PushVelocity(Rigidbody& rb);
   void ColliderBounds(const Collider& c, Vec3& min, Vec3& max) const;
 
  private:

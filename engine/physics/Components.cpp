@@ -1,0 +1,81 @@
+// Collider and Rigidbody lifecycle: a live component joins its scene's world, a component
+// that stops being live (disabled, object deactivated, destroyed, scene unloaded) leaves it.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+float CombinePhysic(float a, PhysicCombine ra, float b, PhysicCombine rb) {
+  switch (std::max(ra, rb)) {
+    case PhysicCombine::Minimum: return std::min(a, b);
+    case PhysicCombine::Multiply: return a * b;
+    case PhysicCombine::Maximum: return std::max(a, b);
+    case PhysicCombine::Average: break;
+  }
+  return 0.5f * (a + b);
+}
+
+// ---- Collider ----
+
+Rigidbody* Collider::attachedRigidbody() const {
+  if (!gameObject) return nullptr;
+  Rigidbody* rb = gameObject->GetComponent<Rigidbody>();
+  return rb && rb->isLive() ? rb : nullptr;
+}
+
+void Collider::GetBounds(Vec3& min, Vec3& max) const {
+  min = max = Vec3(0.f);
+  if (link_.world) link_.world->ColliderBounds(*this, min, max);
+}
+
+void Collider::OnEnable() {
+  if (Scene* s = scene()) s->System<PhysicsWorld>().AddCollider(*this);
+}
+
+void Collider::OnDisable() {
+  if (link_.world) link_.world->RemoveCollider(*this);
+}
+
+Collider::~Collider() {
+  if (link_.world) link_.world->RemoveCollider(*this);
+}
+
+// ---- Rigidbody ----
+
+Vec3 Rigidbody::velocity() const { return velocity_; }
+Vec3 Rigidbody::angularVelocity() const { return angularVelocity_; }
+
+void Rigidbody::SetVelocity(const Vec3& v) {
+  velocity_ = v;
+  if (link_.world) link_.world->PushVelocity(*this);
+}
+
+void Rigidbody::SetAngularVelocity(const Vec3& w) {
+  angularVelocity_ = w;
+  if (link_.world) link_.world->PushVelocity(*this);
+}
+
+bool Rigidbody::isSimulated() const { return link_.world != nullptr; }
+
+void Rigidbody::OnEnable() {
+  // The world picks the body up on its next step; tell it now so ray casts made before the
+  // first step already see the collider moving with its body.
+  if (Scene* s = scene()) s->System<PhysicsWorld>().RigidbodyChanged(*this);
+}
+
+void Rigidbody::OnDisable() {
+  if (Scene* s = scene())
+    if (PhysicsWorld* w = s->FindSystem<PhysicsWorld>()) w->RigidbodyChanged(*this);
+}
+
+Rigidbody::~Rigidbody() {
+  if (link_.world) link_.world->RigidbodyChanged(*this);
+}
+
+}  // namespace engine

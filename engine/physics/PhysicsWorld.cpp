@@ -1,0 +1,827 @@
+// The world on Bullet. Every live collider is one Bullet collision object kept in a slot
+// table; the slot's role (static solid, trigger, kinematic body, dynamic body) is worked out
+// again before each step from the collider and its object's Rigidbody, so flags and shape
+// values set by the game take effect on the next step without any explicit refresh.
+//
+// Contacts are read from Bullet's manifolds after the step: a pair touches when a trigger
+// pair has a penetrating point, or a solid pair has any contact point. The touching pairs of
+// each step are kept sorted by a pair key, and the difference to the previous step gives the
+// begin / lasting / end events, dispatched in key order (deterministic for a given scene).
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDefaultMargin = 0.04f;    // Bullet's convex margin
+constexpr float kMinExtent = 0.0001f;      // smallest radius or half-size a shape is built with
+constexpr float kHugeBounds = 1.0e6f;      // reported bounds of an infinite plane
+constexpr int kSolverIterations = 10;
+
+btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+enum class Role : uint8_t { Static, Trigger, Kinematic, Dynamic };
+
+// Everything that decides the Bullet shape of a collider, after scaling.
+struct ShapeKey {
+  ColliderShape type = ColliderShape::Sphere;
+  Vec3 dims{0.f};     // sphere: r; box: half sizes; capsule/cylinder: r, half height
+  Vec3 offset{0.f};   // scaled center, in the object's rotated frame
+  int axis = 1;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+// Contact materials are mixed per contact point by the colliders' own rules; Bullet's
+// product rule would make a 0.6-bouncy ball on a 0.6-bouncy pitch bounce at 0.36.
+bool MixMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                  const btCollisionObjectWrapper* w1, int, int) {
+  auto* c0 = static_cast<const Collider*>(w0->getCollisionObject()->getUserPointer());
+  auto* c1 = static_cast<const Collider*>(w1->getCollisionObject()->getUserPointer());
+  if (!c0 || !c1) return false;
+  const PhysicMaterial& a = c0->material;
+  const PhysicMaterial& b = c1->material;
+  cp.m_combinedRestitution =
+      std::clamp(CombinePhysic(a.bounciness, a.bounceCombine, b.bounciness, b.bounceCombine), 0.f, 1.f);
+  cp.m_combinedFriction = std::max(
+      0.f, CombinePhysic(a.dynamicFriction, a.frictionCombine, b.dynamicFriction, b.frictionCombine));
+  cp.m_combinedRollingFriction = std::max(
+      0.f, CombinePhysic(a.rollingFriction, a.frictionCombine, b.rollingFriction, b.frictionCombine));
+  cp.m_combinedSpinningFriction = cp.m_combinedRollingFriction;
+  return true;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  struct Body {
+    Collider* collider = nullptr;
+    Rigidbody* rb = nullptr;  // the body this collider moves with (kinematic or dynamic)
+    uint32_t id = 0;          // unique for the life of the world; 0 = free slot
+    Role role = Role::Static;
+    int layer = 0;
+    ShapeKey key;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for kinematic and dynamic
+    bool inserted = false;
+    bool dirty = true;        // role and shape to be worked out again before the next step
+    Vec3 lastPos{0.f};        // transform pose last synced or written back
+    Quat lastRot = Identity();
+    Vec3 preStepVelocity{0.f};
+    float appliedMass = -1.f;
+    bool warned = false;
+    btRigidBody* rigid() const { return role >= Role::Kinematic ? static_cast<btRigidBody*>(object.get()) : nullptr; }
+  };
+
+  struct Pair {
+    uint64_t key;
+    int slotA, slotB;
+    uint32_t idA, idB;
+    bool trigger;
+    Vec3 point, normalOnB;
+    bool operator<(const Pair& o) const { return key < o.key; }
+  };
+
+  enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+  struct Event {
+    EventKind kind;
+    Pair pair;
+  };
+
+  struct Filter : btOverlapFilterCallback {
+    Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      return impl->ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                              static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+  };
+
+  Scene& scene;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  Filter filter;
+  uint32_t layerMatrix[kLayerCount];
+  bool matrixDirty = false;
+  Vec3 gravity{0.f, -9.81f, 0.f};
+  std::vector<Body> bodies;
+  std::vector<int> freeSlots;
+  uint32_t nextId = 1;
+  int live = 0;
+  long steps = 0;
+  std::vector<Pair> previous, current;
+  std::vector<Event> events;
+
+  explicit Impl(Scene& s) : scene(s) {
+    for (uint32_t& row : layerMatrix) row = ~0u;
+    filter.impl = this;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(ToBt(gravity));
+    world.getSolverInfo().m_numIterations = kSolverIterations;
+    gContactAddedCallback = &MixMaterials;
+    bodies.reserve(64);
+    previous.reserve(64);
+    current.reserve(64);
+    events.reserve(64);
+  }
+
+  ~Impl() {
+    for (Body& b : bodies) {
+      if (!b.id) continue;
+      Withdraw(b);
+      if (b.collider) b.collider->link_ = {};
+      if (b.rb) b.rb->link_ = {};
+    }
+  }
+
+  static int SlotOf(const btCollisionObject* o) { return o->getUserIndex(); }
+
+  bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
+    const Body& A = bodies[static_cast<size_t>(SlotOf(a))];
+    const Body& B = bodies[static_cast<size_t>(SlotOf(b))];
+    if (!(layerMatrix[A.layer] & (1u << B.layer))) return false;
+    if (A.collider->gameObject == B.collider->gameObject) return false;
+    if (A.rb && A.rb == B.rb) return false;
+    if (A.role == Role::Trigger || B.role == Role::Trigger)
+      // A trigger sees bodies and other triggers, not the fixed scenery.
+      return A.role != Role::Static && B.role != Role::Static;
+    return A.role == Role::Dynamic || B.role == Role::Dynamic;
+  }
+
+  // ---- slot table ----
+
+  Body* Find(const Collider& c) {
+    int s = c.link_.slot;
+    if (c.link_.world == nullptr || s < 0 || s >= static_cast<int>(bodies.size())) return nullptr;
+    Body& b = bodies[static_cast<size_t>(s)];
+    return b.id && b.collider == &c ? &b : nullptr;
+  }
+  const Body* Find(const Collider& c) const { return const_cast<Impl*>(this)->Find(c); }
+
+  bool Alive(int slot, uint32_t id) const {
+    return slot >= 0 && slot < static_cast<int>(bodies.size()) && bodies[static_cast<size_t>(slot)].id == id;
+  }
+
+  void Withdraw(Body& b) {
+    if (!b.inserted) return;
+    if (btRigidBody* r = b.rigid())
+      world.removeRigidBody(r);
+    else
+      world.removeCollisionObject(b.object.get());
+    b.inserted = false;
+  }
+
+  void Insert(Body& b) {
+    if (b.inserted || !b.object) return;
+    constexpr int kGroup = btBroadphaseProxy::AllFilter;
+    if (btRigidBody* r = b.rigid())
+      world.addRigidBody(r, kGroup, kGroup);
+    else
+      world.addCollisionObject(b.object.get(), kGroup, kGroup);
+    b.inserted = true;
+  }
+
+  void Unlink(Body& b) {
+    if (b.rb && b.rb->link_.slot == static_cast<int>(&b - bodies.data())) b.rb->link_ = {};
+    b.rb = nullptr;
+  }
+
+  // ---- working out a collider's body ----
+
+  Role DesiredRole(const Collider& c, Rigidbody*& rb, int slot) const {
+    rb = nullptr;
+    if (c.isTrigger) return Role::Trigger;
+    if (c.shape() == ColliderShape::Plane) return Role::Static;
+    Rigidbody* body = c.attachedRigidbody();
+    if (!body) return Role::Static;
+    rb = body;
+    if (body->isKinematic) return Role::Kinematic;
+    // One simulated shape per body: a second solid collider on the object rides along.
+    if (body->link_.world && body->link_.slot != slot) return Role::Kinematic;
+    return Role::Dynamic;
+  }
+
+  ShapeKey DesiredShape(Body& b) {
+    const Collider& c = *b.collider;
+    const Transform& t = c.gameObject->transform;
+    Vec3 scale = glm::abs(t.lossyScale());
+    if (!Finite(scale)) scale = Vec3(1.f);
+    ShapeKey k;
+    k.type = c.shape();
+    Vec3 center = Finite(c.center) ? c.center : Vec3(0.f);
+    k.offset = center * scale;
+    auto positive = [&](float v, float fallback) {
+      if (std::isfinite(v) && v >= 0.f) return std::max(v, kMinExtent);
+      Warn(b, "has a negative or non-finite size; using a default");
+      return fallback;
+    };
+    auto axisOf = [&](int d) {
+      if (d >= 0 && d <= 2) return d;
+      Warn(b, "has an axis direction outside 0..2; using y");
+      return 1;
+    };
+    switch (k.type) {
+      case ColliderShape::Sphere: {
+        float r = positive(static_cast<const SphereCollider&>(c).radius, 0.5f);
+        k.dims = Vec3(std::max(kMinExtent, r * std::max({scale.x, scale.y, scale.z})));
+        break;
+      }
+      case ColliderShape::Box: {
+        const Vec3 s = static_cast<const BoxCollider&>(c).size;
+        Vec3 half(positive(s.x, 1.f), positive(s.y, 1.f), positive(s.z, 1.f));
+        k.dims = glm::max(Vec3(kMinExtent), half * scale * 0.5f);
+        break;
+      }
+      case ColliderShape::Capsule:
+      case ColliderShape::Cylinder: {
+        float radius, height;
+        int dir;
+        if (k.type == ColliderShape::Capsule) {
+          const auto& cc = static_cast<const CapsuleCollider&>(c);
+          radius = cc.radius, height = cc.height, dir = cc.direction;
+        } else {
+          const auto& cc = static_cast<const CylinderCollider&>(c);
+          radius = cc.radius, height = cc.height, dir = cc.direction;
+        }
+        k.axis = axisOf(dir);
+        float along = scale[k.axis];
+        float across = std::max(scale[(k.axis + 1) % 3], scale[(k.axis + 2) % 3]);
+        float r = std::max(kMinExtent, positive(radius, 0.5f) * across);
+        float half = std::max(kMinExtent, 0.5f * positive(height, 2.f) * along);
+        if (k.type == ColliderShape::Capsule) half = std::max(half, r);
+        k.dims = Vec3(r, half, 0.f);
+        break;
+      }
+      case ColliderShape::Plane: break;
+    }
+    return k;
+  }
+
+  void Warn(Body& b, const char* what) {
+    if (b.warned) return;
+    b.warned = true;
+    Log::Write("physics: collider on '" + b.collider->gameObject->name + "' " + what);
+  }
+
+  static std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
+    auto thinMargin = [](btConvexInternalShape* s, float smallest) {
+      s->setMargin(std::min(kDefaultMargin, 0.25f * smallest));
+    };
+    switch (k.type) {
+      case ColliderShape::Sphere: return std::make_unique<btSphereShape>(k.dims.x);
+      case ColliderShape::Box: {
+        auto s = std::make_unique<btBoxShape>(ToBt(k.dims));
+        thinMargin(s.get(), std::min({k.dims.x, k.dims.y, k.dims.z}));
+        return s;
+      }
+      case ColliderShape::Capsule: {
+        float r = k.dims.x, cyl = 2.f * (k.dims.y - r);
+        if (k.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cyl);
+        if (k.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cyl);
+        return std::make_unique<btCapsuleShape>(r, cyl);
+      }
+      case ColliderShape::Cylinder: {
+        float r = k.dims.x, h = k.dims.y;
+        std::unique_ptr<btCylinderShape> s;
+        if (k.axis == 0)
+          s = std::make_unique<btCylinderShapeX>(btVector3(h, r, r));
+        else if (k.axis == 2)
+          s = std::make_unique<btCylinderShapeZ>(btVector3(r, r, h));
+        else
+          s = std::make_unique<btCylinderShape>(btVector3(r, h, r));
+        thinMargin(s.get(), std::min(r, h));
+        return s;
+      }
+      case ColliderShape::Plane: return std::make_unique<btStaticPlaneShape>(btVector3(0, 1, 0), 0.f);
+    }
+    return nullptr;
+  }
+
+  // Bullet pose of the collider from its object's transform.
+  static btTransform PoseOf(const Body& b, const Vec3& pos, const Quat& rot) {
+    return btTransform(ToBt(rot), ToBt(pos + rot * b.key.offset));
+  }
+
+  void ReadTransform(const Body& b, Vec3& pos, Quat& rot) const {
+    const Transform& t = b.collider->gameObject->transform;
+    pos = t.position();
+    rot = t.rotation();
+    if (!Finite(pos)) pos = Vec3(0.f);
+    if (!Finite(rot)) rot = Identity();
+  }
+
+  // (Re)make the Bullet object of a slot for its current role and shape.
+  void Build(Body& b, Role role, Rigidbody* rb, const ShapeKey& key) {
+    Vec3 keepVel(0.f), keepAng(0.f);
+    bool wasDynamic = b.role == Role::Dynamic && b.object;
+    if (wasDynamic) {
+      keepVel = FromBt(b.rigid()->getLinearVelocity());
+      keepAng = FromBt(b.rigid()->getAngularVelocity());
+    }
+    Withdraw(b);
+    Unlink(b);
+    b.object.reset();
+    b.role = role;
+    b.rb = rb;
+    b.key = key;
+    b.shape = MakeShape(key);
+    b.layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1);
+
+    Vec3 pos;
+    Quat rot;
+    ReadTransform(b, pos, rot);
+    btTransform pose = PoseOf(b, pos, rot);
+    b.lastPos = pos;
+    b.lastRot = rot;
+
+    int flags = 0;
+    if (role == Role::Kinematic || role == Role::Dynamic) {
+      float mass = role == Role::Dynamic ? BodyMass(*rb) : 0.f;
+      btVector3 inertia(0, 0, 0);
+      if (mass > 0.f) b.shape->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.shape.get(), inertia);
+      info.m_startWorldTransform = pose;
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      if (role == Role::Kinematic) {
+        flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+      } else {
+        // Bounces keep their energy only when nothing short of real penetration is solved.
+        body->setContactProcessingThreshold(0.f);
+        b.appliedMass = mass;
+      }
+      b.object = std::move(body);
+    } else {
+      b.object = std::make_unique<btCollisionObject>();
+      b.object->setCollisionShape(b.shape.get());
+      b.object->setWorldTransform(pose);
+      flags = role == Role::Trigger
+                  ? btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_KINEMATIC_OBJECT
+                  : btCollisionObject::CF_STATIC_OBJECT;
+    }
+    b.object->setCollisionFlags(b.object->getCollisionFlags() | flags |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    b.object->setActivationState(DISABLE_DEACTIVATION);
+    b.object->setUserPointer(b.collider);
+    b.object->setUserIndex(static_cast<int>(&b - bodies.data()));
+    b.object->setUserIndex2(static_cast<int>(b.id));
+    b.object->setInterpolationWorldTransform(pose);
+
+    if (role == Role::Dynamic) {
+      rb->link_.world = b.collider->link_.world;
+      rb->link_.slot = static_cast<int>(&b - bodies.data());
+      ApplyBodySettings(b, Time::fixedDeltaTime);
+      // A body that was already moving keeps moving; otherwise it starts with what the game set.
+      b.rigid()->setLinearVelocity(ToBt(wasDynamic ? keepVel : rb->velocity_));
+      b.rigid()->setAngularVelocity(ToBt(wasDynamic ? keepAng : rb->angularVelocity_));
+    }
+    Insert(b);
+    b.dirty = false;
+  }
+
+  static float BodyMass(const Rigidbody& rb) {
+    return std::isfinite(rb.mass) && rb.mass > 0.f ? rb.mass : 1.f;
+  }
+
+  // Damping that divides the velocity by (1 + drag·dt) per step, in Bullet's per-second form.
+  static float DampingFor(float drag, float dt) {
+    if (!(drag > 0.f) || !(dt > 0.f) || !std::isfinite(drag)) return 0.f;
+    double keep = std::pow(1.0 / (1.0 + static_cast<double>(drag) * dt), 1.0 / dt);
+    return static_cast<float>(std::clamp(1.0 - keep, 0.0, 1.0));
+  }
+
+  void ApplyBodySettings(Body& b, float dt) {
+    btRigidBody* r = b.rigid();
+    Rigidbody& rb = *b.rb;
+    float mass = BodyMass(rb);
+    if (mass != b.appliedMass) {
+      btVector3 inertia(0, 0, 0);
+      b.shape->calculateLocalInertia(mass, inertia);
+      r->setMassProps(mass, inertia);
+      r->updateInertiaTensor();
+      b.appliedMass = mass;
+    }
+    r->setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+    r->setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
+    if (rb.continuousCollision) {
+      // Sweep whenever the body moves more than a third of its size in one step.
+      float size = ShapeRadius(b.key);
+      r->setCcdMotionThreshold(size * 0.33f);
+      r->setCcdSweptSphereRadius(size * 0.9f);
+    } else {
+      r->setCcdMotionThreshold(0.f);
+    }
+  }
+
+  static float ShapeRadius(const ShapeKey& k) {
+    switch (k.type) {
+      case ColliderShape::Sphere:
+      case ColliderShape::Capsule:
+      case ColliderShape::Cylinder: return k.dims.x;
+      case ColliderShape::Box: return std::min({k.dims.x, k.dims.y, k.dims.z});
+      case ColliderShape::Plane: break;
+    }
+    return 1.f;
+  }
+
+  // Whether a world point lies strictly inside a collider (rays starting there ignore it).
+  static bool Contains(const Body& b, const Vec3& p) {
+    if (!b.object) return false;
+    const btVector3 l = b.object->getWorldTransform().invXform(ToBt(p));
+    const ShapeKey& k = b.key;
+    switch (k.type) {
+      case ColliderShape::Sphere: return l.length2() < k.dims.x * k.dims.x;
+      case ColliderShape::Box:
+        return std::abs(l.x()) < k.dims.x && std::abs(l.y()) < k.dims.y && std::abs(l.z()) < k.dims.z;
+      case ColliderShape::Capsule:
+      case ColliderShape::Cylinder: {
+        float along = l[k.axis];
+        float r = k.dims.x, half = k.dims.y;
+        float across2 = l.length2() - along * along;
+        if (k.type == ColliderShape::Cylinder) return std::abs(along) < half && across2 < r * r;
+        float excess = std::max(0.f, std::abs(along) - (half - r));
+        return across2 + excess * excess < r * r;
+      }
+      case ColliderShape::Plane: return l.y() < 0.f;
+    }
+    return false;
+  }
+
+  struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
+    RayFilter(const Impl& w, const btVector3& from, const btVector3& to, uint32_t m, bool t)
+        : ClosestRayResultCallback(from, to), impl(w), mask(m), triggers(t) {}
+    const Impl& impl;
+    uint32_t mask;
+    bool triggers;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const Body& b = impl.bodies[static_cast<size_t>(SlotOf(o))];
+      if (!b.id || !((mask >> b.layer) & 1u)) return false;
+      if (b.role == Role::Trigger && !triggers) return false;
+      return !Contains(b, FromBt(m_rayFromWorld));
+    }
+  };
+
+  // ---- the step ----
+
+  void Sync(float dt) {
+    if (matrixDirty) {
+      for (Body& b : bodies)
+        if (b.id && b.inserted) {
+          Withdraw(b);
+          Insert(b);
+        }
+      matrixDirty = false;
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      Body& b = bodies[i];
+      if (!b.id) continue;
+      Rigidbody* rb = nullptr;
+      Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
+      ShapeKey key = DesiredShape(b);
+      if (b.dirty || role != b.role || rb != b.rb || !(key == b.key) || !b.object) {
+        Build(b, role, rb, key);
+      } else if (b.collider->gameObject->layer != b.layer) {
+        Withdraw(b);
+        b.layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1);
+        Insert(b);
+      }
+      if (b.collider->gameObject->layer < 0 || b.collider->gameObject->layer >= kLayerCount)
+        Warn(b, "is on a layer outside 0..31; using the nearest layer");
+
+      Vec3 pos;
+      Quat rot;
+      ReadTransform(b, pos, rot);
+      bool moved = pos != b.lastPos || rot != b.lastRot;
+      if (b.role == Role::Dynamic) {
+        btRigidBody* r = b.rigid();
+        ApplyBodySettings(b, dt);
+        if (moved) {
+          // Teleported by the game (kick-off, held ball): continue from the new pose.
+          btTransform pose = PoseOf(b, pos, rot);
+          r->setWorldTransform(pose);
+          r->setInterpolationWorldTransform(pose);
+          r->setCenterOfMassTransform(pose);
+        }
+        b.preStepVelocity = FromBt(r->getLinearVelocity());
+      } else if (moved) {
+        b.object->setWorldTransform(PoseOf(b, pos, rot));
+        b.preStepVelocity = Vec3(0.f);
+      } else {
+        b.preStepVelocity = Vec3(0.f);
+      }
+      if (b.role == Role::Kinematic && dt > 0.f && moved)
+        b.preStepVelocity = (pos - b.lastPos) / dt;
+      b.lastPos = pos;
+      b.lastRot = rot;
+    }
+  }
+
+  void WriteBack() {
+    for (Body& b : bodies) {
+      if (!b.id || b.role != Role::Dynamic) continue;
+      btRigidBody* r = b.rigid();
+      const btTransform& pose = r->getWorldTransform();
+      Quat rot = FromBt(pose.getRotation());
+      Vec3 pos = FromBt(pose.getOrigin()) - rot * b.key.offset;
+      Transform& t = b.collider->gameObject->transform;
+      t.SetRotation(rot);
+      t.SetPosition(pos);
+      // Compare against what the transform reports, so the next step sees no false teleport.
+      b.lastPos = t.position();
+      b.lastRot = t.rotation();
+      b.rb->velocity_ = FromBt(r->getLinearVelocity());
+      b.rb->angularVelocity_ = FromBt(r->getAngularVelocity());
+    }
+  }
+
+  void GatherPairs() {
+    current.clear();
+    int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0) continue;
+      int sa = SlotOf(m->getBody0()), sb = SlotOf(m->getBody1());
+      const Body& A = bodies[static_cast<size_t>(sa)];
+      const Body& B = bodies[static_cast<size_t>(sb)];
+      bool trigger = A.role == Role::Trigger || B.role == Role::Trigger;
+      int best = -1;
+      float deepest = trigger ? 0.f : BT_LARGE_FLOAT;
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        float d = m->getContactPoint(p).getDistance();
+        if (d < deepest) deepest = d, best = p;
+      }
+      if (best < 0) continue;
+      const btManifoldPoint& cp = m->getContactPoint(best);
+      Pair pr{};
+      // Order each pair by id so its key does not depend on Bullet's body order.
+      bool swap = A.id > B.id;
+      pr.slotA = swap ? sb : sa;
+      pr.slotB = swap ? sa : sb;
+      pr.idA = bodies[static_cast<size_t>(pr.slotA)].id;
+      pr.idB = bodies[static_cast<size_t>(pr.slotB)].id;
+      pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
+      pr.trigger = trigger;
+      pr.point = FromBt(swap ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
+      pr.normalOnB = FromBt(swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
+      current.push_back(pr);
+    }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const Pair& x, const Pair& y) { return x.key == y.key; }),
+                  current.end());
+  }
+
+  void MakeEvents() {
+    events.clear();
+    size_t i = 0, j = 0;
+    while (i < previous.size() || j < current.size()) {
+      if (j == current.size() || (i < previous.size() && previous[i].key < current[j].key)) {
+        const Pair& p = previous[i++];
+        if (p.trigger && Alive(p.slotA, p.idA) && Alive(p.slotB, p.idB))
+          events.push_back({EventKind::TriggerExit, p});
+      } else if (i == previous.size() || current[j].key < previous[i].key) {
+        const Pair& c = current[j++];
+        events.push_back({c.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, c});
+      } else {
+        const Pair& c = current[j++];
+        // A pair that turned from trigger to solid (or back) counts as new.
+        if (c.trigger != previous[i].trigger)
+          events.push_back({c.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, c});
+        else if (c.trigger)
+          events.push_back({EventKind::TriggerStay, c});
+        ++i;
+      }
+    }
+    std::swap(previous, current);
+  }
+
+  void Deliver(EventKind kind, int selfSlot, uint32_t selfId, int otherSlot, uint32_t otherId,
+               const Collision* hit) {
+    // Each callback may remove either collider; check before every call.
+    if (!Alive(selfSlot, selfId) || !Alive(otherSlot, otherId)) return;
+    GameObject* self = bodies[static_cast<size_t>(selfSlot)].collider->gameObject;
+    for (size_t k = 0; k < self->components().size(); ++k) {
+      if (!Alive(selfSlot, selfId) || !Alive(otherSlot, otherId)) return;
+      Component* c = self->components()[k].get();
+      if (!c->isLive()) continue;
+      Collider& other = *bodies[static_cast<size_t>(otherSlot)].collider;
+      switch (kind) {
+        case EventKind::TriggerEnter: c->OnTriggerEnter(other); break;
+        case EventKind::TriggerStay: c->OnTriggerStay(other); break;
+        case EventKind::TriggerExit: c->OnTriggerExit(other); break;
+        case EventKind::CollisionEnter: c->OnCollisionEnter(*hit); break;
+      }
+    }
+  }
+
+  void Dispatch() {
+    for (size_t e = 0; e < events.size(); ++e) {
+      const Event ev = events[e];
+      const Pair& p = ev.pair;
+      if (!Alive(p.slotA, p.idA) || !Alive(p.slotB, p.idB)) continue;
+      Collision forA, forB;
+      if (ev.kind == EventKind::CollisionEnter) {
+        const Body& A = bodies[static_cast<size_t>(p.slotA)];
+        const Body& B = bodies[static_cast<size_t>(p.slotB)];
+        forA = {B.collider, B.collider->gameObject, p.point, p.normalOnB, A.preStepVelocity - B.preStepVelocity};
+        forB = {A.collider, A.collider->gameObject, p.point, -p.normalOnB, B.preStepVelocity - A.preStepVelocity};
+      }
+      Deliver(ev.kind, p.slotA, p.idA, p.slotB, p.idB, &forA);
+      Deliver(ev.kind, p.slotB, p.idB, p.slotA, p.idA, &forB);
+    }
+    events.clear();
+  }
+
+  void Step(float dt) {
+    Sync(dt);
+    world.stepSimulation(dt, 0, dt);
+    ++steps;
+    WriteBack();
+    GatherPairs();
+    MakeEvents();
+    Dispatch();
+  }
+};
+
+// ---- PhysicsWorld ----
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(float dt) {
+  if (!(dt > 0.f) || !std::isfinite(dt)) return;
+  impl_->Step(dt);
+}
+
+void PhysicsWorld::AddCollider(Collider& c) {
+  if (c.link_.world == this) return;
+  if (c.link_.world) c.link_.world->RemoveCollider(c);
+  Impl& m = *impl_;
+  int slot;
+  if (!m.freeSlots.empty()) {
+    slot = m.freeSlots.back();
+    m.freeSlots.pop_back();
+  } else {
+    slot = static_cast<int>(m.bodies.size());
+    m.bodies.emplace_back();
+  }
+  Impl::Body& b = m.bodies[static_cast<size_t>(slot)];
+  b = Impl::Body{};
+  b.collider = &c;
+  b.id = m.nextId++;
+  c.link_.world = this;
+  c.link_.slot = slot;
+  Rigidbody* rb = nullptr;
+  Role role = m.DesiredRole(c, rb, slot);
+  m.Build(b, role, rb, m.DesiredShape(b));
+  ++m.live;
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+  Impl& m = *impl_;
+  Impl::Body* b = m.Find(c);
+  c.link_ = {};
+  if (!b) return;
+  m.Withdraw(*b);
+  m.Unlink(*b);
+  int slot = static_cast<int>(b - m.bodies.data());
+  *b = Impl::Body{};
+  m.freeSlots.push_back(slot);
+  --m.live;
+}
+
+void PhysicsWorld::RigidbodyChanged(Rigidbody& rb) {
+  Impl& m = *impl_;
+  for (size_t i = 0; i < m.bodies.size(); ++i) {
+    Impl::Body& b = m.bodies[i];
+    if (!b.id) continue;
+    if (b.rb == &rb) {
+      // Never touch the Rigidbody's object here: this may run from its destructor.
+      if (b.role == Role::Dynamic) {
+        rb.velocity_ = FromBt(b.rigid()->getLinearVelocity());
+        rb.angularVelocity_ = FromBt(b.rigid()->getAngularVelocity());
+      }
+      m.Unlink(b);
+      b.dirty = true;
+    }
+  }
+  rb.link_ = {};
+  if (!rb.isLive()) return;
+  for (size_t i = 0; i < m.bodies.size(); ++i) {
+    Impl::Body& b = m.bodies[i];
+    if (b.id && b.collider->gameObject == rb.gameObject) {
+      Rigidbody* want = nullptr;
+      Role role = m.DesiredRole(*b.collider, want, static_cast<int>(i));
+      m.Build(b, role, want, m.DesiredShape(b));
+    }
+  }
+}
+
+void PhysicsWorld::PushVelocity(Rigidbody& rb) {
+  Impl& m = *impl_;
+  int s = rb.link_.slot;
+  if (s < 0 || s >= static_cast<int>(m.bodies.size())) return;
+  Impl::Body& b = m.bodies[static_cast<size_t>(s)];
+  if (!b.id || b.rb != &rb || b.role != Role::Dynamic) return;
+  b.rigid()->setLinearVelocity(ToBt(rb.velocity_));
+  b.rigid()->setAngularVelocity(ToBt(rb.angularVelocity_));
+  b.rigid()->activate(true);
+}
+
+void PhysicsWorld::ColliderBounds(const Collider& c, Vec3& min, Vec3& max) const {
+  const Impl::Body* b = impl_->Find(c);
+  if (!b || !b->object) return;
+  if (b->key.type == ColliderShape::Plane) {
+    min = Vec3(-kHugeBounds);
+    max = Vec3(kHugeBounds);
+    return;
+  }
+  btVector3 lo, hi;
+  b->shape->getAabb(b->object->getWorldTransform(), lo, hi);
+  min = FromBt(lo);
+  max = FromBt(hi);
+}
+
+bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit, bool hitTriggers) const {
+  if (!Finite(origin) || !Finite(dir) || std::isnan(maxDistance) || !(maxDistance > 0.f)) return false;
+  Vec3 unit = SafeNormalize(dir);
+  if (IsZero(unit)) return false;
+  float length = std::min(maxDistance, kMaxRayLength);
+  btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
+  Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  const auto& body = impl_->bodies[static_cast<size_t>(Impl::SlotOf(cb.m_collisionObject))];
+  hit.collider = body.collider;
+  hit.gameObject = body.collider->gameObject;
+  hit.layer = body.layer;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = SafeNormalize(FromBt(cb.m_hitNormalWorld));
+  return true;
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+    Log::Write("physics: SetLayerCollision(" + std::to_string(a) + ", " + std::to_string(b) +
+               ") ignored: layers are 0..31");
+    return;
+  }
+  Impl& m = *impl_;
+  uint32_t before = m.layerMatrix[a];
+  if (collide) {
+    m.layerMatrix[a] |= 1u << b;
+    m.layerMatrix[b] |= 1u << a;
+  } else {
+    m.layerMatrix[a] &= ~(1u << b);
+    m.layerMatrix[b] &= ~(1u << a);
+  }
+  // Pairs already found by the broadphase are filtered again only when their objects are
+  // re-inserted; do that before the next step.
+  if (m.layerMatrix[a] != before) m.matrixDirty = true;
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) return false;
+  return (impl_->layerMatrix[a] >> b) & 1u;
+}
+
+void PhysicsWorld::SetGravity(const Vec3& g) {
+  if (!Finite(g)) {
+    Log::Write("physics: SetGravity ignored a non-finite vector");
+    return;
+  }
+  impl_->gravity = g;
+  impl_->world.setGravity(ToBt(g));
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+int PhysicsWorld::colliderCount() const { return impl_->live; }
+long PhysicsWorld::stepCount() const { return impl_->steps; }
+
+}  // namespace engine
