@@ -1,5 +1,6 @@
 // Match state, kick-off placement, the user's footballer selection and the distance refresh.
 #include "game/match/MatchController.h"
+#include "game/match/StableRank.h"
 
 #include <algorithm>
 #include <cassert>
@@ -33,7 +34,7 @@ struct Ranking {
     items[static_cast<size_t>(count++)] = {id, d};
   }
   void SortAscending() {
-    std::stable_sort(items.begin(), items.begin() + count,
+    StableRank(items.begin(), items.begin() + count,
                      [](const auto& a, const auto& b) { return a.distance < b.distance; });
   }
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/match/MatchController.h"
+#include "game/match/StableRank.h"
 #include "game/players/PlayerController.h"
 
 namespace game {
@@ -27,11 +28,11 @@ struct List {
   int count = 0;
   void Add(PlayerController* p, float key) { items[static_cast<size_t>(count++)] = {p, key}; }
   void SortAscending() {
-    std::stable_sort(items.begin(), items.begin() + count,
+    StableRank(items.begin(), items.begin() + count,
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
   }
   void SortDescending() {
-    std::stable_sort(items.begin(), items.begin() + count,
+    StableRank(items.begin(), items.begin() + count,
                      [](const Entry& a, const Entry& b) { return a.key > b.key; });
   }
 };
