@@ -25,7 +25,11 @@ struct WorldLink {
   int slot = -1;
   WorldLink() = default;
   WorldLink(const WorldLink&) {}
-  WorldLink& operator=(const WorldLink&) { return *this; }
+  WorldLink& operator=(const WorldLink&) = delete;
+  void Reset() {
+    world = nullptr;
+    slot = -1;
+  }
 };
 }  // namespace physics_detail
 

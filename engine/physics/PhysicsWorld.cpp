@@ -152,8 +152,8 @@ struct PhysicsWorld::Impl {
     for (Body& b : bodies) {
       if (!b.id) continue;
       Withdraw(b);
-      if (b.collider) b.collider->link_ = {};
-      if (b.rb) b.rb->link_ = {};
+      if (b.collider) b.collider->link_.Reset();
+      if (b.rb) b.rb->link_.Reset();
     }
   }
 
@@ -205,7 +205,7 @@ struct PhysicsWorld::Impl {
   }
 
   void Unlink(Body& b) {
-    if (b.rb && b.rb->link_.slot == static_cast<int>(&b - bodies.data())) b.rb->link_ = {};
+    if (b.rb && b.rb->link_.slot == static_cast<int>(&b - bodies.data())) b.rb->link_.Reset();
     b.rb = nullptr;
   }
 
@@ -704,7 +704,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
 void PhysicsWorld::RemoveCollider(Collider& c) {
   Impl& m = *impl_;
   Impl::Body* b = m.Find(c);
-  c.link_ = {};
+  c.link_.Reset();
   if (!b) return;
   m.Withdraw(*b);
   m.Unlink(*b);
@@ -729,7 +729,7 @@ void PhysicsWorld::RigidbodyChanged(Rigidbody& rb) {
       b.dirty = true;
     }
   }
-  rb.link_ = {};
+  rb.link_.Reset();
   if (!rb.isLive()) return;
   for (size_t i = 0; i < m.bodies.size(); ++i) {
     Impl::Body& b = m.bodies[i];
