@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -163,6 +164,24 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
   gm->images = std::move(layout.images);
   gm->objects = std::move(layout.objects);
   out.guiManager = gm;
+
+  // Picker slots are named Team00..Team31 with a "Logo" image inside.
+  out.teamPickerLogos.assign(3 * kTeamPickerSlots, nullptr);
+  const char* pickers[] = {"HomeTeamPickerGrid", "AwayTeamPickerGrid", "TournamentTeamPicker"};
+  for (int p = 0; p < 3; ++p) {
+    engine::GameObject* grid = root->FindDeep(pickers[p]);
+    if (!grid) {
+      if (out.ok) out.errors.push_back(std::string("interface: no team picker \"") + pickers[p] + "\"");
+      continue;
+    }
+    for (int t = 0; t < kTeamPickerSlots; ++t) {
+      char slot[8];
+      std::snprintf(slot, sizeof slot, "Team%02d", t);
+      engine::GameObject* logo = grid->Find(std::string(slot) + "/Logo");
+      out.teamPickerLogos[static_cast<size_t>(p * kTeamPickerSlots + t)] =
+          logo ? logo->GetComponent<engine::Image>() : nullptr;
+    }
+  }
 
   // Generic panel switching for back, close and tab buttons of the layout.
   out.bindings->Register("EnablePanel", [gm](int id) { gm->EnablePanel(id); });

@@ -63,6 +63,9 @@ class GUIManager : public engine::ComponentOf<GUIManager> {
   int listenerId_ = 0;
 };
 
+// Team slots in each picker of the layout.
+inline constexpr int kTeamPickerSlots = 32;
+
 struct InterfaceOptions {
   std::string uiDir;              // empty: engine::UiAssetDir()
   int screenWidth = 1280;         // window pixels
@@ -76,6 +79,11 @@ struct [[nodiscard]] InterfaceBuild {
   engine::Canvas* canvas = nullptr;
   engine::UiBindings* bindings = nullptr;
   GUIManager* guiManager = nullptr;
+  // The logos of the three team pickers, one per team id each: entries 0..31 the
+  // quick-match home picker, 32..63 the away picker, 64..95 the tournament picker. Each
+  // logo's parent is its picker slot (the button that picks the team). Empty slots are
+  // null when the layout lacks a picker.
+  std::vector<engine::Image*> teamPickerLogos;
 };
 
 // Creates the canvas and every panel of assets/ui/*.json, and the GUIManager with its

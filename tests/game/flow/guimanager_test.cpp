@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
@@ -284,6 +285,44 @@ TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
   EXPECT_EQ(sprint, std::vector<std::string>{"on"});
   run->Release(false);
   EXPECT_EQ(sprint, (std::vector<std::string>{"on", "off"}));
+}
+
+TEST(ShippedInterface, TranslatedTextsAndTeamPickersFindTheirElements) {
+  // The labels the language table rewrites, found by object name.
+  const char* translated[] = {
+      "ButtonQuickMatch", "ButtonContinue", "WELCOME_TO", "ButtonStartNew", "ButtonContinue2", "ButtonBack",
+      "Player", "CPU", "ButtoButtonChangeHomeKitnBack", "ButtonChangeAwayKit", "ButtonBack2", "ButtonStartMatch",
+      "VS", "VS1", "MatchTitle", "VS2", "Paused", "CONTINUE", "EXIT_GAME", "ExitMain", "PROGRESS", "Cancel",
+      "Confirm", "ButtonStats", "ButtonGroups", "ButtonFinals", "ButtonContinue3", "ButtonExit",
+      "LeaderboardGroups", "STRIKER", "MATCHES", "TournamentFINAL", "LEADERBOARDS", "EXIT", "CONTINUE2",
+      "ButtonChangeHomeKit", "ButtonChangeAwayKit2", "ButtonBack3", "ButtonStartMatch2", "VS3", "VS14", "pLeft",
+      "pCenter", "pRight", "Message", "CONTINUE3", "CONTINUE5", "WindowText", "CONTINUE4", "GroupA", "GroupB",
+      "GroupC", "GroupD", "GroupE", "GroupF", "GroupG", "GroupH"};
+  ShippedInterface s;
+  for (const char* name : translated) {
+    int found = 0;
+    for (const auto& o : s.scene.objects())
+      if (o->name == name) {
+        ++found;
+        EXPECT_NE(o->GetComponent<Text>(), nullptr) << name << " carries no text";
+      }
+    EXPECT_EQ(found, 1) << name;
+  }
+
+  ASSERT_EQ(s.ui.teamPickerLogos.size(), 96u);
+  const char* ops[] = {"SelectQuickMatchHomeTeam", "SelectQuickMatchAwayTeam", "SelectTournamentTeam"};
+  std::vector<std::pair<std::string, int>> picked;
+  for (const char* op : ops)
+    s.ui.bindings->Register(op, [&picked, op](int t) { picked.emplace_back(op, t); });
+  for (int id : {10, 11, 7}) s.gm().EnablePanel(id);
+  for (size_t i = 0; i < 96; ++i) {
+    ASSERT_NE(s.ui.teamPickerLogos[i], nullptr) << i;
+    Button* slot = s.ui.teamPickerLogos[i]->transform->parent()->gameObject->GetComponent<Button>();
+    ASSERT_NE(slot, nullptr) << "logo " << i << " sits in its picker slot";
+    slot->Click();
+    ASSERT_EQ(picked.size(), i + 1);
+    EXPECT_EQ(picked.back(), std::make_pair(std::string(ops[i / 32]), static_cast<int>(i % 32)));
+  }
 }
 
 TEST(ShippedInterface, EveryElementFitsOnScreenAndControlsSitWhereThumbsAre) {
