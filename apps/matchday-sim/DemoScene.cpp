@@ -10,56 +10,24 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace matchday_sim {
 namespace {
 
-constexpr float kGravity = -9.81f;
 constexpr float kBallRadius = 0.11f;
-constexpr float kBounce = 0.55f;          // share of the vertical speed kept by a bounce
-constexpr float kRollingDrag = 0.6f;      // per second, on the ground
-constexpr float kHalfLength = 52.f;       // the pitch's half length (x) and half width (z)
+constexpr float kBallMass = 0.43f;
+constexpr float kHalfLength = 52.f;  // the pitch's half length (x) and half width (z)
 constexpr float kHalfWidth = 34.f;
 constexpr float kRunSpeed = 6.5f;
-constexpr float kReach = 0.9f;            // a footballer kicks when the ball is this near
-constexpr float kKickRest = 0.8f;         // seconds before the same footballer kicks again
-
-// A ball moved by hand-written ballistics: gravity, bounces that lose energy, rolling
-// drag, and walls at the touchlines so it stays on the pitch.
-class DemoBall : public engine::ComponentOf<DemoBall> {
- public:
-  engine::Vec3 velocity{0.f};
-
-  void Update() override {
-    const float dt = engine::Time::deltaTime;
-    engine::Vec3 p = transform->position();
-    velocity.y += kGravity * dt;
-    p += velocity * dt;
-    if (p.y < kBallRadius) {
-      p.y = kBallRadius;
-      velocity.y = velocity.y < -0.5f ? -velocity.y * kBounce : 0.f;
-    }
-    if (p.y <= kBallRadius + 1e-4f) {
-      const float keep = engine::Clamp01(1.f - kRollingDrag * dt);
-      velocity.x *= keep;
-      velocity.z *= keep;
-    }
-    if (p.x < -kHalfLength || p.x > kHalfLength) {
-      p.x = glm::clamp(p.x, -kHalfLength, kHalfLength);
-      velocity.x = -velocity.x * kBounce;
-    }
-    if (p.z < -kHalfWidth || p.z > kHalfWidth) {
-      p.z = glm::clamp(p.z, -kHalfWidth, kHalfWidth);
-      velocity.z = -velocity.z * kBounce;
-    }
-    transform->SetPosition(p);
-  }
-};
+constexpr float kReach = 0.9f;     // a footballer kicks when the ball is this near
+constexpr float kKickRest = 0.8f;  // seconds before the same footballer kicks again
 
 // Runs to the ball and, when near it and rested, kicks it in a random direction.
 class DemoFootballer : public engine::ComponentOf<DemoFootballer> {
  public:
-  DemoBall* ball = nullptr;
+  engine::Rigidbody* ball = nullptr;
   bool IsResting = false;
 
   void RemapReferences(const engine::CloneMap& map) override { ball = map.Map(ball); }
@@ -85,7 +53,7 @@ class DemoFootballer : public engine::ComponentOf<DemoFootballer> {
     const float angle = engine::Random::Range(0.f, 360.f);
     const float speed = engine::Random::Range(6.f, 18.f);
     const float lift = engine::Random::Range(0.f, 6.f);
-    ball->velocity = {speed * std::cos(glm::radians(angle)), lift, speed * std::sin(glm::radians(angle))};
+    ball->SetVelocity({speed * std::cos(glm::radians(angle)), lift, speed * std::sin(glm::radians(angle))});
     StartSequence(KickRestSequence(), "KickRestSequence");
   }
   engine::Sequence KickRestSequence() {
@@ -98,24 +66,50 @@ class DemoFootballer : public engine::ComponentOf<DemoFootballer> {
 // Drops the ball from above the centre spot once the scene is running.
 class DemoKickOff : public engine::ComponentOf<DemoKickOff> {
  public:
-  DemoBall* ball = nullptr;
+  engine::Rigidbody* ball = nullptr;
   void Start() override { StartSequence(DropSequence(), "DropSequence"); }
 
  private:
   engine::Sequence DropSequence() {
     co_await engine::Wait(0.5f);
     ball->transform->SetPosition({0.f, 4.f, 0.f});
-    ball->velocity = {engine::Random::Range(-1.f, 1.f), 0.f, engine::Random::Range(-1.f, 1.f)};
+    ball->SetVelocity({engine::Random::Range(-1.f, 1.f), 0.f, engine::Random::Range(-1.f, 1.f)});
   }
 };
 
 }  // namespace
 
 void BuildDemoScene(engine::Scene& scene) {
-  scene.CreateObject("Pitch");
+  engine::GameObject* pitch = scene.CreateObject("Pitch");
+  pitch->AddComponent<engine::PlaneCollider>()->material.dynamicFriction = 0.5f;
+  // Boards round the pitch keep the ball in play.
+  const struct {
+    const char* name;
+    engine::Vec3 at, size;
+  } boards[] = {
+      {"Board North", {0.f, 0.5f, kHalfWidth + 0.5f}, {2.f * kHalfLength + 2.f, 1.f, 1.f}},
+      {"Board South", {0.f, 0.5f, -kHalfWidth - 0.5f}, {2.f * kHalfLength + 2.f, 1.f, 1.f}},
+      {"Board East", {kHalfLength + 0.5f, 0.5f, 0.f}, {1.f, 1.f, 2.f * kHalfWidth}},
+      {"Board West", {-kHalfLength - 0.5f, 0.5f, 0.f}, {1.f, 1.f, 2.f * kHalfWidth}},
+  };
+  for (const auto& b : boards) {
+    engine::GameObject* o = scene.CreateObject(b.name);
+    o->transform.localPosition = b.at;
+    auto* box = o->AddComponent<engine::BoxCollider>();
+    box->size = b.size;
+    box->material.bounciness = 0.4f;
+  }
+
   engine::GameObject* ballObject = scene.CreateObject("Ball");
   ballObject->transform.localPosition = {0.f, kBallRadius, 0.f};
-  auto* ball = ballObject->AddComponent<DemoBall>();
+  auto* sphere = ballObject->AddComponent<engine::SphereCollider>();
+  sphere->radius = kBallRadius;
+  sphere->material.bounciness = 0.6f;
+  sphere->material.rollingFriction = 0.004f;
+  auto* ball = ballObject->AddComponent<engine::Rigidbody>();
+  ball->mass = kBallMass;
+  ball->drag = 0.1f;
+  ball->continuousCollision = true;
 
   const engine::Vec3 starts[] = {{-20.f, 1.f, -10.f}, {-20.f, 1.f, 10.f}, {20.f, 1.f, -10.f}, {20.f, 1.f, 10.f}};
   int number = 1;

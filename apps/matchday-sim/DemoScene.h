@@ -1,6 +1,6 @@
-// The simulator's stand-in scene until the match scene replaces it: a ball dropped on a
-// pitch and four footballers who run to it and kick it about. It exercises the frame,
-// sequences, seeded random numbers and the state hash, all headless.
+// The simulator's small demo scene (the default run): a ball dropped on a pitch inside
+// boards and four footballers who run to it and kick it about. It exercises physics, the
+// frame, sequences, seeded random numbers and the state hash, all headless.
 #pragma once
 
 namespace engine {
