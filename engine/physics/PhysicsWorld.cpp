@@ -31,6 +31,9 @@ constexpr float kDefaultMargin = 0.04f;    // Bullet's convex margin
 constexpr float kMinExtent = 0.0001f;      // smallest radius or half-size a shape is built with
 constexpr float kHugeBounds = 1.0e6f;      // reported bounds of an infinite plane
 constexpr int kSolverIterations = 10;
+// Solid bodies count as touching within this gap: a resting ball hovers around zero, and
+// the swept-collision step leaves a predicted contact further out that is not a touch yet.
+constexpr float kTouchSlop = 0.01f;
 
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -91,6 +94,7 @@ struct PhysicsWorld::Impl {
     Vec3 preStepVelocity{0.f};
     float appliedMass = -1.f;
     bool warned = false;
+    bool fresh = true;        // added since the last step: its fields may still be being set
     btRigidBody* rigid() const { return role >= Role::Kinematic ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   };
 
@@ -99,8 +103,8 @@ struct PhysicsWorld::Impl {
     int slotA, slotB;
     uint32_t idA, idB;
     bool trigger;
+    float depth;
     Vec3 point, normalOnB;
-    bool operator<(const Pair& o) const { return key < o.key; }
   };
 
   enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
@@ -130,6 +134,7 @@ struct PhysicsWorld::Impl {
   std::vector<Body> bodies;
   std::vector<int> freeSlots;
   uint32_t nextId = 1;
+  bool anyFresh = false;
   int live = 0;
   long steps = 0;
   std::vector<Pair> previous, current;
@@ -485,9 +490,30 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // Colliders added since the last step are looked at again before a query, so a shape set
+  // up right after AddComponent is what a ray cast made in the same frame sees.
+  void RefreshFresh() {
+    if (!anyFresh) return;
+    anyFresh = false;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      Body& b = bodies[i];
+      if (!b.id || !b.fresh) continue;
+      Rigidbody* rb = nullptr;
+      Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
+      ShapeKey key = DesiredShape(b);
+      Vec3 pos;
+      Quat rot;
+      ReadTransform(b, pos, rot);
+      if (role != b.role || rb != b.rb || !(key == b.key) || b.collider->gameObject->layer != b.layer ||
+          pos != b.lastPos || rot != b.lastRot)
+        Build(b, role, rb, key);
+    }
+  }
+
   // ---- the step ----
 
   void Sync(float dt) {
+    anyFresh = false;
     if (matrixDirty) {
       for (Body& b : bodies)
         if (b.id && b.inserted) {
@@ -499,6 +525,7 @@ struct PhysicsWorld::Impl {
     for (size_t i = 0; i < bodies.size(); ++i) {
       Body& b = bodies[i];
       if (!b.id) continue;
+      b.fresh = false;
       Rigidbody* rb = nullptr;
       Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
       ShapeKey key = DesiredShape(b);
@@ -569,7 +596,7 @@ struct PhysicsWorld::Impl {
       const Body& B = bodies[static_cast<size_t>(sb)];
       bool trigger = A.role == Role::Trigger || B.role == Role::Trigger;
       int best = -1;
-      float deepest = trigger ? 0.f : BT_LARGE_FLOAT;
+      float deepest = trigger ? 0.f : kTouchSlop;
       for (int p = 0; p < m->getNumContacts(); ++p) {
         float d = m->getContactPoint(p).getDistance();
         if (d < deepest) deepest = d, best = p;
@@ -585,11 +612,14 @@ struct PhysicsWorld::Impl {
       pr.idB = bodies[static_cast<size_t>(pr.slotB)].id;
       pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
       pr.trigger = trigger;
-      pr.point = FromBt(swap ? cp.getPositionWorldOnA() : cp.getPositionWorldOnB());
+      pr.depth = deepest;
+      pr.point = FromBt(0.5f * (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()));
       pr.normalOnB = FromBt(swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
       current.push_back(pr);
     }
-    std::sort(current.begin(), current.end());
+    // A pair may have two manifolds (a swept one beside the ordinary one): keep the deepest.
+    std::sort(current.begin(), current.end(),
+              [](const Pair& x, const Pair& y) { return x.key != y.key ? x.key < y.key : x.depth < y.depth; });
     current.erase(std::unique(current.begin(), current.end(),
                               [](const Pair& x, const Pair& y) { return x.key == y.key; }),
                   current.end());
@@ -698,6 +728,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   Rigidbody* rb = nullptr;
   Role role = m.DesiredRole(c, rb, slot);
   m.Build(b, role, rb, m.DesiredShape(b));
+  m.anyFresh = true;
   ++m.live;
 }
 
@@ -753,6 +784,7 @@ void PhysicsWorld::PushVelocity(Rigidbody& rb) {
 }
 
 void PhysicsWorld::ColliderBounds(const Collider& c, Vec3& min, Vec3& max) const {
+  impl_->RefreshFresh();
   const Impl::Body* b = impl_->Find(c);
   if (!b || !b->object) return;
   if (b->key.type == ColliderShape::Plane) {
@@ -772,6 +804,7 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t la
   Vec3 unit = SafeNormalize(dir);
   if (IsZero(unit)) return false;
   float length = std::min(maxDistance, kMaxRayLength);
+  impl_->RefreshFresh();
   btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
   impl_->world.rayTest(from, to, cb);

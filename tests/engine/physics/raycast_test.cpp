@@ -1,0 +1,109 @@
+// Ray casts as the pass-lane test uses them: first hit, its distance, layer mask, triggers
+// skipped unless asked, and the passer's own collider around the ray's origin ignored.
+#include <limits>
+
+#include "physics_fixture.h"
+
+using namespace physics_test;
+using engine::RaycastHit;
+
+namespace {
+constexpr uint32_t kAll = ~0u;
+}
+
+class RayCastTest : public PhysicsTest {
+ protected:
+  // Footballer-like capsules (1.8 high, radius 0.3) standing along +x.
+  engine::CapsuleCollider* Footballer(const std::string& name, float x, int layer) {
+    auto* c = Object(name, Vec3(x, 1.f, 0.f), layer)->AddComponent<engine::CapsuleCollider>();
+    c->radius = 0.3f;
+    c->height = 1.8f;
+    return c;
+  }
+};
+
+TEST_F(RayCastTest, ReportsTheFirstHitWithItsDistanceLayerAndObject) {
+  Footballer("far", 12.f, 16);
+  auto* near = Footballer("near", 6.f, 16);
+  RaycastHit hit;
+  ASSERT_TRUE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(2.f, 0.f, 0.f), 100.f, kAll, hit));
+  EXPECT_EQ(hit.collider, near);
+  EXPECT_EQ(hit.gameObject->name, "near");
+  EXPECT_EQ(hit.layer, 16);
+  EXPECT_NEAR(hit.distance, 5.7f, 0.01f);
+  EXPECT_NEAR(hit.point.x, 5.7f, 0.01f);
+  EXPECT_NEAR(hit.normal.x, -1.f, 0.01f);
+}
+
+struct MaskCase {
+  const char* what;
+  uint32_t mask;
+  bool hitTriggers;
+  float maxDistance;
+  const char* expected;  // nullptr: no hit
+};
+
+class RayCastCases : public RayCastTest, public ::testing::WithParamInterface<MaskCase> {};
+
+TEST_P(RayCastCases, MaskTriggersAndLength) {
+  const MaskCase c = GetParam();
+  // Along +x: a trigger zone at 2, a home footballer at 5 (15), an away one at 9 (16).
+  auto* zone = Volume("zone", Vec3(2.f, 1.f, 0.f), 11);
+  zone->size = Vec3(0.5f, 3.f, 3.f);
+  Footballer("home", 5.f, 15);
+  Footballer("away", 9.f, 16);
+  RaycastHit hit;
+  bool got = world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(1.f, 0.f, 0.f), c.maxDistance, c.mask, hit, c.hitTriggers);
+  if (!c.expected) {
+    EXPECT_FALSE(got) << c.what << " hit " << (got ? hit.gameObject->name : "");
+  } else {
+    ASSERT_TRUE(got) << c.what;
+    EXPECT_EQ(hit.gameObject->name, c.expected) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RayCastCases,
+    ::testing::Values(MaskCase{"all layers skip the trigger", kAll, false, 100.f, "home"},
+                      MaskCase{"triggers when asked", kAll, true, 100.f, "zone"},
+                      MaskCase{"away layer only", 1u << 16, false, 100.f, "away"},
+                      MaskCase{"home layer masked out", kAll & ~(1u << 15), false, 100.f, "away"},
+                      MaskCase{"nothing on the mask", 1u << 3, false, 100.f, nullptr},
+                      MaskCase{"too short", kAll, false, 4.f, nullptr},
+                      MaskCase{"unlimited length", kAll & ~(1u << 15), false,
+                               std::numeric_limits<float>::infinity(), "away"},
+                      MaskCase{"zero length", kAll, false, 0.f, nullptr}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RayCastTest, ARayFromInsideAColliderIgnoresItButSeesWhatIsBeyond) {
+  // The passer stands in his own capsule; the lane is blocked by the opponent beyond.
+  Footballer("passer", 0.f, 15);
+  Footballer("opponent", 4.f, 16);
+  Object("ground", Vec3(0.f))->AddComponent<engine::PlaneCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(1.f, 0.f, 0.f), 100.f, kAll, hit));
+  EXPECT_EQ(hit.gameObject->name, "opponent");
+  EXPECT_NEAR(hit.distance, 3.7f, 0.01f);
+  // Straight down from inside the passer: the ground below, not the passer.
+  ASSERT_TRUE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(0.f, -1.f, 0.f), 100.f, kAll, hit));
+  EXPECT_EQ(hit.gameObject->name, "ground");
+  EXPECT_NEAR(hit.distance, 1.f, 0.01f);
+  // A zero direction is no ray at all.
+  EXPECT_FALSE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(0.f), 100.f, kAll, hit));
+}
+
+TEST_F(RayCastTest, RaysSeeCollidersWhereTheirObjectsAreAfterTheNextStep) {
+  auto* mover = Footballer("mover", 5.f, 16);
+  auto* ball = Ball(Vec3(0.f, 20.f, 0.f), 0.f);
+  RaycastHit hit;
+  Step();
+  mover->transform->SetPosition(Vec3(-5.f, 1.f, 0.f));
+  Step();
+  EXPECT_FALSE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(1.f, 0.f, 0.f), 100.f, kAll, hit));
+  ASSERT_TRUE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(-1.f, 0.f, 0.f), 100.f, kAll, hit));
+  EXPECT_EQ(hit.collider, mover);
+  // The falling ball is found where the last step left it.
+  ASSERT_TRUE(world().RayCast(Vec3(0.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), 100.f, kAll, hit));
+  EXPECT_EQ(hit.gameObject, ball->gameObject);
+  EXPECT_NEAR(hit.distance, ball->transform->position().y - kBallRadius, 0.01f);
+}
