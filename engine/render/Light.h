@@ -18,6 +18,9 @@ class Light : public ComponentOf<Light> {
   float shadowStrength = 0.6f;       // 0 no darkening, 1 black
   float shadowArea = 130.f;          // side of the square the shadow map covers
   Vec3 shadowCenter{0.f};
+  // Centre the shadow map where the main camera looks at the ground instead (the area
+  // then only needs to cover what is on screen, so shadows stay sharp).
+  bool followCamera = false;
 
   Vec3 direction() const;  // unit, the way the light travels
 };

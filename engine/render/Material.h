@@ -31,6 +31,8 @@ class Material {
   Shading shading = Shading::Lit;
   bool doubleSided = false;
   float specular = 0.f;     // 0..1 highlight strength (ball, boots, posts)
+  float alphaCutoff = 0.f;  // > 0: texels with less alpha are not drawn (kit digits)
+  bool castShadows = true;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;

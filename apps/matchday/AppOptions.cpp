@@ -1,0 +1,100 @@
+#include "apps/matchday/AppOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string_view>
+
+namespace matchday {
+namespace {
+
+bool ParseSeconds(std::string_view s, double& out) {
+  if (s.empty()) return false;
+  std::string str(s);
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(str.c_str(), &end);
+  if (errno != 0 || end != str.c_str() + str.size() || !std::isfinite(v) || v < 0.0) return false;
+  out = v;
+  return true;
+}
+
+bool ParseInt(std::string_view s, long lo, long hi, long& out) {
+  if (s.empty()) return false;
+  std::string str(s);
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(str.c_str(), &end, 10);
+  if (errno != 0 || end != str.c_str() + str.size() || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+const char* Usage() {
+  return "usage: matchday [--autoplay] [--quit-after SECONDS] [--screenshot-at SECONDS:FILE]...\n"
+         "                [--window WxH] [--fullscreen] [--seed N] [--stats]\n"
+         "  --autoplay             start a quick match at once, without the menus\n"
+         "  --quit-after SECONDS   close the game after this many seconds\n"
+         "  --screenshot-at S:FILE save the frame shown at S seconds as a PNG (repeatable)\n"
+         "  --window WxH           window size in pixels (default 1280x720)\n"
+         "  --fullscreen           start fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --seed N               seed of the game's random draws\n"
+         "  --stats                print frame rate, frame times and start-up time at exit\n";
+}
+
+std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
+  std::set<std::string> seen;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string_view& v) -> bool {
+      if (i + 1 >= argc) return false;
+      v = argv[++i];
+      return true;
+    };
+    std::string flag(a);
+    if (flag != "--screenshot-at" && !seen.insert(flag).second) return flag + " given twice";
+    std::string_view v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--stats") {
+      o.stats = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--quit-after") {
+      if (!value(v)) return "--quit-after needs a number of seconds";
+      if (!ParseSeconds(v, o.quitAfter)) return "--quit-after: \"" + std::string(v) + "\" is not a number of seconds >= 0";
+    } else if (a == "--screenshot-at") {
+      if (!value(v)) return "--screenshot-at needs SECONDS:FILE";
+      auto colon = v.find(':');
+      Screenshot s;
+      if (colon == std::string_view::npos || !ParseSeconds(v.substr(0, colon), s.at) || colon + 1 >= v.size())
+        return "--screenshot-at: \"" + std::string(v) + "\" is not SECONDS:FILE";
+      s.file = std::string(v.substr(colon + 1));
+      o.screenshots.push_back(s);
+    } else if (a == "--window") {
+      if (!value(v)) return "--window needs WxH";
+      auto x = v.find('x');
+      long w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseInt(v.substr(0, x), 160, 16384, w) || !ParseInt(v.substr(x + 1), 120, 16384, h))
+        return "--window: \"" + std::string(v) + "\" is not WxH (160x120 to 16384x16384)";
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--seed") {
+      if (!value(v)) return "--seed needs a number";
+      long s = 0;
+      if (!ParseInt(v, 0, 4294967295L, s)) return "--seed: \"" + std::string(v) + "\" is not a whole number from 0 to 4294967295";
+      o.seed = static_cast<unsigned>(s);
+      o.seedGiven = true;
+    } else {
+      return "unknown option " + flag;
+    }
+  }
+  return {};
+}
+
+}  // namespace matchday

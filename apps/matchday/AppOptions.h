@@ -1,0 +1,31 @@
+// The command line of the windowed game. Parsing never exits: it returns what is wrong
+// so main can print it with the usage and exit 2.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace matchday {
+
+struct Screenshot {
+  double at = 0.0;  // seconds since launch (real time)
+  std::string file;
+  bool done = false;
+};
+
+struct AppOptions {
+  bool autoplay = false;
+  double quitAfter = -1.0;  // < 0: run until the window closes
+  std::vector<Screenshot> screenshots;
+  int width = 1280, height = 720;
+  bool seedGiven = false;
+  unsigned seed = 0;
+  bool stats = false;
+  bool fullscreen = false;
+  bool help = false;
+};
+
+// Empty string when the arguments are fine, else a one-line message naming the flag.
+std::string ParseOptions(int argc, const char* const* argv, AppOptions& out);
+const char* Usage();
+
+}  // namespace matchday

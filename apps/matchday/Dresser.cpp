@@ -1,0 +1,209 @@
+#include "apps/matchday/Dresser.h"
+
+#include <map>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Humanoid.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Stadium.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/TextureGen.h"
+#include "game/flow/GameController.h"
+#include "game/match/MatchController.h"
+#include "game/players/BallObject.h"
+#include "game/players/PlayerController.h"
+#include "game/scene/MatchScene.h"
+#include "game/scene/StadiumData.h"
+
+namespace matchday {
+namespace {
+
+using engine::GameObject;
+using engine::MaterialPtr;
+using engine::MeshRenderer;
+
+enum class Role { HomeOutfield, AwayOutfield, HomeKeeper, AwayKeeper, Referee, Unknown };
+
+Role RoleOf(const MaterialPtr& kit) {
+  if (!kit) return Role::Unknown;
+  const std::string& n = kit->name;
+  if (n == "home-kit") return Role::HomeOutfield;
+  if (n == "away-kit") return Role::AwayOutfield;
+  if (n == "home-keeper") return Role::HomeKeeper;
+  if (n == "away-keeper") return Role::AwayKeeper;
+  if (n == "referee") return Role::Referee;
+  return Role::Unknown;
+}
+
+engine::KitLook RefereeKit() {
+  engine::KitLook k;
+  k.shirt = {24, 24, 26, 255};
+  k.shirt2 = {250, 210, 30, 255};
+  k.shorts = {20, 20, 22, 255};
+  k.socks = {20, 20, 22, 255};
+  k.number = {250, 210, 30, 255};
+  return k;
+}
+
+// Shirt number of the footballer owning a body model (roster index + 1), -1 if none.
+int ShirtNumber(const GameObject* body, const game::MatchController* mc, bool& isKeeper) {
+  isKeeper = false;
+  if (!mc) return -1;
+  for (const GameObject* g = body; g; g = g->parent()) {
+    auto* pc = g->GetComponent<game::PlayerController>();
+    if (!pc) continue;
+    isKeeper = pc->IsGoalkeeper;
+    for (bool home : {true, false}) {
+      const auto& roster = const_cast<game::MatchController*>(mc)->TeamPlayers(home);
+      for (size_t i = 0; i < roster.size(); ++i)
+        if (roster[i] == pc) return static_cast<int>(i) + 1;
+    }
+    return -1;
+  }
+  return -1;
+}
+
+uint32_t Mix(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return x;
+}
+
+engine::StadiumLayout LayoutFromData(const game::StadiumData& d) {
+  engine::StadiumLayout s;
+  s.halfLength = std::abs(d.awayGoal.lineX);
+  s.halfWidth = d.halfWidth;
+  s.goalHalfWidth = d.awayGoal.halfWidth;
+  s.goalHeight = d.awayGoal.height;
+  s.goalDepth = d.awayGoal.depth;
+  s.postRadius = d.awayGoal.postRadius;
+  s.penaltySpotDistance = std::abs(std::abs(d.homeGoal.lineX) - std::abs(d.penaltySpot.x));
+  return s;
+}
+
+}  // namespace
+
+DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const engine::TeamLook& away) {
+  DressResult result;
+  auto* mc = game::MatchController::instance;
+  auto looks = engine::humanoid::MakeLookMaterials();
+  if (auto* gc = game::GameController::instance) {
+    // The dressing code indexes these by footballer record; give it the full sets.
+    gc->PlayerBodyType0Materials = looks.skins;
+    gc->PlayerEyesMaterials = looks.eyes;
+  }
+
+  // Kit textures on the shared kit materials, once each.
+  std::map<engine::Material*, bool> kitsDone;
+  auto dressKit = [&](const MaterialPtr& kit, Role role) {
+    if (!kit || kitsDone[kit.get()]) return;
+    kitsDone[kit.get()] = true;
+    engine::KitLook look;
+    switch (role) {
+      case Role::HomeOutfield: look = home.home; break;
+      case Role::AwayOutfield: look = away.away; break;
+      case Role::HomeKeeper: look = home.goalkeeper; break;
+      case Role::AwayKeeper: look = away.goalkeeper; break;
+      case Role::Referee: look = RefereeKit(); break;
+      case Role::Unknown: return;
+    }
+    kit->mainTexture = engine::texgen::Kit(look, kit->name);
+    kit->color = engine::Vec4(1.f);
+    kit->alphaCutoff = 0.5f;
+  };
+
+  std::map<int, engine::MeshPtr> bodies;  // by shirt number × 2 + keeper
+  std::array<engine::MeshPtr, engine::humanoid::kHairStyles> hairs;
+  for (int i = 0; i < engine::humanoid::kHairStyles; ++i) hairs[static_cast<size_t>(i)] = engine::humanoid::Hair(i);
+  auto boots = engine::humanoid::Boots();
+
+  uint32_t n = 0;
+  for (const auto& obj : scene.objects()) {
+    auto* anim = obj->GetComponent<engine::Animator>();
+    auto* r = obj->GetComponent<MeshRenderer>();
+    if (!anim || !r || r->materials.size() < 3) continue;
+    Role role = RoleOf(r->materials[2]);
+    if (role == Role::Unknown) continue;
+    dressKit(r->materials[2], role);
+    bool keeper = false;
+    int number = role == Role::Referee ? -1 : ShirtNumber(obj.get(), mc, keeper);
+    keeper = keeper || role == Role::HomeKeeper || role == Role::AwayKeeper;
+    int key = number * 2 + (keeper ? 1 : 0);
+    auto& mesh = bodies[key];
+    if (!mesh) mesh = engine::humanoid::Body({number, keeper, keeper});
+    uint32_t h = Mix(++n * 2654435761u);
+    const MaterialPtr& hairMat = looks.hair[h % looks.hair.size()];
+    r->mesh = mesh;
+    r->materials = {looks.skins[(h >> 4) % looks.skins.size()], looks.eyes[(h >> 8) % looks.eyes.size()],
+                    r->materials[2], hairMat};
+    r->poseSource = anim;
+    // Models are placed with their feet on the ground by the scene; the figure stands there.
+    engine::Vec3 offset(0.f);
+    r->localOffset = offset;
+    for (engine::Transform* ch : obj->transform.children()) {
+      GameObject* c = ch->gameObject;
+      if (c->layer == game::layers::kBoots) {
+        if (auto* br = c->GetComponent<MeshRenderer>()) {
+          br->mesh = boots;
+          br->materials = {looks.boots[(h >> 12) % looks.boots.size()]};
+          br->poseSource = anim;
+          // Offsets are in the pose source's frame: the renderer places skinned parts there.
+          br->localOffset = offset;
+        }
+      } else if (c->layer == game::layers::kHairParent) {
+        int k = 0;
+        for (engine::Transform* hc : ch->children()) {
+          if (auto* hr = hc->gameObject->GetComponent<MeshRenderer>()) {
+            hr->mesh = hairs[static_cast<size_t>(k % engine::humanoid::kHairStyles)];
+            hr->materials = {hairMat};
+            hr->poseSource = anim;
+            hr->localOffset = offset;
+          }
+          ++k;
+        }
+      }
+    }
+    ++result.footballers;
+  }
+
+  // Ball: the patterned sphere.
+  if (auto* ball = scene.FindComponent<game::BallObject>(true)) {
+    if (auto* r = ball->gameObject->GetComponent<MeshRenderer>()) {
+      float radius = r->mesh ? r->mesh->bounds().extents().x : 0.3f;
+      r->mesh = engine::meshes::Sphere(radius > 0.f ? radius : 0.3f, 20, 12);
+      auto mat = engine::MakeMaterial("ball", engine::Vec4(1.f), engine::texgen::Ball());
+      mat->specular = 0.35f;
+      r->materials = {mat};
+      result.ball = true;
+    }
+  }
+
+  // Stadium: the builder's placeholders step aside for the full stadium.
+  game::StadiumLoad load = game::LoadStadium(game::AssetDir() + "/stadium.json");
+  if (GameObject* placeholder = scene.Find("Stadium")) {
+    std::vector<MeshRenderer*> rs;
+    placeholder->GetComponentsInChildren<MeshRenderer>(rs, true);
+    for (MeshRenderer* r : rs) r->SetEnabled(false);
+    std::vector<engine::Light*> ls;
+    placeholder->GetComponentsInChildren<engine::Light>(ls, true);
+    for (engine::Light* l : ls) l->SetEnabled(false);
+  }
+  GameObject* looksRoot = engine::BuildStadium(scene, LayoutFromData(load.data));
+  looksRoot->name = "StadiumLooks";
+  result.stadium = true;
+
+  // Name labels: white with a dark edge, readable over grass.
+  for (const auto& obj : scene.objects())
+    if (auto* t = obj->GetComponent<engine::TextMesh>()) {
+      t->color = engine::Vec4(1.f);
+      t->outlineColor = engine::Vec4(0.f, 0.f, 0.f, 0.75f);
+    }
+  return result;
+}
+
+}  // namespace matchday

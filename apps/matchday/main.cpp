@@ -1,0 +1,215 @@
+// matchday: the game in a window. Builds the match scene, dresses it for drawing, then
+// runs the frame loop: input, one scene frame of real time, drawing, screenshots due,
+// present, pace to the target frame rate. --autoplay skips the menus into open play.
+#include <epoxy/gl.h>
+// epoxy before SDL: SDL must not include its own GL headers.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/matchday/AppOptions.h"
+#include "apps/matchday/Dresser.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/TeamLook.h"
+#include "engine/render/TextureGen.h"
+#include "engine/render/sdl/GLRenderer.h"
+#include "engine/ui/Joystick.h"
+#include "game/flow/GameController.h"
+#include "game/match/MatchController.h"
+#include "game/scene/MatchScene.h"
+#if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+constexpr float kMaxFrameSeconds = 0.1f;  // a stall (window drag, breakpoint) is not a jump in play
+constexpr int kTargetFrameRate = 60;
+
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double Percentile(std::vector<float> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(v.size() - 1) + 0.5);
+  return v[i];
+}
+
+// Logos of every team, by name "logo/<id>", for whatever draws the interface.
+void RegisterLogos(const std::vector<engine::TeamLook>& teams) {
+  for (const engine::TeamLook& t : teams) engine::TextureLibrary::Register("logo/" + t.id, engine::texgen::Flag(t.flag, 64));
+}
+
+struct KeyboardStick {
+  bool left = false, right = false, up = false, down = false;
+  void Apply(const engine::Scene& scene) const {
+    engine::Joystick* js = engine::Joystick::Find(scene);
+    if (!js) return;
+    float x = (right ? 1.f : 0.f) - (left ? 1.f : 0.f), y = (up ? 1.f : 0.f) - (down ? 1.f : 0.f);
+    js->SetAxes(x, y);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Clock::time_point launch = Clock::now();
+  matchday::AppOptions opt;
+  std::string bad = matchday::ParseOptions(argc, argv, opt);
+  if (!bad.empty()) {
+    std::fprintf(stderr, "matchday: %s\n%s", bad.c_str(), matchday::Usage());
+    return kExitUsage;
+  }
+  if (opt.help) {
+    std::fputs(matchday::Usage(), stdout);
+    return kExitOk;
+  }
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "matchday: cannot start SDL: %s\n", SDL_GetError());
+    return kExitFailed;
+  }
+  engine::Window window;
+  engine::WindowOptions wo;
+  wo.width = opt.width;
+  wo.height = opt.height;
+  wo.fullscreen = opt.fullscreen;
+  std::string error;
+  if (!window.Open(wo, error)) {
+    std::fprintf(stderr, "matchday: %s\n", error.c_str());
+    SDL_Quit();
+    return kExitFailed;
+  }
+  engine::GLRenderer renderer;
+  if (!renderer.Init(window.isGles(), error)) {
+    std::fprintf(stderr, "matchday: renderer: %s\n", error.c_str());
+    window.Close();
+    SDL_Quit();
+    return kExitFailed;
+  }
+#if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+  engine::SdlAudioBackend audio;
+  if (audio.Open()) engine::AudioBackend::Attach(&audio);
+#endif
+
+  engine::Time::Reset();
+  engine::Random::Seed(opt.seedGiven ? opt.seed : static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+
+  std::string teamError;
+  std::vector<engine::TeamLook> teams = engine::LoadTeamLooks(engine::TeamTablePath(), &teamError);
+  if (teams.empty()) {
+    engine::Log::Write("matchday: team table unusable (" + teamError + "), plain kits are used");
+    teams.resize(2);
+    teams[0].id = "Home";
+    teams[1].id = "Away";
+    teams[1].away.shirt = teams[1].away.shirt2 = {30, 60, 200, 255};
+  }
+  RegisterLogos(teams);
+
+  game::MatchSceneBuild built;
+  engine::Scene scene([&built](engine::Scene& s) { built = game::BuildMatchScene(s); });
+  scene.Build();
+  for (const std::string& e : built.errors) engine::Log::Write("scene: " + e);
+  auto dress = [&]() {
+    auto* gc = game::GameController::instance;
+    int hi = gc ? gc->CurrentHomeTeamID : 0, ai = gc ? gc->CurrentAwayTeamID : 1;
+    auto pick = [&](int id, int fallback) -> const engine::TeamLook& {
+      if (id >= 0 && id < static_cast<int>(teams.size())) return teams[static_cast<size_t>(id)];
+      return teams[static_cast<size_t>(std::min<int>(fallback, static_cast<int>(teams.size()) - 1))];
+    };
+    matchday::DressScene(scene, pick(hi, 0), pick(ai, 1));
+  };
+  dress();
+  if (opt.autoplay && built.matchController) game::StartOpenPlay(*built.matchController);
+  engine::Time::targetFrameRate = kTargetFrameRate;
+
+  std::vector<float> frameTimes;
+  frameTimes.reserve(1 << 18);
+  double firstFrameAt = -1.0;
+  engine::FramePacer pacer;
+  KeyboardStick keys;
+  float dt = 1.f / kTargetFrameRate;
+  std::vector<uint8_t> pixels;
+  bool running = true;
+  int exitCode = kExitOk;
+  const double loopStart = Since(launch);
+  long frames = 0;
+
+  while (running) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      if (ev.type == SDL_QUIT) running = false;
+      if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
+        bool down = ev.type == SDL_KEYDOWN;
+        SDL_Keycode k = ev.key.keysym.sym;
+        if (down && !ev.key.repeat &&
+            (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
+          window.ToggleFullscreen();
+        if (down && k == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
+        if (k == SDLK_LEFT || k == SDLK_a) keys.left = down;
+        if (k == SDLK_RIGHT || k == SDLK_d) keys.right = down;
+        if (k == SDLK_UP || k == SDLK_w) keys.up = down;
+        if (k == SDLK_DOWN || k == SDLK_s) keys.down = down;
+      }
+    }
+    if (keys.left || keys.right || keys.up || keys.down) keys.Apply(scene);
+
+    scene.Tick(std::min(dt, kMaxFrameSeconds));
+    engine::SettingsStore::Instance().FlushIfDirty();
+    // A restart rebuilds the scene at the end of a frame: dress the new one.
+    if (!scene.FindIncludingInactive("StadiumLooks")) dress();
+    if (engine::Device::IsQuitRequested()) running = false;
+
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    renderer.Render(scene, w, h);
+    double now = Since(launch);
+    for (matchday::Screenshot& s : opt.screenshots) {
+      if (s.done || now < s.at) continue;
+      s.done = true;
+      if (!renderer.ReadPixels(w, h, pixels) || !engine::WritePng(s.file, w, h, pixels)) {
+        std::fprintf(stderr, "matchday: cannot write screenshot %s\n", s.file.c_str());
+        exitCode = kExitFailed;
+      }
+    }
+    window.Swap();
+    if (firstFrameAt < 0.0) firstFrameAt = Since(launch);
+    dt = static_cast<float>(pacer.EndFrame());
+    if (frames++ > 0) frameTimes.push_back(dt);
+    if (opt.quitAfter >= 0.0 && Since(launch) >= opt.quitAfter) running = false;
+  }
+
+  for (const matchday::Screenshot& s : opt.screenshots)
+    if (!s.done) std::fprintf(stderr, "matchday: screenshot %s at %.2f s not taken (quit first)\n", s.file.c_str(), s.at);
+  if (opt.stats) {
+    double run = Since(launch) - loopStart;
+    std::printf("frames: %ld\n", frames);
+    std::printf("fps: %.1f\n", run > 0 ? static_cast<double>(frames) / run : 0.0);
+    std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(frameTimes, 0.5) * 1000.0,
+                Percentile(frameTimes, 0.95) * 1000.0, Percentile(frameTimes, 0.99) * 1000.0);
+    std::printf("first-frame-s: %.3f\n", firstFrameAt);
+    std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");
+    std::printf("draw-calls: %d triangles: %d\n", renderer.stats().drawCalls, renderer.stats().triangles);
+  }
+  engine::SettingsStore::Instance().FlushIfDirty();
+#if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+  engine::AudioBackend::Attach(nullptr);
+  audio.Close();
+#endif
+  renderer.Shutdown();
+  window.Close();
+  SDL_Quit();
+  return exitCode;
+}

@@ -1,0 +1,773 @@
+#include <epoxy/gl.h>
+// epoxy before SDL so SDL never pulls its own GL headers in.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <unordered_map>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/Pose.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/sdl/GLRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMaxPosed = 64;  // characters posed per frame (22 footballers, referee, menu figures)
+
+const char* kVertexBody = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in float aBone;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform mat4 uBones[17];
+uniform int uSkinned;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLightPos;
+out vec3 vWorld;
+void main() {
+  mat4 m = uModel;
+  if (uSkinned == 1 && aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+  vec4 w = m * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = mat3(m) * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vColor = aColor;
+  vLightPos = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFragmentBody = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vLightPos;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform sampler2D uShadow;
+uniform vec4 uColor;
+uniform int uHasTex;
+uniform int uLit;
+uniform int uReceiveShadow;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uShadowStrength;
+uniform float uAlphaCut;
+uniform float uSpecular;
+uniform vec3 uCamPos;
+uniform float uShadowTexel;
+out vec4 fragColor;
+float ShadowAt(vec3 p) {
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x) {
+      float d = texture(uShadow, p.xy + vec2(float(x), float(y)) * uShadowTexel).r;
+      lit += (p.z - 0.0015 > d) ? 0.0 : 1.0;
+    }
+  return lit / 9.0;
+}
+void main() {
+  vec4 c = uColor * vColor;
+  if (uHasTex == 1) c *= texture(uTex, vUv);
+  if (uAlphaCut > 0.0 && c.a < uAlphaCut) discard;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 l = -uLightDir;
+    float diff = max(dot(n, l), 0.0);
+    float sh = 1.0;
+    if (uReceiveShadow == 1) {
+      vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+      sh = mix(1.0 - uShadowStrength, 1.0, ShadowAt(p));
+    }
+    // Hemisphere ambient: a touch brighter facing the sky.
+    vec3 amb = uAmbient * (0.75 + 0.25 * n.y);
+    vec3 col = c.rgb * (amb + uLightColor * diff * sh);
+    if (uSpecular > 0.0) {
+      vec3 v = normalize(uCamPos - vWorld);
+      vec3 h = normalize(l + v);
+      col += uLightColor * uSpecular * pow(max(dot(n, h), 0.0), 24.0) * sh;
+    }
+    c.rgb = col;
+  }
+  fragColor = c;
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in float aBone;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+uniform mat4 uBones[17];
+uniform int uSkinned;
+out vec2 vUv;
+void main() {
+  mat4 m = uModel;
+  if (uSkinned == 1 && aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+  vUv = aUv;
+  gl_Position = uLightViewProj * m * vec4(aPos, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+struct GpuMesh {
+  std::weak_ptr<Mesh> source;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t version = 0;
+};
+struct GpuTexture {
+  std::weak_ptr<Texture> source;
+  GLuint id = 0;
+  uint64_t version = 0;
+};
+struct TextTexture {
+  GLuint id = 0;
+  int w = 0, h = 0;
+  long lastUsed = 0;
+};
+
+struct Program {
+  GLuint id = 0;
+  GLint model = -1, viewProj = -1, lightViewProj = -1, bones = -1, skinned = -1, uvST = -1;
+  GLint tex = -1, shadow = -1, color = -1, hasTex = -1, lit = -1, receiveShadow = -1, lightDir = -1,
+        lightColor = -1, ambient = -1, shadowStrength = -1, alphaCut = -1, specular = -1, camPos = -1,
+        shadowTexel = -1;
+  void Locate() {
+    auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+    model = u("uModel");
+    viewProj = u("uViewProj");
+    lightViewProj = u("uLightViewProj");
+    bones = u("uBones");
+    skinned = u("uSkinned");
+    uvST = u("uUvST");
+    tex = u("uTex");
+    shadow = u("uShadow");
+    color = u("uColor");
+    hasTex = u("uHasTex");
+    lit = u("uLit");
+    receiveShadow = u("uReceiveShadow");
+    lightDir = u("uLightDir");
+    lightColor = u("uLightColor");
+    ambient = u("uAmbient");
+    shadowStrength = u("uShadowStrength");
+    alphaCut = u("uAlphaCut");
+    specular = u("uSpecular");
+    camPos = u("uCamPos");
+    shadowTexel = u("uShadowTexel");
+  }
+};
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const std::string& header, const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+const char* kFontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+
+}  // namespace
+
+struct GLRenderer::Impl {
+  bool gles = false;
+  Program main, shadowProg;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  std::map<std::string, TextTexture, std::less<>> texts;
+  long frame = 0;
+  GLuint white = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  GLuint dynVao = 0, dynVbo = 0;  // particles and text quads
+  std::vector<Vertex> dynVerts;   // sized once, reused every frame
+  TTF_Font* font = nullptr;
+  bool ttfStarted = false;
+
+  struct Posed {
+    const Animator* animator;
+    std::array<Mat4, kBoneCount> bones;
+  };
+  std::array<Posed, kMaxPosed> posed{};
+  int posedCount = 0;
+  Pose scratchPose;
+
+  // Per-frame draw lists, reserved once.
+  struct Item {
+    const MeshRenderer* r;
+    Mat4 model;
+    const Mat4* bones;
+    float depth;
+  };
+  std::vector<Item> opaque, transparent;
+
+  GpuMesh* Upload(const MeshPtr& mesh) {
+    if (!mesh || mesh->indices.empty()) return nullptr;
+    GpuMesh& g = meshes[mesh.get()];
+    auto held = g.source.lock();
+    if (held != mesh) {  // new, or a new mesh at a freed mesh's address
+      g.source = mesh;
+      g.version = 0;
+    }
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    if (g.version != mesh->version) {
+      glBindVertexArray(g.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)), mesh->vertices.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
+      SetupAttribs();
+      g.version = mesh->version;
+    }
+    return &g;
+  }
+
+  static void SetupAttribs() {
+    auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, bone)));
+  }
+
+  GLuint TextureId(const TexturePtr& tex) {
+    if (!tex) return white;
+    GpuTexture& g = textures[tex.get()];
+    auto held = g.source.lock();
+    if (held != tex) {
+      g.source = tex;
+      g.version = 0;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
+    if (g.version != tex->version()) {
+      glBindTexture(GL_TEXTURE_2D, g.id);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+      GLint wrap = tex->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      bool nearest = tex->filter == Texture::Filter::Nearest;
+      if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      nearest ? GL_NEAREST : (tex->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
+      g.version = tex->version();
+    }
+    return g.id;
+  }
+
+  const Mat4* PoseFor(const Animator* a) {
+    for (int i = 0; i < posedCount; ++i)
+      if (posed[static_cast<size_t>(i)].animator == a) return posed[static_cast<size_t>(i)].bones.data();
+    if (posedCount >= kMaxPosed) return nullptr;
+    Posed& p = posed[static_cast<size_t>(posedCount++)];
+    p.animator = a;
+    scratchPose.SetRest();
+    if (a->hasController()) a->SamplePose(scratchPose);
+    Skeleton::Humanoid().ComputeBoneMatrices(scratchPose, p.bones.data());
+    return p.bones.data();
+  }
+
+  const TextTexture* TextFor(const TextMesh& t) {
+    if (!font || t.text.empty()) return nullptr;
+    auto it = texts.find(t.text);
+    if (it == texts.end()) {
+      // Labels change rarely (a footballer's name at dressing), so a string's texture is
+      // made once and kept; old ones are dropped when the cache grows large.
+      if (texts.size() > 256) {
+        for (auto& kv : texts) glDeleteTextures(1, &kv.second.id);
+        texts.clear();
+      }
+      SDL_Color white{255, 255, 255, 255};
+      SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+      if (!s) return nullptr;
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+      SDL_FreeSurface(s);
+      if (!rgba) return nullptr;
+      TextTexture tt;
+      tt.w = rgba->w;
+      tt.h = rgba->h;
+      glGenTextures(1, &tt.id);
+      glBindTexture(GL_TEXTURE_2D, tt.id);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      // Rows are tightly packed for 4-byte pixels; pitch can still be padded.
+      std::vector<uint8_t> rows(static_cast<size_t>(tt.w * tt.h * 4));
+      for (int y = 0; y < tt.h; ++y)
+        std::memcpy(rows.data() + static_cast<size_t>(y * tt.w * 4), static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(tt.w * 4));
+      SDL_FreeSurface(rgba);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tt.w, tt.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+      glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      it = texts.emplace(t.text, tt).first;
+    }
+    it->second.lastUsed = frame;
+    return &it->second;
+  }
+};
+
+GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
+GLRenderer::~GLRenderer() { Shutdown(); }
+
+bool GLRenderer::Init(bool gles, std::string& error) {
+  Impl& m = *impl_;
+  m.gles = gles;
+  std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  m.main.id = Link(header, kVertexBody, kFragmentBody, error);
+  if (!m.main.id) return false;
+  m.main.Locate();
+  m.shadowProg.id = Link(header, kShadowVertex, kShadowFragment, error);
+  if (!m.shadowProg.id) return false;
+  m.shadowProg.Locate();
+
+  glGenTextures(1, &m.white);
+  glBindTexture(GL_TEXTURE_2D, m.white);
+  const uint8_t px[4] = {255, 255, 255, 255};
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  m.shadowSize = std::clamp(shadowMapSize, 256, 4096);
+  glGenTextures(1, &m.shadowTex);
+  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.shadowSize, m.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glGenFramebuffers(1, &m.shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!shadowOk) {
+    Log::Write("render: shadow map unavailable, drawing without shadows");
+    glDeleteFramebuffers(1, &m.shadowFbo);
+    m.shadowFbo = 0;
+  }
+
+  glGenVertexArrays(1, &m.dynVao);
+  glGenBuffers(1, &m.dynVbo);
+  glBindVertexArray(m.dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
+  m.dynVerts.resize(static_cast<size_t>(ParticleSystem::kMaxParticles) * 6 * 4);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.dynVerts.size() * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+  Impl::SetupAttribs();
+  glBindVertexArray(0);
+  m.opaque.reserve(1024);
+  m.transparent.reserve(256);
+
+  if (TTF_WasInit() || TTF_Init() == 0) {
+    m.ttfStarted = !TTF_WasInit() ? false : true;
+    for (const char* p : kFontPaths)
+      if ((m.font = TTF_OpenFont(p, 48)) != nullptr) break;
+  }
+  if (!m.font) Log::Write("render: no font found, 3D text labels are not drawn");
+  return true;
+}
+
+void GLRenderer::Shutdown() {
+  if (!impl_) return;
+  Impl& m = *impl_;
+  for (auto& kv : m.meshes) {
+    glDeleteVertexArrays(1, &kv.second.vao);
+    glDeleteBuffers(1, &kv.second.vbo);
+    glDeleteBuffers(1, &kv.second.ibo);
+  }
+  m.meshes.clear();
+  for (auto& kv : m.textures) glDeleteTextures(1, &kv.second.id);
+  m.textures.clear();
+  for (auto& kv : m.texts) glDeleteTextures(1, &kv.second.id);
+  m.texts.clear();
+  if (m.main.id) glDeleteProgram(m.main.id);
+  if (m.shadowProg.id) glDeleteProgram(m.shadowProg.id);
+  m.main.id = m.shadowProg.id = 0;
+  if (m.white) glDeleteTextures(1, &m.white);
+  if (m.shadowTex) glDeleteTextures(1, &m.shadowTex);
+  if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
+  if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
+  if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
+  m.white = m.shadowTex = m.shadowFbo = m.dynVao = m.dynVbo = 0;
+  if (m.font) TTF_CloseFont(m.font);
+  m.font = nullptr;
+}
+
+void GLRenderer::Render(const Scene& scene, int width, int height) {
+  Impl& m = *impl_;
+  stats_ = {};
+  ++m.frame;
+  m.posedCount = 0;
+  m.opaque.clear();
+  m.transparent.clear();
+  if (width <= 0 || height <= 0 || !m.main.id) return;
+
+  const Camera* cam = Camera::Main(scene);
+  const Light* light = nullptr;
+  for (const auto& obj : scene.objects()) {
+    if (obj->destroyed() || !obj->activeInHierarchy()) continue;
+    if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) {
+      light = l;
+      break;
+    }
+  }
+  Mat4 view(1.f), proj(1.f);
+  Vec3 camPos(0.f, 10.f, -30.f);
+  Vec4 background(0.4f, 0.6f, 0.9f, 1.f);
+  if (cam) {
+    view = cam->ViewMatrix();
+    proj = cam->ProjectionMatrix(static_cast<float>(width) / height);
+    camPos = cam->transform->position();
+    background = cam->backgroundColor;
+  } else {
+    view = glm::lookAt(camPos, Vec3(0.f), Vec3(0, 1, 0));
+    proj = glm::perspective(glm::radians(60.f), static_cast<float>(width) / height, 0.3f, 1000.f);
+  }
+  Mat4 viewProj = proj * view;
+
+  // Gather what is visible this frame.
+  for (const auto& obj : scene.objects()) {
+    if (obj->destroyed() || !obj->activeInHierarchy()) continue;
+    auto* r = obj->GetComponent<MeshRenderer>();
+    if (!r || !r->enabled() || !r->mesh) continue;
+    Impl::Item item{r, Mat4(1.f), nullptr, 0.f};
+    const GameObject* placeAt = obj.get();
+    if (r->mesh->skinned) {
+      const Animator* a = r->poseSource;
+      for (const GameObject* g = obj.get(); !a && g; g = g->parent()) a = g->GetComponent<Animator>();
+      if (a) {
+        item.bones = m.PoseFor(a);
+        placeAt = a->gameObject;
+      }
+    }
+    item.model = placeAt->transform.localToWorldMatrix();
+    if (r->localOffset != Vec3(0.f)) item.model = glm::translate(item.model, r->localOffset);
+    Vec3 at = Vec3(item.model[3]);
+    item.depth = glm::dot(at - camPos, at - camPos);
+    const MaterialPtr& mat0 = r->MaterialFor(0);
+    if (mat0 && (mat0->shading == Material::Shading::Transparent || mat0->shading == Material::Shading::Additive))
+      m.transparent.push_back(item);
+    else
+      m.opaque.push_back(item);
+  }
+  std::stable_sort(m.opaque.begin(), m.opaque.end(),
+                   [](const Impl::Item& a, const Impl::Item& b) { return a.r->sortingOrder < b.r->sortingOrder; });
+  std::sort(m.transparent.begin(), m.transparent.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
+
+  // Shadow pass: an orthographic view along the light over the pitch.
+  Mat4 lightViewProj(1.f);
+  bool shadows = light && light->shadows && m.shadowFbo;
+  if (light) {
+    Vec3 dir = light->direction();
+    Vec3 centre = light->shadowCenter;
+    float half = light->shadowArea * 0.5f;
+    if (light->followCamera && cam) {
+      Vec3 fwd = cam->transform->forward();
+      float t = fwd.y < -0.05f ? std::min(-camPos.y / fwd.y, 90.f) : 40.f;
+      centre = camPos + fwd * t;
+      centre.y = 0.f;
+      // Whole texels only, so shadows don't shimmer as the camera glides.
+      float texel = light->shadowArea / static_cast<float>(m.shadowSize);
+      centre.x = std::round(centre.x / texel) * texel;
+      centre.z = std::round(centre.z / texel) * texel;
+    }
+    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    Mat4 lv = glm::lookAt(centre - dir * 150.f, centre, up);
+    Mat4 lp = glm::ortho(-half, half, -half, half, 1.f, 300.f);
+    lightViewProj = lp * lv;
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  if (shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glViewport(0, 0, m.shadowSize, m.shadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(m.shadowProg.id);
+    glUniformMatrix4fv(m.shadowProg.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glDisable(GL_CULL_FACE);
+    for (const Impl::Item& it : m.opaque) {
+      if (!it.r->castShadows) continue;
+      const MaterialPtr& mat = it.r->MaterialFor(0);
+      if (mat && !mat->castShadows) continue;
+      GpuMesh* g = m.Upload(it.r->mesh);
+      if (!g) continue;
+      glUniformMatrix4fv(m.shadowProg.model, 1, GL_FALSE, glm::value_ptr(it.model));
+      glUniform1i(m.shadowProg.skinned, it.bones ? 1 : 0);
+      if (it.bones) glUniformMatrix4fv(m.shadowProg.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  glViewport(0, 0, width, height);
+  glClearColor(background.x, background.y, background.z, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glUseProgram(m.main.id);
+  const Program& p = m.main;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  Vec3 ld = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
+  Vec3 lc = light ? light->color * light->intensity : Vec3(1.f);
+  Vec3 amb = light ? light->ambient : Vec3(0.4f);
+  glUniform3fv(p.lightDir, 1, glm::value_ptr(ld));
+  glUniform3fv(p.lightColor, 1, glm::value_ptr(lc));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(amb));
+  glUniform3fv(p.camPos, 1, glm::value_ptr(camPos));
+  glUniform1f(p.shadowStrength, light ? light->shadowStrength : 0.f);
+  glUniform1f(p.shadowTexel, 1.f / static_cast<float>(m.shadowSize));
+  glUniform1i(p.tex, 0);
+  glUniform1i(p.shadow, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadows ? m.shadowTex : m.white);
+  glActiveTexture(GL_TEXTURE0);
+
+  auto drawItem = [&](const Impl::Item& it) {
+    GpuMesh* g = m.Upload(it.r->mesh);
+    if (!g) return;
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    glUniform1i(p.skinned, it.bones ? 1 : 0);
+    if (it.bones) glUniformMatrix4fv(p.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
+    glBindVertexArray(g->vao);
+    int subs = it.r->mesh->subMeshCount();
+    for (int s = 0; s < subs; ++s) {
+      SubMesh sm = it.r->mesh->GetSubMesh(s);
+      if (sm.indexCount == 0) continue;
+      const MaterialPtr& mat = it.r->MaterialFor(s);
+      Vec4 color = mat ? mat->color : Vec4(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material
+      glUniform4fv(p.color, 1, glm::value_ptr(color));
+      bool hasTex = mat && mat->mainTexture;
+      glUniform1i(p.hasTex, hasTex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, hasTex ? m.TextureId(mat->mainTexture) : m.white);
+      Vec4 st = mat ? Vec4(mat->mainTextureScale, mat->mainTextureOffset) : Vec4(1, 1, 0, 0);
+      glUniform4fv(p.uvST, 1, glm::value_ptr(st));
+      bool lit = !mat || mat->shading == Material::Shading::Lit || mat->shading == Material::Shading::Transparent;
+      glUniform1i(p.lit, lit ? 1 : 0);
+      glUniform1i(p.receiveShadow, shadows && it.r->receiveShadows && lit ? 1 : 0);
+      glUniform1f(p.alphaCut, mat ? mat->alphaCutoff : 0.f);
+      glUniform1f(p.specular, mat ? mat->specular : 0.f);
+      if (mat && mat->doubleSided) glDisable(GL_CULL_FACE);
+      else glEnable(GL_CULL_FACE);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
+      ++stats_.drawCalls;
+      stats_.triangles += static_cast<int>(sm.indexCount / 3);
+    }
+  };
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+  for (const Impl::Item& it : m.opaque) drawItem(it);
+
+  // Transparent and glowing surfaces, far to near, without depth writes.
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  for (const Impl::Item& it : m.transparent) {
+    const MaterialPtr& mat = it.r->MaterialFor(0);
+    if (mat && mat->shading == Material::Shading::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawItem(it);
+  }
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  // Camera-facing quads: 3D text, then particles, built into the shared dynamic buffer.
+  Vec3 camRight = Vec3(glm::inverse(view)[0]);
+  Vec3 camUp = Vec3(glm::inverse(view)[1]);
+  Mat4 identity(1.f);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform1i(p.skinned, 0);
+  glUniform1i(p.lit, 0);
+  glUniform1i(p.receiveShadow, 0);
+  glUniform1f(p.specular, 0.f);
+  Vec4 st(1, 1, 0, 0);
+  glUniform4fv(p.uvST, 1, glm::value_ptr(st));
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(m.dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
+  auto quad = [](Vertex* v, Vec3 c, Vec3 right, Vec3 up, Vec4 color, Vec2 uv0, Vec2 uv1) {
+    Vec3 a = c - right - up, b = c + right - up, d = c + right + up, e = c - right + up;
+    v[0] = {a, {0, 0, 1}, {uv0.x, uv1.y}, color};
+    v[1] = {b, {0, 0, 1}, {uv1.x, uv1.y}, color};
+    v[2] = {d, {0, 0, 1}, {uv1.x, uv0.y}, color};
+    v[3] = {a, {0, 0, 1}, {uv0.x, uv1.y}, color};
+    v[4] = {d, {0, 0, 1}, {uv1.x, uv0.y}, color};
+    v[5] = {e, {0, 0, 1}, {uv0.x, uv0.y}, color};
+  };
+  glUniform1i(p.hasTex, 1);
+  glUniform1f(p.alphaCut, 0.02f);
+  for (const auto& obj : scene.objects()) {
+    if (obj->destroyed() || !obj->activeInHierarchy()) continue;
+    auto* t = obj->GetComponent<TextMesh>();
+    if (!t || !t->enabled() || t->text.empty()) continue;
+    const TextTexture* tt = m.TextFor(*t);
+    if (!tt) continue;
+    Vec3 scale = obj->transform.lossyScale();
+    float h = t->characterSize * std::abs(scale.y) * 0.5f;
+    float w = h * static_cast<float>(tt->w) / std::max(1, tt->h);
+    Vec3 right = t->billboard ? camRight : obj->transform.right();
+    Vec3 up = t->billboard ? camUp : obj->transform.up();
+    Vec3 c = obj->transform.position();
+    Vertex* v = m.dynVerts.data();
+    // A dark copy behind the letters, a little offset, keeps them readable on grass.
+    Vec3 shift = (right * 0.04f - up * 0.04f) * t->characterSize;
+    quad(v, c + shift, right * w, up * h, Vec4(t->outlineColor), {0, 0}, {1, 1});
+    quad(v + 6, c, right * w, up * h, t->color, {0, 0}, {1, 1});
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(12 * sizeof(Vertex)), v);
+    Vec4 white(1.f);
+    glUniform4fv(p.color, 1, glm::value_ptr(white));
+    glBindTexture(GL_TEXTURE_2D, tt->id);
+    glDrawArrays(GL_TRIANGLES, 0, 12);
+    ++stats_.drawCalls;
+  }
+
+  glUniform1i(p.hasTex, 0);
+  glUniform1f(p.alphaCut, 0.f);
+  for (const auto& obj : scene.objects()) {
+    if (obj->destroyed() || !obj->activeInHierarchy()) continue;
+    auto* ps = obj->GetComponent<ParticleSystem>();
+    if (!ps || !ps->enabled()) continue;
+    int n = 0;
+    Vertex* v = m.dynVerts.data();
+    bool sparks = ps->kind == ParticleSystem::Kind::Fireworks;
+    for (const ParticleSystem::Particle& pt : ps->particles()) {
+      if (pt.life <= 0.f) continue;
+      float fade = std::clamp((pt.life - pt.age) / 0.6f, 0.f, 1.f);
+      Vec4 col = pt.color;
+      col.w *= fade;
+      Vec3 r, u;
+      if (sparks) {
+        r = camRight * pt.size;
+        u = camUp * pt.size;
+      } else {
+        // A paper square tumbling: its width swings with the flutter phase.
+        float s = std::cos(pt.spin);
+        r = (camRight * s + Vec3(0, 0.3f, 0) * (1.f - std::abs(s))) * pt.size;
+        u = camUp * pt.size * 0.7f;
+      }
+      quad(v + n * 6, pt.position, r, u, col, {0, 0}, {1, 1});
+      if (++n * 6 + 6 > static_cast<int>(m.dynVerts.size())) break;
+    }
+    if (!n) continue;
+    if (sparks) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(n) * 6 * sizeof(Vertex)), v);
+    Vec4 white(1.f);
+    glUniform4fv(p.color, 1, glm::value_ptr(white));
+    glBindTexture(GL_TEXTURE_2D, m.white);
+    glDrawArrays(GL_TRIANGLES, 0, n * 6);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    ++stats_.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+bool GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+  if (width <= 0 || height <= 0) return false;
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows start at the bottom.
+  size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  if (rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0: a shadow map from the first
+// directional light, lit and unlit meshes (rigidly skinned characters posed by their
+// Animator), transparent surfaces, 3D text labels and particle bursts. Drawing only
+// reads the scene. GPU copies of meshes and textures are made on first use and
+// refreshed when their version changes. Needs a current GL context (engine::Window).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+struct RenderStats {
+  int drawCalls = 0;
+  int triangles = 0;
+};
+
+class GLRenderer {
+ public:
+  GLRenderer();
+  ~GLRenderer();
+  GLRenderer(const GLRenderer&) = delete;
+  GLRenderer& operator=(const GLRenderer&) = delete;
+
+  // Compiles the shaders for the context's flavour; false with `error` on failure.
+  bool Init(bool gles, std::string& error);
+  void Shutdown();
+  // One frame of the scene's main camera into the default framebuffer.
+  void Render(const Scene& scene, int width, int height);
+  // The last frame as RGBA rows, top row first.
+  bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+  const RenderStats& stats() const { return stats_; }
+  int shadowMapSize = 1024;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+// PNG from RGBA rows (top first); false when the file cannot be written.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace engine
