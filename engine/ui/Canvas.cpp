@@ -9,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 
@@ -76,6 +77,8 @@ Vec2 Canvas::CanvasToScreen(Vec2 p) const {
 
 void Canvas::HitRecursive(const GameObject& obj, Vec2 p, Hit& best) const {
   if (!obj.activeInHierarchy()) return;
+  // A panel playing its hide animation is on its way out: its controls no longer respond.
+  if (const auto* pa = obj.GetComponent<PanelAnimator>(); pa && !pa->isShown()) return;
   if (const auto* rt = obj.GetComponent<RectTransform>()) {
     Rect r = rt->CanvasRect();
     if (const auto* img = obj.GetComponent<Image>(); img && img->raycastTarget && r.Contains(p))

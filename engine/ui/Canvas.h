@@ -70,7 +70,9 @@ class Canvas : public ComponentOf<Canvas> {
   float PixelsToDp(float px) const { return px * kBaselineDpi / (dpi > 0.f ? dpi : kBaselineDpi); }
 
   // Pointer input in window pixels. Down captures the topmost live target under the
-  // point (joystick, slider or interactable button; later siblings draw on top); Move
+  // point (joystick, slider or interactable button; later siblings draw on top; panels
+  // that were told to hide are skipped, and images marked as blocking stop the search
+  // for what lies below); Move
   // drags it; Up releases it, and clicks a button when the pointer is still over it.
   // Returns whether something took the pointer. No heap allocation.
   bool PointerDown(int pointerId, Vec2 px);

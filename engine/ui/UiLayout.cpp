@@ -33,6 +33,8 @@ namespace {
 
 // Ids far beyond any interface are a typing error, not a reason to grow a table.
 constexpr int kMaxId = 255;
+// Deeper nesting than any real layout; stops a damaged file from exhausting the stack.
+constexpr int kMaxDepth = 32;
 
 enum class Kind { Panel, Group, Object, Label, Image, Button, Slider, Joystick };
 
@@ -164,7 +166,7 @@ class Checker {
       if (it.key() != "panels") Fail("document", "unknown key \"" + it.key() + "\"");
     auto p = doc.find("panels");
     if (p == doc.end() || !p->is_array()) return Fail("document", "\"panels\" must be an array");
-    for (size_t i = 0; i < p->size(); ++i) Element((*p)[i], "panels[" + std::to_string(i) + "]", true);
+    for (size_t i = 0; i < p->size(); ++i) Element((*p)[i], "panels[" + std::to_string(i) + "]", true, 0);
   }
 
  private:
@@ -217,8 +219,9 @@ class Checker {
       Fail(where, "rect has both \"anchor\" and \"anchorMin\"/\"anchorMax\"");
   }
 
-  void Element(const json& e, const std::string& at, bool top) {
+  void Element(const json& e, const std::string& at, bool top, int depth) {
     if (!e.is_object()) return Fail(at, "element must be an object");
+    if (depth > kMaxDepth) return Fail(at, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
     std::string where = at;
     if (auto n = e.find("name"); n != e.end()) {
       if (!n->is_string()) Fail(at, "\"name\" must be a string");
@@ -278,7 +281,7 @@ class Checker {
     if (auto c = e.find("children"); c != e.end()) {
       if (!c->is_array()) return Fail(where, "\"children\" must be an array");
       for (size_t i = 0; i < c->size(); ++i)
-        Element((*c)[i], where + ".children[" + std::to_string(i) + "]", false);
+        Element((*c)[i], where + ".children[" + std::to_string(i) + "]", false, depth + 1);
     }
   }
 

@@ -81,7 +81,10 @@ void GUIManager::EnablePanel(int panelID) {
   if (!ValidPanel(panelID, "EnablePanel") || IsPanelActive(panelID)) return;
   activePanels.push_back(panelID);
   engine::PanelAnimator* pa = panelAnimators[static_cast<size_t>(panelID)];
-  if (!pa) return;
+  if (!pa) {
+    engine::Log::Write("GUIManager: EnablePanel: panel id " + std::to_string(panelID) + " has no panel object");
+    return;
+  }
   pa->gameObject->SetActive(true);
   pa->SetTrigger("show");
 }

@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;
@@ -176,6 +178,21 @@ TEST(CanvasPointer, TouchReachesTheTopmostLiveButtonWithAMinimumTarget) {
   s.canvas->PointerUp(4, nearTop);
   EXPECT_EQ(lowClicks, 2);
   EXPECT_EQ(topClicks, 1);
+
+  // Controls of a panel that is hiding stop responding at once, and a blocking
+  // backdrop of a pop-up keeps touches from the buttons beneath it.
+  topRt->gameObject->SetActive(true);
+  auto* panelRt = s.Add("panel", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto* panel = panelRt->gameObject->AddComponent<PanelAnimator>();
+  auto* inPanelRt = s.Add("inPanel", panelRt->gameObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {60, 60});
+  auto* inPanel = inPanelRt->gameObject->AddComponent<Button>();
+  EXPECT_EQ(s.canvas->ButtonAt(Vec2(640.f, 360.f)), inPanel);
+  panel->SetTrigger("hide");
+  EXPECT_EQ(s.canvas->ButtonAt(Vec2(640.f, 360.f)), top);
+  auto* modalRt = s.Add("modal", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  modalRt->gameObject->AddComponent<Image>()->raycastTarget = true;
+  EXPECT_EQ(s.canvas->ButtonAt(Vec2(640.f, 360.f)), nullptr);
+  EXPECT_FALSE(s.canvas->PointerDown(9, nearTop));
 
   // Nothing there: the touch is not taken.
   EXPECT_FALSE(s.canvas->PointerDown(5, s.canvas->CanvasToScreen(Vec2(10.f, 10.f))));
