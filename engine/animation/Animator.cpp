@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
+#include <vector>
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Log.h"
@@ -16,12 +16,14 @@ Animator::TriggerListener& Listener() {
   return listener;
 }
 
-// Each unknown (controller, trigger) pair is reported once, not every frame.
+// Each unknown (controller, trigger) pair is reported once, not every frame; looking it
+// up again allocates nothing.
 void WarnUnknownTrigger(const AnimatorController& c, std::string_view trigger) {
-  static std::set<std::string, std::less<>> warned;
-  std::string key = c.name() + "/" + std::string(trigger);
-  if (warned.insert(key).second)
-    Log::Write("Animation: controller \"" + c.name() + "\" has no trigger \"" + std::string(trigger) + "\"");
+  static std::vector<std::pair<const AnimatorController*, std::string>> warned;
+  for (const auto& w : warned)
+    if (w.first == &c && w.second == trigger) return;
+  warned.emplace_back(&c, std::string(trigger));
+  Log::Write("Animation: controller \"" + c.name() + "\" has no trigger \"" + std::string(trigger) + "\"");
 }
 
 void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
