@@ -12,6 +12,7 @@
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchEvents.h"
+#include "game/players/BallObject.h"
 
 namespace game {
 
@@ -92,6 +93,22 @@ void PlayerController::OnEnable() {
   PlayerLastPosition = transform->position();
 }
 
+void PlayerController::OnDisable() { ReleaseHeldBall(); }
+
+void PlayerController::ReleaseHeldBall() {
+  if (!holding_) return;
+  holding_ = false;
+  StopSequences(kDefendName);
+  if (!matchController) return;
+  // The throw (or the flag reset after it) that would have ended the hold never comes.
+  matchController->IsGoalkeeperBall = false;
+  BallObject* ball = matchController->BallTransform
+                         ? matchController->BallTransform->gameObject->GetComponent<BallObject>()
+                         : nullptr;
+  if (ball && ball->FollowParent && ball->ParentTransform == GoalkeeperBallParent)
+    ball->FollowParent = false;
+}
+
 void PlayerController::RemapReferences(const engine::CloneMap& map) {
   InitialPosition = map.Map(InitialPosition);
   AttackPosition = map.Map(AttackPosition);
@@ -148,6 +165,8 @@ engine::Sequence PlayerController::UpdateBallLagPosition() {
 }
 
 void PlayerController::ResetPlayer() {
+  // A kick-off placement ends any hold: the ball is put on the spot, not left in his hands.
+  if (IsGoalkeeper) ReleaseHeldBall();
   if (InitialPosition) transform->SetPosition(InitialPosition->position());
   Tackled = false;
   IsCelebrating = false;

@@ -113,6 +113,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
 
   // --- lifecycle (start-up runs at each activation) ---
   void OnEnable() override;
+  // Lets go of a ball held in his hands: a hold cut short must not glue the ball to him.
+  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerStay(engine::Collider& other) override;
@@ -197,12 +199,15 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void Shoot(const engine::Vec3& aim, float power, float lift);
   void Dribble();
   void SetBallVelocity(const engine::Vec3& v);
+  // Ends a running hold early: the ball is released where it is.
+  void ReleaseHeldBall();
   void PlayKickSound();
   void HandleBodyContact(PlayerController& otherPlayer);
   bool IsBall(const engine::Collider& c) const;
 
   engine::Transform* body_ = nullptr;  // cached body model transform
   float labelSize_ = 1.f;              // authored size of the name label when shown
+  bool holding_ = false;               // GoalkeeperDefendSequence is running
 };
 
 }  // namespace game

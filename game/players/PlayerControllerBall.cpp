@@ -169,6 +169,7 @@ void PlayerController::GoalkeeperContact(const Vec3& V, float s) {
       mc.IsGoalkeeperBall = true;
       MatchEvents::Record(MatchEventType::Catch, HomePlayer, kGoalkeeperIndex);
       StopSequences(kDefendName);
+      holding_ = false;
       StartSequence(GoalkeeperDefendSequence(), kDefendName);
     } else {
       IsGoalkeeperJumping = true;

@@ -104,6 +104,7 @@ engine::Sequence PlayerController::GoalkeeperDefendSequence() {
   if (!mc) co_return;
   BallObject* ball = mc->BallTransform ? mc->BallTransform->gameObject->GetComponent<BallObject>()
                                        : nullptr;
+  holding_ = true;
   SetTrigger("goalkeeper-defends");
   ResetTrigger("run");
   if (ball) {
@@ -124,6 +125,7 @@ engine::Sequence PlayerController::GoalkeeperDefendSequence() {
   co_await engine::Wait{kAfterThrowTime};
   mc->IsGoalkeeperBall = false;
   mc->IsBallExit = false;
+  holding_ = false;
 }
 
 engine::Sequence PlayerController::GoalkeeperFlattenSequence() {

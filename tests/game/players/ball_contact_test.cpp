@@ -301,6 +301,33 @@ TEST_F(BallContact, CaughtBallIsThrownAfterTwoSecondsToAnEarlyTeamMate) {
   EXPECT_FALSE(mc->IsBallExit);
 }
 
+TEST_F(BallContact, HoldCutShortLetsTheBallGo) {
+  // A kick-off placement, or the goalkeeper leaving the pitch, during a hold must not leave
+  // the ball glued to his hands (nor the hold flag up with no throw to come).
+  for (bool deactivate : {false, true}) {
+    scene.Build();
+    joystick->Enable();
+    StartPlay(true);
+    PlayerController* k = home[0];
+    Place(k, {-49.f, 1.f, 0.f});
+    mc->LastPlayerTouch = away[9];
+    PlaceBall({-48.6f, 1.f, 0.f}, {-10.f, 0.f, 0.f});
+    k->BallCollide(*ballCollider);
+    ASSERT_TRUE(ball->FollowParent);
+    RunFor(0.5f);
+    if (deactivate)
+      k->gameObject->SetActive(false);
+    else
+      k->ResetPlayer();
+    EXPECT_FALSE(ball->FollowParent) << deactivate;
+    EXPECT_FALSE(mc->IsGoalkeeperBall) << deactivate;
+    PlaceBall({0.f, 0.5f, 0.f});
+    RunFor(2.f);
+    Vec3 v = ballBody->velocity();
+    EXPECT_LT(std::hypot(v.x, v.z), 1.f) << "no throw came " << deactivate;
+  }
+}
+
 TEST_F(BallContact, GoalKickDistanceSetsItsPace) {
   StartPlay(true);
   PlayerController* k = home[0];
