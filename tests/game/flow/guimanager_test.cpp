@@ -356,6 +356,25 @@ TEST(ShippedInterface, EveryElementFitsOnScreenAndControlsSitWhereThumbsAre) {
   }
 }
 
+TEST(ShippedInterface, NoTwoControlsOfAPanelShareATouch) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2400, 1080}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ShippedInterface s(w, h);
+    for (PanelAnimator* panel : s.gm().panelAnimators) {
+      std::vector<Button*> controls;
+      panel->gameObject->GetComponentsInChildren(controls, true);
+      for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+          Rect a = s.RectOf(*controls[i]->gameObject);
+          Rect b = s.RectOf(*controls[j]->gameObject);
+          bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+          EXPECT_FALSE(overlap) << panel->gameObject->name << ": " << controls[i]->gameObject->name << " and "
+                                << controls[j]->gameObject->name;
+        }
+    }
+  }
+}
+
 TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {
   ShippedInterface s;
   s.gm().EnablePanel(2);
