@@ -199,7 +199,7 @@ void PlayerController::UserContact(PlayerController* F1, PlayerController* F2) {
     // The corner taker is the usual receiver himself: he then plays to the freest
     // team-mate instead of kicking the ball straight up.
     if (R == this) R = (F1 && F1 != this) ? F1 : F2;
-    Vec3 u = (R && R != this) ? engine::SafeNormalize(Flat(R->Position() - Position()))
+    Vec3 u = (R && R != this) ? engine::SafeNormalize(R->Position() - Position())
                               : engine::SafeNormalize(Flat(BodyModel() ? BodyModel()->forward()
                                                                        : transform->forward()));
     PassAlong(u.x, u.z);

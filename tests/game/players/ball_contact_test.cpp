@@ -217,8 +217,13 @@ TEST_F(BallContact, ComputerDribbleNeverRepeatsADirection) {
     previous = p->LastDribbleIndex;
     EXPECT_NEAR(glm::length(ballBody->velocity()), 9.f, 1e-3f);
   }
-  // The first dribble was not straight at the goal: index 0 was the last one.
   (void)g;
+  // Outside the pitch box every candidate is skipped: he takes index 0, straight at goal.
+  Place(p, {-61.f, 1.f, 0.f});
+  PlaceBall({-61.4f, 0.3f, 0.f});
+  p->BallTouches = 0;
+  p->BallCollide(*ballCollider);
+  EXPECT_EQ(p->LastDribbleIndex, 0);
 }
 
 TEST_F(BallContact, ComputerPassesToTheFreestTeamMateAfterTwoTouches) {
@@ -270,6 +275,22 @@ TEST_F(BallContact, GoalkeeperCatchesSlowBallsAndParriesFastOnes) {
   EXPECT_FALSE(mc->IsHomeBall);
   EXPECT_EQ(MatchEvents::CountOf(MatchEventType::Catch, true), 1);
   EXPECT_EQ(MatchEvents::CountOf(MatchEventType::Parry, true), 1);
+}
+
+TEST_F(BallContact, GoalkeeperAfterAGoalPlaysLikeAnOutfieldFootballer) {
+  StartPlay(true);
+  PlayerController* k = home[0];
+  Place(k, {-49.f, 1.f, 0.f});
+  mc->LastPlayerTouch = away[9];
+  mc->IsGoalScored = true;
+  joystick->SetAxes(0.f, 0.f);
+  PlaceBall({-48.6f, 1.f, 0.f}, {-10.f, 0.f, 0.f});
+  k->BallCollide(*ballCollider);
+  EXPECT_FALSE(mc->IsGoalkeeperBall);
+  EXPECT_FALSE(ball->FollowParent);
+  EXPECT_NEAR(glm::length(ballBody->velocity()), 0.f, 1e-4f) << "a user-side touch at rest";
+  EXPECT_EQ(mc->LastPlayerTouch, k);
+  EXPECT_TRUE(mc->IsHomeBall);
 }
 
 TEST_F(BallContact, CaughtBallIsThrownAfterTwoSecondsToAnEarlyTeamMate) {
