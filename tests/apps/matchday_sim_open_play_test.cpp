@@ -1,0 +1,115 @@
+// matchday-sim --open-play as a script would use it: the report's fields, the same
+// output for the same flags, and clear refusals of bad flags.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Output {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the simulator (no shell) with stdout and stderr sent to files.
+Output Sim(std::vector<std::string> args) {
+  Output o;
+  const auto dir = std::filesystem::temp_directory_path() / ("matchday-open-play-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string binary = MATCHDAY_SIM_BINARY;
+  std::vector<char*> argv{binary.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (spawned != 0) return o;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = Slurp(outPath);
+  o.err = Slurp(errPath);
+  return o;
+}
+
+TEST(OpenPlayCli, ReportsEventsScorePossessionAndHash) {
+  Output o = Sim({"--open-play", "120", "--seed", "3", "--user", "bot", "--json"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  auto r = nlohmann::json::parse(o.out, nullptr, false);
+  ASSERT_FALSE(r.is_discarded()) << o.out;
+  EXPECT_EQ(r["mode"], "open_play");
+  EXPECT_EQ(r["user"], "bot");
+  for (const char* key : {"home_score", "away_score", "possession", "passes", "shots", "events", "state_hash"})
+    EXPECT_TRUE(r.contains(key)) << key;
+  EXPECT_NEAR(r["possession"]["home"].get<double>() + r["possession"]["away"].get<double>(), 1.0, 0.002);
+  const std::vector<std::string> kinds{"goal",  "throw_in", "corner", "goal_kick", "catch",
+                                       "parry", "dive",     "tackle", "knock_down"};
+  int goals = 0;
+  double last = 0.0;
+  for (const auto& e : r["events"]) {
+    const std::string type = e["type"];
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), type), kinds.end()) << type;
+    EXPECT_TRUE(e["side"] == "home" || e["side"] == "away");
+    EXPECT_GE(e["time"].get<double>(), last) << "events in game-time order";
+    last = e["time"].get<double>();
+    if (type == "goal") {
+      ++goals;
+      EXPECT_TRUE(e.contains("player")) << "a goal names the footballer who touched last";
+    }
+  }
+  EXPECT_EQ(goals, r["home_score"].get<int>() + r["away_score"].get<int>());
+  EXPECT_LE(last, 120.0);
+  EXPECT_TRUE(r["invariants"]["ok"].get<bool>()) << r["invariants"].dump();
+}
+
+TEST(OpenPlayCli, SameFlagsSameOutput) {
+  const std::vector<std::string> args{"--open-play", "40", "--seed", "9", "--user", "monkey", "--json"};
+  Output a = Sim(args), b = Sim(args);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_EQ(a.out, b.out);
+}
+
+TEST(OpenPlayCli, RefusesBadValues) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {{"--open-play", "60", "--user", "robot"}, "--user needs one of none, bot, monkey"},
+      {{"--user", "bot"}, "--user only applies to --open-play"},
+      {{"--open-play", "-5"}, "--open-play needs seconds"},
+      {{"--open-play"}, "--open-play needs a value"},
+  };
+  for (const Case& c : cases) {
+    Output o = Sim(c.args);
+    EXPECT_EQ(o.exitCode, 2) << c.complaint;
+    EXPECT_NE(o.err.find(c.complaint), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty());
+  }
+}
+
+}  // namespace
