@@ -365,7 +365,9 @@ std::string SettingsStore::BackupPath() const {
   return folder_.empty() ? std::string() : FilePath() + ".bak";
 }
 std::string SettingsStore::TempPath() const {
-  return folder_.empty() ? std::string() : FilePath() + ".tmp";
+  // One temporary name per process: two processes sharing a folder (parallel test runs)
+  // never write into each other's half-finished file; the last rename wins whole.
+  return folder_.empty() ? std::string() : FilePath() + ".tmp." + std::to_string(::getpid());
 }
 
 SettingsStore::LoadSource SettingsStore::Reload() {
@@ -484,7 +486,7 @@ bool SettingsStore::Save() {
     // place at every moment, so a crash anywhere leaves the old or the new contents.
     FileState main = Inspect(FilePath());
     if (main.good && main.bytes != bytes) {
-      const std::string backupTemp = BackupPath() + ".tmp";
+      const std::string backupTemp = BackupPath() + ".tmp." + std::to_string(::getpid());
       r = WriteDurably(backupTemp, main.bytes, error);
       if (r == IoResult::Ok) r = RenameOver(backupTemp, BackupPath(), error);
     }
