@@ -42,7 +42,8 @@ const char* Usage() {
          "  --window WxH           window size in pixels (default 1280x720)\n"
          "  --fullscreen           start fullscreen (F11 or Alt+Enter toggles)\n"
          "  --seed N               seed of the game's random draws\n"
-         "  --stats                print frame rate, frame times and start-up time at exit\n";
+         "  --stats                print frame rate, frame times and start-up time at exit\n"
+         "  --teams H,A            team ids (0-31) of the home and away side for --autoplay\n";
 }
 
 std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
@@ -90,6 +91,14 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
       if (!ParseInt(v, 0, 4294967295L, s)) return "--seed: \"" + std::string(v) + "\" is not a whole number from 0 to 4294967295";
       o.seed = static_cast<unsigned>(s);
       o.seedGiven = true;
+    } else if (a == "--teams") {
+      if (!value(v)) return "--teams needs H,A";
+      auto comma = v.find(',');
+      long h = 0, w = 0;
+      if (comma == std::string_view::npos || !ParseInt(v.substr(0, comma), 0, 31, h) || !ParseInt(v.substr(comma + 1), 0, 31, w) || h == w)
+        return "--teams: \"" + std::string(v) + "\" is not two different team ids from 0 to 31";
+      o.homeTeam = static_cast<int>(h);
+      o.awayTeam = static_cast<int>(w);
     } else {
       return "unknown option " + flag;
     }

@@ -22,6 +22,7 @@ struct AppOptions {
   bool stats = false;
   bool fullscreen = false;
   bool help = false;
+  int homeTeam = -1, awayTeam = -1;  // --teams H,A: team ids; -1 keeps the game's choice
 };
 
 // Empty string when the arguments are fine, else a one-line message naming the flag.

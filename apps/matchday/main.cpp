@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
   for (const std::string& e : built.errors) engine::Log::Write("scene: " + e);
   auto dress = [&]() {
     auto* gc = game::GameController::instance;
+    if (gc && opt.homeTeam >= 0) {
+      gc->CurrentHomeTeamID = opt.homeTeam;
+      gc->CurrentAwayTeamID = opt.awayTeam;
+    }
     int hi = gc ? gc->CurrentHomeTeamID : 0, ai = gc ? gc->CurrentAwayTeamID : 1;
     auto pick = [&](int id, int fallback) -> const engine::TeamLook& {
       if (id >= 0 && id < static_cast<int>(teams.size())) return teams[static_cast<size_t>(id)];

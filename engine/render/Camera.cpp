@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -12,11 +13,13 @@ Mat4 Camera::ProjectionMatrix(float aspect) const {
 }
 
 Mat4 Camera::ViewMatrix() const {
-  // The engine's forward is +z; GL cameras look down -z, so mirror x and z.
+  // The engine's frame is left-handed (x right, y up, z forward) and GL's right-handed:
+  // mirror x after the look-at so +x shows on the right. This reverses the screen-space
+  // winding of front faces, which the renderer accounts for.
   Vec3 eye = transform->position();
   Vec3 fwd = transform->forward();
   Vec3 up = transform->up();
-  return glm::lookAt(eye, eye + fwd, up);
+  return glm::scale(Mat4(1.f), Vec3(-1.f, 1.f, 1.f)) * glm::lookAt(eye, eye + fwd, up);
 }
 
 Camera* Camera::Main(const Scene& scene) {

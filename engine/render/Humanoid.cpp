@@ -194,7 +194,8 @@ MeshPtr Body(const BodyOptions& o) {
         auto q = meshes::Quad();
         int d = first[i];
         for (Vertex& v : q->vertices) {
-          v.uv.x = (d + v.uv.x) * cell;
+          // Mirrored: the world is left-handed, so a quad's +x runs right to left as seen.
+          v.uv.x = (d + 1.f - v.uv.x) * cell;
           v.uv.y = band.x + v.uv.y * (band.y - band.x);
         }
         float offset = (i - (count - 1) * 0.5f) * w * 1.05f;

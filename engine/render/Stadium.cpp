@@ -182,10 +182,11 @@ void BuildStand(Scene& scene, GameObject* root, Vec3 frontCentre, Vec3 along, Ve
   Vec3 d = a + out * kDepth + Vec3(0, kHeight, 0);
   Vec3 n = SafeNormalize(glm::cross(b - a, d - a));
   if (glm::dot(n, inward + Vec3(0, 1, 0)) < 0) n = -n;
-  float reps = length / 18.f;  // the crowd texture covers 18 m of seats
+  // The crowd texture holds 42 seats by 8 rows: about 23 m by 6.5 m of terrace.
+  float reps = length / 23.f, rows = glm::length(d - a) / 6.5f;
   auto base = static_cast<uint32_t>(m->vertices.size());
-  m->vertices.push_back({a, n, {0, 1}});
-  m->vertices.push_back({b, n, {reps, 1}});
+  m->vertices.push_back({a, n, {0, rows}});
+  m->vertices.push_back({b, n, {reps, rows}});
   m->vertices.push_back({c, n, {reps, 0}});
   m->vertices.push_back({d, n, {0, 0}});
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m->indices.push_back(base + i);
@@ -307,6 +308,9 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   for (size_t i = 0; i < s.boardTexts.size(); ++i) {
     auto mat = MakeMaterial("board", Vec4(1.f), texgen::Board(s.boardTexts[i], backs[i % 5], fronts[i % 5]));
     mat->shading = Material::Shading::Unlit;  // boards are lit from inside
+    // The box's front runs +x to the viewer's left in the left-handed world: mirror u.
+    mat->mainTextureScale = Vec2(-1.f, 1.f);
+    mat->mainTextureOffset = Vec2(1.f, 0.f);
     boardMats.push_back(mat);
   }
   if (boardMats.empty()) boardMats.push_back(MakeMaterial("board", Vec4(0.2f, 0.2f, 0.6f, 1.f)));

@@ -423,7 +423,7 @@ TexturePtr Ball() {
       float best = -2.f, second = -2.f;
       bool dark = false;
       auto consider = [&](const Vec3& c, bool isPent) {
-        float k = glm::dot(d, c) * (isPent ? 1.035f : 1.f);  // pentagons a bit smaller
+        float k = glm::dot(d, c) - (isPent ? 0.004f : 0.f);  // pentagons a touch smaller
         if (k > best) {
           second = best;
           best = k;

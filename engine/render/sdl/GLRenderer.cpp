@@ -67,7 +67,7 @@ in vec4 vColor;
 in vec4 vLightPos;
 in vec3 vWorld;
 uniform sampler2D uTex;
-uniform sampler2D uShadow;
+uniform highp sampler2DShadow uShadow;
 uniform vec4 uColor;
 uniform int uHasTex;
 uniform int uLit;
@@ -83,18 +83,16 @@ uniform float uShadowTexel;
 out vec4 fragColor;
 float ShadowAt(vec3 p) {
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y)
-    for (int x = -1; x <= 1; ++x) {
-      float d = texture(uShadow, p.xy + vec2(float(x), float(y)) * uShadowTexel).r;
-      lit += (p.z - 0.0015 > d) ? 0.0 : 1.0;
-    }
-  return lit / 9.0;
+  // Two filtered taps (each a 2x2 comparison) soften the edge at little cost.
+  vec2 o = vec2(uShadowTexel * 0.5, 0.0);
+  return 0.5 * (texture(uShadow, vec3(p.xy + o, p.z - 0.0015)) + texture(uShadow, vec3(p.xy - o, p.z - 0.0015)));
 }
 void main() {
   vec4 c = uColor * vColor;
   if (uHasTex == 1) c *= texture(uTex, vUv);
-  if (uAlphaCut > 0.0 && c.a < uAlphaCut) discard;
+#ifdef ALPHA_TEST
+  if (c.a < uAlphaCut) discard;
+#endif
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -242,7 +240,8 @@ const char* kFontPaths[] = {
 
 struct GLRenderer::Impl {
   bool gles = false;
-  Program main, shadowProg;
+  Program main, cutout, shadowProg;  // cutout: alpha-tested (kits' digits, text)
+  GLuint noShadow = 0;                // 1x1 depth texture "always lit" when shadows are off
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::map<std::string, TextTexture, std::less<>> texts;
@@ -395,9 +394,14 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   Impl& m = *impl_;
   m.gles = gles;
   std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  // Alpha testing disables early depth rejection on software rasterisers, so only the
+  // materials that need it use the cut-out variant.
   m.main.id = Link(header, kVertexBody, kFragmentBody, error);
   if (!m.main.id) return false;
   m.main.Locate();
+  m.cutout.id = Link(header + "#define ALPHA_TEST 1\n", kVertexBody, kFragmentBody, error);
+  if (!m.cutout.id) return false;
+  m.cutout.Locate();
   m.shadowProg.id = Link(header, kShadowVertex, kShadowFragment, error);
   if (!m.shadowProg.id) return false;
   m.shadowProg.Locate();
@@ -413,10 +417,12 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   glGenTextures(1, &m.shadowTex);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.shadowSize, m.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &m.shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
@@ -465,6 +471,8 @@ void GLRenderer::Shutdown() {
   for (auto& kv : m.texts) glDeleteTextures(1, &kv.second.id);
   m.texts.clear();
   if (m.main.id) glDeleteProgram(m.main.id);
+  if (m.cutout.id) glDeleteProgram(m.cutout.id);
+  m.cutout.id = 0;
   if (m.shadowProg.id) glDeleteProgram(m.shadowProg.id);
   m.main.id = m.shadowProg.id = 0;
   if (m.white) glDeleteTextures(1, &m.white);
@@ -534,8 +542,14 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     else
       m.opaque.push_back(item);
   }
-  std::stable_sort(m.opaque.begin(), m.opaque.end(),
-                   [](const Impl::Item& a, const Impl::Item& b) { return a.r->sortingOrder < b.r->sortingOrder; });
+  // Near to far so hidden pixels are rejected before shading; the sky (negative order)
+  // goes last, behind everything.
+  std::sort(m.opaque.begin(), m.opaque.end(), [](const Impl::Item& a, const Impl::Item& b) {
+    bool skyA = a.r->sortingOrder < 0, skyB = b.r->sortingOrder < 0;
+    if (skyA != skyB) return skyB;
+    if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
+    return a.depth < b.depth;
+  });
   std::sort(m.transparent.begin(), m.transparent.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
 
   // Shadow pass: an orthographic view along the light over the pitch.
@@ -588,49 +602,63 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glViewport(0, 0, width, height);
   glClearColor(background.x, background.y, background.z, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glUseProgram(m.main.id);
-  const Program& p = m.main;
-  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   Vec3 ld = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
   Vec3 lc = light ? light->color * light->intensity : Vec3(1.f);
   Vec3 amb = light ? light->ambient : Vec3(0.4f);
-  glUniform3fv(p.lightDir, 1, glm::value_ptr(ld));
-  glUniform3fv(p.lightColor, 1, glm::value_ptr(lc));
-  glUniform3fv(p.ambient, 1, glm::value_ptr(amb));
-  glUniform3fv(p.camPos, 1, glm::value_ptr(camPos));
-  glUniform1f(p.shadowStrength, light ? light->shadowStrength : 0.f);
-  glUniform1f(p.shadowTexel, 1.f / static_cast<float>(m.shadowSize));
-  glUniform1i(p.tex, 0);
-  glUniform1i(p.shadow, 1);
+  for (const Program* prog : {&m.cutout, &m.main}) {
+    glUseProgram(prog->id);
+    glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(prog->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform3fv(prog->lightDir, 1, glm::value_ptr(ld));
+    glUniform3fv(prog->lightColor, 1, glm::value_ptr(lc));
+    glUniform3fv(prog->ambient, 1, glm::value_ptr(amb));
+    glUniform3fv(prog->camPos, 1, glm::value_ptr(camPos));
+    glUniform1f(prog->shadowStrength, light ? light->shadowStrength : 0.f);
+    glUniform1f(prog->shadowTexel, 1.f / static_cast<float>(m.shadowSize));
+    glUniform1i(prog->tex, 0);
+    glUniform1i(prog->shadow, 1);
+  }
+  const Program& p = m.main;  // last bound
+  const Program* current = &m.main;
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? m.shadowTex : m.white);
+  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
   glActiveTexture(GL_TEXTURE0);
 
   auto drawItem = [&](const Impl::Item& it) {
     GpuMesh* g = m.Upload(it.r->mesh);
     if (!g) return;
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    glUniform1i(p.skinned, it.bones ? 1 : 0);
-    if (it.bones) glUniformMatrix4fv(p.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
+    const Program* uploadedTo[2] = {nullptr, nullptr};
+    auto use = [&](const Program& q) {
+      if (current != &q) {
+        glUseProgram(q.id);
+        current = &q;
+      }
+      if (uploadedTo[0] == &q || uploadedTo[1] == &q) return;
+      uploadedTo[uploadedTo[0] ? 1 : 0] = &q;
+      glUniformMatrix4fv(q.model, 1, GL_FALSE, glm::value_ptr(it.model));
+      glUniform1i(q.skinned, it.bones ? 1 : 0);
+      if (it.bones) glUniformMatrix4fv(q.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
+    };
     glBindVertexArray(g->vao);
     int subs = it.r->mesh->subMeshCount();
     for (int s = 0; s < subs; ++s) {
       SubMesh sm = it.r->mesh->GetSubMesh(s);
       if (sm.indexCount == 0) continue;
       const MaterialPtr& mat = it.r->MaterialFor(s);
+      const Program& q = mat && mat->alphaCutoff > 0.f ? m.cutout : m.main;
+      use(q);
       Vec4 color = mat ? mat->color : Vec4(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material
-      glUniform4fv(p.color, 1, glm::value_ptr(color));
+      glUniform4fv(q.color, 1, glm::value_ptr(color));
       bool hasTex = mat && mat->mainTexture;
-      glUniform1i(p.hasTex, hasTex ? 1 : 0);
+      glUniform1i(q.hasTex, hasTex ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, hasTex ? m.TextureId(mat->mainTexture) : m.white);
       Vec4 st = mat ? Vec4(mat->mainTextureScale, mat->mainTextureOffset) : Vec4(1, 1, 0, 0);
-      glUniform4fv(p.uvST, 1, glm::value_ptr(st));
+      glUniform4fv(q.uvST, 1, glm::value_ptr(st));
       bool lit = !mat || mat->shading == Material::Shading::Lit || mat->shading == Material::Shading::Transparent;
-      glUniform1i(p.lit, lit ? 1 : 0);
-      glUniform1i(p.receiveShadow, shadows && it.r->receiveShadows && lit ? 1 : 0);
-      glUniform1f(p.alphaCut, mat ? mat->alphaCutoff : 0.f);
-      glUniform1f(p.specular, mat ? mat->specular : 0.f);
+      glUniform1i(q.lit, lit ? 1 : 0);
+      glUniform1i(q.receiveShadow, shadows && it.r->receiveShadows && lit ? 1 : 0);
+      glUniform1f(q.alphaCut, mat ? mat->alphaCutoff : 0.f);
+      glUniform1f(q.specular, mat ? mat->specular : 0.f);
       if (mat && mat->doubleSided) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
@@ -640,7 +668,8 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     }
   };
   glCullFace(GL_BACK);
-  glFrontFace(GL_CCW);
+  // The camera's mirror (left-handed world) turns front faces clockwise on screen.
+  glFrontFace(cam ? GL_CW : GL_CCW);
   for (const Impl::Item& it : m.opaque) drawItem(it);
 
   // Transparent and glowing surfaces, far to near, without depth writes.
@@ -655,6 +684,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   // Camera-facing quads: 3D text, then particles, built into the shared dynamic buffer.
+  glUseProgram(m.main.id);
   Vec3 camRight = Vec3(glm::inverse(view)[0]);
   Vec3 camUp = Vec3(glm::inverse(view)[1]);
   Mat4 identity(1.f);
