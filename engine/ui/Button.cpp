@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UIEvents.h"
 
 namespace engine {
@@ -30,6 +31,10 @@ void Button::Release(bool over) {
     UIEvents::Emit(*this, UIEventKind::ButtonClick);
     Run(onClick);
   }
+}
+
+void Button::OnDestroy() {
+  if (Canvas* c = Canvas::Above(*this)) c->Forget(this);
 }
 
 void Button::Click() {

@@ -39,6 +39,7 @@ class Button : public ComponentOf<Button> {
 
   // Hiding a held button ends its press without a click (a held sprint stops).
   void OnDisable() override { Release(false); }
+  void OnDestroy() override;
 
  private:
   static void Run(const std::vector<Listener>& list);

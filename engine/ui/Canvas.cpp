@@ -154,6 +154,17 @@ void Canvas::PointerUp(int pointerId, Vec2 px) {
   if (done.kind == TargetKind::Joystick) static_cast<Joystick*>(done.target)->PointerUp();
 }
 
+void Canvas::Forget(const Component* target) {
+  for (auto& c : captures_)
+    if (c.target == target) c = Capture{};
+}
+
+Canvas* Canvas::Above(const Component& c) {
+  for (const Transform* t = c.transform; t; t = t->parent())
+    if (auto* canvas = t->gameObject->GetComponent<Canvas>()) return canvas;
+  return nullptr;
+}
+
 void Canvas::CancelPointers() {
   for (auto& c : captures_) {
     Capture done = c;

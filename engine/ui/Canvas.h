@@ -80,6 +80,10 @@ class Canvas : public ComponentOf<Canvas> {
   void PointerUp(int pointerId, Vec2 px);
   // Lets go of every pointer without clicks (window lost focus, app paused).
   void CancelPointers();
+  // Drops any pointer held by `target` without calling it (it is being destroyed).
+  void Forget(const Component* target);
+  // The canvas above a component's object, or null.
+  static Canvas* Above(const Component& c);
 
   // Topmost interactable button whose touch target contains the canvas point.
   Button* ButtonAt(Vec2 canvasPoint) const;

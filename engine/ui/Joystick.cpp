@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -109,6 +110,10 @@ void Joystick::PointerUp() {
 void Joystick::OnDisable() {
   held_ = false;
   axes_ = Vec2(0.f);
+}
+
+void Joystick::OnDestroy() {
+  if (Canvas* c = Canvas::Above(*this)) c->Forget(this);
 }
 
 }  // namespace engine

@@ -62,6 +62,7 @@ class Joystick : public ComponentOf<Joystick> {
 
   void OnEnable() override { Relayout(); }
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void Place();  // base and radius from the rectangle; handle back to the centre

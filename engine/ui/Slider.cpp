@@ -31,6 +31,10 @@ void Slider::SetNormalizedValue(float t) {
   SetValue(minValue + (maxValue - minValue) * std::clamp(t, 0.f, 1.f));
 }
 
+void Slider::OnDestroy() {
+  if (Canvas* c = Canvas::Above(*this)) c->Forget(this);
+}
+
 void Slider::DragTo(float canvasX) {
   if (!interactable) return;
   const auto* rt = gameObject ? gameObject->GetComponent<RectTransform>() : nullptr;

@@ -25,6 +25,8 @@ class Slider : public ComponentOf<Slider> {
   void SetNormalizedValue(float t);
   // Pointer at canvas x over the slider's rectangle.
   void DragTo(float canvasX);
+
+  void OnDestroy() override;
 };
 
 }  // namespace engine

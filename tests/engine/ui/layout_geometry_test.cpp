@@ -194,6 +194,14 @@ TEST(CanvasPointer, TouchReachesTheTopmostLiveButtonWithAMinimumTarget) {
   EXPECT_EQ(s.canvas->ButtonAt(Vec2(640.f, 360.f)), nullptr);
   EXPECT_FALSE(s.canvas->PointerDown(9, nearTop));
 
+  // A held button destroyed before the finger lifts: the lift touches nothing.
+  modalRt->gameObject->SetActive(false);
+  ASSERT_TRUE(s.canvas->PointerDown(10, nearTop));
+  s.scene.Destroy(topRt->gameObject);
+  s.scene.Tick(0.016f);
+  s.canvas->PointerUp(10, nearTop);
+  EXPECT_EQ(topClicks, 1);
+
   // Nothing there: the touch is not taken.
   EXPECT_FALSE(s.canvas->PointerDown(5, s.canvas->CanvasToScreen(Vec2(10.f, 10.f))));
 }
