@@ -21,7 +21,8 @@ class AudioBackend {
   // A clip without loop has run to its end by the source's clock; the device's voice
   // ends by itself, so a real back end need do nothing.
   virtual void Finished(uint32_t /*source*/) {}
-  // The listener's global pause: every voice holds while set.
+  // The listener's global pause: nothing is heard while set, but voices keep running in
+  // step with their sources' clocks (see AudioListener).
   virtual void SetGlobalPause(bool paused) = 0;
 
   // The back end sources talk to; nullptr when none is attached. Not owned. Attaching

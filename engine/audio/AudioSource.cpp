@@ -101,7 +101,7 @@ void AudioSource::OnDestroy() { Stop(); }
 void AudioSource::LateUpdate() {
   if (state_ == State::Stopped) return;
   ApplyVolume();
-  if (state_ != State::Playing || AudioListener::IsPaused()) return;
+  if (state_ != State::Playing) return;
   // Sound runs in real time: the game's slow motion (time scale 0.65) does not pitch it.
   position_ += Time::unscaledDeltaTime;
   if (position_ < length_) return;

@@ -28,7 +28,7 @@ class AudioSource : public ComponentOf<AudioSource> {
   void UnPause();
   // Ends playback and rewinds.
   void Stop();
-  // Started and not paused or stopped, also while the listener's global pause holds it
+  // Started and not paused or stopped, also while the listener's global pause keeps it
   // silent; false once a clip without loop has run to its end.
   bool isPlaying() const { return state_ == State::Playing; }
   bool isPaused() const { return state_ == State::Paused; }
@@ -58,8 +58,10 @@ class AudioSource : public ComponentOf<AudioSource> {
   bool warnedMissingClip_ = false;
 };
 
-// The one listener of the game: a global pause that silences every source (their own
-// state is kept and they carry on when it is cleared) and a global volume.
+// The one listener of the game: a global pause and a global volume. While the pause is
+// set nothing is heard, but every source keeps running in time, unheard: clearing it
+// brings back what is playing at that moment (the crowd, the music), never a backlog of
+// kicks and whistles started while the sound was off. Sources keep their own state.
 class AudioListener {
  public:
   static void SetPause(bool paused);

@@ -90,12 +90,11 @@ bool SdlAudioBackend::Open() {
   driver_ = name ? name : "";
   Mix_AllocateChannels(kChannels);
   owner_.fill(0);
-  sourcePaused_.fill(false);
   if (!LoadClips()) {
     Close();
     return false;
   }
-  if (globalPaused_) Mix_Pause(-1);
+  Mix_MasterVolume(globalPaused_ ? 0 : MIX_MAX_VOLUME);
   return true;
 }
 
@@ -170,28 +169,21 @@ void SdlAudioBackend::Play(uint32_t source, std::string_view clipName, float vol
   ch = FreeChannel();
   if (ch < 0) return;  // every channel busy: this one sound is dropped
   owner_[size_t(ch)] = source;
-  sourcePaused_[size_t(ch)] = false;
   // Volume before the start, so the first mixed block is already at the right level.
   Mix_Volume(ch, MixVolume(volume));
   if (Mix_PlayChannel(ch, it->chunk, loop ? -1 : 0) < 0) {
     owner_[size_t(ch)] = 0;
-    return;
   }
-  if (globalPaused_) Mix_Pause(ch);
 }
 
 void SdlAudioBackend::Pause(uint32_t source) {
   const int ch = ChannelOf(source);
-  if (ch < 0) return;
-  sourcePaused_[size_t(ch)] = true;
-  Mix_Pause(ch);
+  if (ch >= 0) Mix_Pause(ch);
 }
 
 void SdlAudioBackend::Resume(uint32_t source) {
   const int ch = ChannelOf(source);
-  if (ch < 0) return;
-  sourcePaused_[size_t(ch)] = false;
-  if (!globalPaused_) Mix_Resume(ch);
+  if (ch >= 0) Mix_Resume(ch);
 }
 
 void SdlAudioBackend::Stop(uint32_t source) {
@@ -199,7 +191,6 @@ void SdlAudioBackend::Stop(uint32_t source) {
   if (ch < 0) return;
   Mix_HaltChannel(ch);
   owner_[size_t(ch)] = 0;
-  sourcePaused_[size_t(ch)] = false;
 }
 
 void SdlAudioBackend::SetVolume(uint32_t source, float volume) {
@@ -209,20 +200,17 @@ void SdlAudioBackend::SetVolume(uint32_t source, float volume) {
 
 void SdlAudioBackend::SetGlobalPause(bool paused) {
   globalPaused_ = paused;
-  if (!open_) return;
-  if (paused) {
-    Mix_Pause(-1);
-    return;
-  }
-  // Voices their own source paused stay paused.
-  for (int ch = 0; ch < kChannels; ++ch)
-    if (!sourcePaused_[size_t(ch)]) Mix_Resume(ch);
+  // Muting the mix rather than pausing the channels keeps every voice in step with its
+  // source's clock, so sounds end (or loop) on time while nothing is heard.
+  if (open_) Mix_MasterVolume(paused ? 0 : MIX_MAX_VOLUME);
 }
 
 bool SdlAudioBackend::IsVoicePlaying(uint32_t source) const {
   const int ch = ChannelOf(source);
   return open_ && ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
 }
+
+bool SdlAudioBackend::isMuted() const { return open_ && Mix_MasterVolume(-1) == 0; }
 
 bool SdlAudioBackend::IsVoicePaused(uint32_t source) const {
   const int ch = ChannelOf(source);

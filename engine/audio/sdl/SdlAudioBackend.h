@@ -1,6 +1,7 @@
 // The sound device through SDL_mixer: synthesizes the game's clips once, opens the
 // device (the system's driver first, then quietly SDL's silent "dummy" driver where
-// there is no sound card) and gives each playing source one mixer channel. Owned by the
+// there is no sound card) and gives each playing source one mixer channel; the
+// listener's pause mutes the whole mix. Owned by the
 // windowed app for the life of the run; attach it with AudioBackend::Attach after Open.
 #pragma once
 #include <array>
@@ -45,6 +46,8 @@ class SdlAudioBackend : public AudioBackend {
   // The mixer's view of a source's voice (tests and diagnostics).
   bool IsVoicePlaying(uint32_t source) const;
   bool IsVoicePaused(uint32_t source) const;
+  // The listener's pause has muted the whole mix.
+  bool isMuted() const;
 
  private:
   struct Clip {
@@ -58,8 +61,7 @@ class SdlAudioBackend : public AudioBackend {
   int FreeChannel() const;
 
   std::vector<Clip> clips_;
-  std::array<uint32_t, kChannels> owner_{};         // source last started on each channel
-  std::array<bool, kChannels> sourcePaused_{};      // paused by its source, not the listener
+  std::array<uint32_t, kChannels> owner_{};  // source last started on each channel
   bool open_ = false;
   bool subsystemStarted_ = false;
   bool globalPaused_ = false;

@@ -77,22 +77,23 @@ TEST_F(SdlAudioBackendTest, EachSourceDrivesItsOwnVoice) {
   EXPECT_FALSE(backend.IsVoicePlaying(kick->id()));
 }
 
-TEST_F(SdlAudioBackendTest, TheListenerPauseHoldsEveryVoiceAndReleasesOnlyThoseNotPausedByTheirSource) {
+TEST_F(SdlAudioBackendTest, TheListenerPauseMutesTheMixWhileVoicesKeepTheirOwnState) {
   crowd->Play();
   kick->Play();
   kick->Pause();
   AudioListener::SetPause(true);
-  EXPECT_TRUE(backend.IsVoicePaused(crowd->id()));
-  // Started while muted: held silent from its first sample.
+  EXPECT_TRUE(backend.isMuted());
+  EXPECT_TRUE(backend.IsVoicePlaying(crowd->id()));  // running on, unheard
   AudioSource* music = scene.Find("sounds")->AddComponent<AudioSource>();
   music->clipName = "menu-music";
   music->loop = true;
   music->Play();
-  EXPECT_TRUE(backend.IsVoicePaused(music->id()));
+  EXPECT_TRUE(backend.IsVoicePlaying(music->id()));
   AudioListener::SetPause(false);
+  EXPECT_FALSE(backend.isMuted());
   EXPECT_TRUE(backend.IsVoicePlaying(crowd->id()));
   EXPECT_TRUE(backend.IsVoicePlaying(music->id()));
-  EXPECT_TRUE(backend.IsVoicePaused(kick->id()));
+  EXPECT_TRUE(backend.IsVoicePaused(kick->id()));  // its owner's pause is its own
 }
 
 TEST_F(SdlAudioBackendTest, DestroyingTheSceneSilencesItsSources) {
