@@ -1,0 +1,185 @@
+// The real game binary in a real window: bad command lines are refused with exit code
+// 2, and an autoplayed match under the offscreen video driver and under Xvfb saves
+// screenshots that show the pitch and both sides' kits. Screenshots land in a
+// temporary folder; MATCHDAY_BIN overrides where the binary is looked for.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Binary() {
+  if (const char* env = std::getenv("MATCHDAY_BIN")) return env;
+  char self[PATH_MAX] = {0};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "matchday";
+  // build/tests/test_window -> build/apps/matchday/matchday
+  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "apps/matchday/matchday").string();
+}
+
+struct GameRun {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+GameRun RunGame(const std::vector<std::string>& args, const std::string& env = "") {
+  std::string cmd = env + " '" + Binary() + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>&1";
+  GameRun r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) r.output += buf;
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(WindowCli, BadFlagsAreRefusedWithExitCodeTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* names;  // the message names the flag
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--quit-after"}, "--quit-after"},
+      {{"--quit-after", "-1"}, "--quit-after"},
+      {{"--quit-after", "soon"}, "--quit-after"},
+      {{"--window", "1280"}, "--window"},
+      {{"--window", "0x0"}, "--window"},
+      {{"--seed", "x1"}, "--seed"},
+      {{"--screenshot-at", "5"}, "--screenshot-at"},
+      {{"--screenshot-at", "x:a.png"}, "--screenshot-at"},
+      {{"--teams", "3,3"}, "--teams"},
+      {{"--teams", "3,40"}, "--teams"},
+      {{"--autoplay", "--autoplay"}, "--autoplay"},
+  };
+  for (const Case& c : cases) {
+    GameRun r = RunGame(c.args, "SDL_VIDEODRIVER=offscreen");
+    EXPECT_EQ(r.code, 2) << c.args[0] << ": " << r.output;
+    EXPECT_NE(r.output.find(c.names), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("usage:"), std::string::npos) << r.output;
+  }
+  GameRun help = RunGame({"--help"}, "SDL_VIDEODRIVER=offscreen");
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("--screenshot-at"), std::string::npos);
+}
+
+struct Image {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  bool Load(const std::string& path) {
+    int n = 0;
+    unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
+    if (!d) return false;
+    px.assign(d, d + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(d);
+    return true;
+  }
+  const unsigned char* At(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+bool Grass(const unsigned char* p) { return p[1] > 90 && p[1] > p[0] * 1.3f && p[1] > p[2] * 1.6f; }
+
+// Pixels of a kit colour standing on grass: grass a little above and below in the same
+// column, which a figure on the pitch has and the crowd in the stands has not.
+template <class Pred>
+int KitPixelsOnPitch(const Image& im, Pred isKit) {
+  int n = 0;
+  const int reach = im.h / 24;
+  for (int y = reach; y < im.h - reach; ++y)
+    for (int x = 0; x < im.w; ++x) {
+      if (!isKit(im.At(x, y))) continue;
+      bool above = false, below = false;
+      for (int d = 1; d <= reach && !(above && below); ++d) {
+        above = above || Grass(im.At(x, y - d));
+        below = below || Grass(im.At(x, y + d));
+      }
+      n += above && below;
+    }
+  return n;
+}
+
+void CheckMatchScreenshot(const std::string& path) {
+  Image im;
+  ASSERT_TRUE(im.Load(path)) << "no screenshot " << path;
+  // Not blank: plenty of different colours.
+  double sum = 0, sq = 0;
+  for (unsigned char c : im.px) {
+    sum += c;
+    sq += static_cast<double>(c) * c;
+  }
+  double mean = sum / im.px.size(), var = sq / im.px.size() - mean * mean;
+  EXPECT_GT(var, 300.0) << path << " looks blank";
+  int grass = 0;
+  for (int y = 0; y < im.h; ++y)
+    for (int x = 0; x < im.w; ++x) grass += Grass(im.At(x, y));
+  EXPECT_GT(grass, im.w * im.h / 4) << path << ": the pitch fills much of the view";
+  // Brazil at home in yellow, Sweden away in blue (--teams 12,15).
+  int yellow = KitPixelsOnPitch(im, [](const unsigned char* p) { return p[0] > 150 && p[1] > 120 && p[2] < 90 && p[0] - p[2] > 100; });
+  int blue = KitPixelsOnPitch(im, [](const unsigned char* p) { return p[2] > 100 && p[0] < 70 && p[2] - p[0] > 60 && p[2] > p[1] + 20; });
+  EXPECT_GT(yellow, 15) << path << ": home kit visible";
+  EXPECT_GT(blue, 15) << path << ": away kit visible";
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("matchday-window-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string File(const char* name) const { return (dir_ / name).string(); }
+  std::vector<std::string> MatchArgs(const char* size) const {
+    return {"--autoplay", "--teams", "12,15", "--seed", "5", "--window", size, "--quit-after", "6",
+            "--screenshot-at", "1.5:" + File("kickoff.png"), "--screenshot-at", "5:" + File("play.png"), "--stats"};
+  }
+  fs::path dir_;
+};
+
+TEST_F(WindowRun, OffscreenDriverWithoutAnyXServer) {
+  GameRun r = RunGame(MatchArgs("960x540"), "SDL_VIDEODRIVER=offscreen DISPLAY=");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("fps:"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("first-frame-s:"), std::string::npos) << r.output;
+  CheckMatchScreenshot(File("kickoff.png"));
+  CheckMatchScreenshot(File("play.png"));
+}
+
+TEST_F(WindowRun, UnderXvfbAt1280x720) {
+  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
+  int display = 90 + getpid() % 400;
+  pid_t xvfb = fork();
+  ASSERT_GE(xvfb, 0);
+  if (xvfb == 0) {
+    std::string d = ":" + std::to_string(display);
+    freopen("/dev/null", "w", stderr);
+    execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Wait for the server's socket.
+  std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
+  for (int i = 0; i < 100 && !fs::exists(sock); ++i) usleep(50 * 1000);
+  GameRun r = RunGame(MatchArgs("1280x720"), "SDL_VIDEODRIVER=x11 DISPLAY=:" + std::to_string(display));
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  ASSERT_EQ(r.code, 0) << r.output;
+  CheckMatchScreenshot(File("kickoff.png"));
+  CheckMatchScreenshot(File("play.png"));
+}
+
+}  // namespace
