@@ -64,18 +64,15 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 bool Rigidbody::isSimulated() const { return link_.world != nullptr; }
 
 void Rigidbody::OnEnable() {
-  // The world picks the body up on its next step; tell it now so ray casts made before the
-  // first step already see the collider moving with its body.
-  if (Scene* s = scene()) s->System<PhysicsWorld>().RigidbodyChanged(*this);
+  if (Scene* s = scene()) s->System<PhysicsWorld>().AddRigidbody(*this);
 }
 
 void Rigidbody::OnDisable() {
-  if (Scene* s = scene())
-    if (PhysicsWorld* w = s->FindSystem<PhysicsWorld>()) w->RigidbodyChanged(*this);
+  if (registry_.world) registry_.world->RemoveRigidbody(*this);
 }
 
 Rigidbody::~Rigidbody() {
-  if (link_.world) link_.world->RigidbodyChanged(*this);
+  if (registry_.world) registry_.world->RemoveRigidbody(*this);
 }
 
 }  // namespace engine

@@ -133,6 +133,7 @@ struct PhysicsWorld::Impl {
   Vec3 gravity{0.f, -9.81f, 0.f};
   std::vector<Body> bodies;
   std::vector<int> freeSlots;
+  std::vector<Rigidbody*> rigidbodies;  // live Rigidbody components, in registration order
   uint32_t nextId = 1;
   bool anyFresh = false;
   int live = 0;
@@ -148,6 +149,7 @@ struct PhysicsWorld::Impl {
     world.getSolverInfo().m_numIterations = kSolverIterations;
     gContactAddedCallback = &MixMaterials;
     bodies.reserve(64);
+    rigidbodies.reserve(32);
     previous.reserve(64);
     current.reserve(64);
     events.reserve(64);
@@ -159,6 +161,10 @@ struct PhysicsWorld::Impl {
       Withdraw(b);
       if (b.collider) b.collider->link_.Reset();
       if (b.rb) b.rb->link_.Reset();
+    }
+    for (Rigidbody* rb : rigidbodies) {
+      rb->registry_.Reset();
+      rb->link_.Reset();
     }
   }
 
@@ -565,11 +571,31 @@ struct PhysicsWorld::Impl {
       b.lastPos = pos;
       b.lastRot = rot;
     }
+    MeasureKinematic(dt);
+  }
+
+  // Bodies the world does not simulate report the movement of their transform.
+  void MeasureKinematic(float dt) {
+    for (Rigidbody* rb : rigidbodies) {
+      const Transform& t = rb->gameObject->transform;
+      Vec3 pos = t.position();
+      Quat rot = t.rotation();
+      if (!rb->link_.world && dt > 0.f && Finite(pos) && Finite(rot)) {
+        rb->velocity_ = (pos - rb->lastPosition_) / dt;
+        Quat delta = rot * glm::inverse(rb->lastRotation_);
+        if (delta.w < 0.f) delta = -delta;
+        float angle = 2.f * std::acos(std::clamp(delta.w, -1.f, 1.f));
+        Vec3 axis = SafeNormalize(Vec3(delta.x, delta.y, delta.z));
+        rb->angularVelocity_ = axis * (angle / dt);
+      }
+      rb->lastPosition_ = pos;
+      rb->lastRotation_ = rot;
+    }
   }
 
   void WriteBack() {
     for (Body& b : bodies) {
-      if (!b.id || b.role != Role::Dynamic) continue;
+      if (!b.id || b.role != Role::Dynamic || !b.rb) continue;
       btRigidBody* r = b.rigid();
       const btTransform& pose = r->getWorldTransform();
       Quat rot = FromBt(pose.getRotation());
@@ -582,6 +608,8 @@ struct PhysicsWorld::Impl {
       b.lastRot = t.rotation();
       b.rb->velocity_ = FromBt(r->getLinearVelocity());
       b.rb->angularVelocity_ = FromBt(r->getAngularVelocity());
+      b.rb->lastPosition_ = b.lastPos;
+      b.rb->lastRotation_ = b.lastRot;
     }
   }
 
@@ -745,23 +773,16 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   --m.live;
 }
 
-void PhysicsWorld::RigidbodyChanged(Rigidbody& rb) {
+void PhysicsWorld::AddRigidbody(Rigidbody& rb) {
+  if (rb.registry_.world == this) return;
+  if (rb.registry_.world) rb.registry_.world->RemoveRigidbody(rb);
   Impl& m = *impl_;
-  for (size_t i = 0; i < m.bodies.size(); ++i) {
-    Impl::Body& b = m.bodies[i];
-    if (!b.id) continue;
-    if (b.rb == &rb) {
-      // Never touch the Rigidbody's object here: this may run from its destructor.
-      if (b.role == Role::Dynamic) {
-        rb.velocity_ = FromBt(b.rigid()->getLinearVelocity());
-        rb.angularVelocity_ = FromBt(b.rigid()->getAngularVelocity());
-      }
-      m.Unlink(b);
-      b.dirty = true;
-    }
-  }
-  rb.link_.Reset();
-  if (!rb.isLive()) return;
+  rb.registry_.world = this;
+  m.rigidbodies.push_back(&rb);
+  rb.lastPosition_ = rb.transform->position();
+  rb.lastRotation_ = rb.transform->rotation();
+  // Colliders already on the object start moving with the body now, so a ray cast made
+  // before the next step sees them as they will be.
   for (size_t i = 0; i < m.bodies.size(); ++i) {
     Impl::Body& b = m.bodies[i];
     if (b.id && b.collider->gameObject == rb.gameObject) {
@@ -770,6 +791,24 @@ void PhysicsWorld::RigidbodyChanged(Rigidbody& rb) {
       m.Build(b, role, want, m.DesiredShape(b));
     }
   }
+}
+
+void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
+  Impl& m = *impl_;
+  // Never touch the Rigidbody's object here: this may run from its destructor. Its colliders
+  // become static solids at the next step.
+  for (Impl::Body& b : m.bodies) {
+    if (!b.id || b.rb != &rb) continue;
+    if (b.role == Role::Dynamic) {
+      rb.velocity_ = FromBt(b.rigid()->getLinearVelocity());
+      rb.angularVelocity_ = FromBt(b.rigid()->getAngularVelocity());
+    }
+    m.Unlink(b);
+    b.dirty = true;
+  }
+  rb.link_.Reset();
+  rb.registry_.Reset();
+  std::erase(m.rigidbodies, &rb);
 }
 
 void PhysicsWorld::PushVelocity(Rigidbody& rb) {

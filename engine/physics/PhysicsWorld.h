@@ -61,7 +61,8 @@ class PhysicsWorld : public SceneSystem {
   // Called by the components; not for game code.
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
-  void RigidbodyChanged(Rigidbody& rb);
+  void AddRigidbody(Rigidbody& rb);
+  void RemoveRigidbody(Rigidbody& rb);
   void PushVelocity(Rigidbody& rb);
   void ColliderBounds(const Collider& c, Vec3& min, Vec3& max) const;
 

@@ -1,7 +1,8 @@
 // A moving body for the colliders on its object. Dynamic bodies fall, bounce and roll under
 // the world's simulation and write their pose back to the transform after each step; the
 // game moves them only by setting velocities or teleporting the transform (picked up on the
-// next step). Kinematic bodies follow their transform and push dynamic ones out of the way.
+// next step). Kinematic bodies follow their transform and push dynamic ones out of the way;
+// their velocity() is measured from how far the transform moved over the last step.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -20,6 +21,8 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   // Swept tests so a fast small body (a struck ball) does not pass through thin solids.
   bool continuousCollision = false;
 
+  // Dynamic: the simulated velocity (set it to kick). Kinematic: the transform's movement
+  // over the last physics step; setting it does not move the body and is overwritten.
   Vec3 velocity() const;
   void SetVelocity(const Vec3& v);
   Vec3 angularVelocity() const;  // radians per second
@@ -34,7 +37,10 @@ class Rigidbody : public ComponentOf<Rigidbody> {
 
  private:
   friend class PhysicsWorld;
-  physics_detail::WorldLink link_;  // slot of the collider body this drives, when simulated
+  physics_detail::WorldLink link_;      // slot of the collider body this drives, when simulated
+  physics_detail::WorldLink registry_;  // in the world's list of live bodies
+  Vec3 lastPosition_{0.f};
+  Quat lastRotation_ = Identity();
   Vec3 velocity_{0.f};
   Vec3 angularVelocity_{0.f};
 };

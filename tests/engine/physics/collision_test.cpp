@@ -62,6 +62,27 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesTheBall) {
   EXPECT_EQ(ballLog->Count("Hit:foot"), 1);
 }
 
+TEST_F(PhysicsTest, KinematicBodiesReportTheSpeedOfTheirTransform) {
+  // A footballer: a trigger volume and a kinematic body on the root, moved by its controller.
+  GameObject* player = Object("player", Vec3(0.f, 1.f, 0.f), 8);
+  auto* volume = player->AddComponent<engine::CapsuleCollider>();
+  volume->isTrigger = true;
+  auto* body = player->AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  Step(2);
+  EXPECT_NEAR(glm::length(body->velocity()), 0.f, 1e-5f);
+  for (int i = 0; i < 5; ++i) {
+    player->transform.Translate(Vec3(0.f, 0.f, 0.1f));
+    player->transform.RotateAroundUp(1.f);
+    Step();
+  }
+  EXPECT_NEAR(body->velocity().z, 5.f, 1e-3f);
+  EXPECT_NEAR(body->velocity().x, 0.f, 1e-3f);
+  EXPECT_NEAR(std::abs(body->angularVelocity().y), glm::radians(1.f) / 0.02f, 1e-2f);
+  Step();
+  EXPECT_NEAR(glm::length(body->velocity()), 0.f, 1e-5f);  // stood still for a step
+}
+
 TEST_F(PhysicsTest, LayerMatrixLetsTheBallPassThroughBodiesItShouldIgnore) {
   GameObject* wall = Object("wall", Vec3(3.f, 1.f, 0.f), 15);
   wall->AddComponent<engine::BoxCollider>()->size = Vec3(0.5f, 3.f, 3.f);

@@ -172,7 +172,8 @@ TEST_F(PhysicsTest, HandlersMayMoveDeactivateAndDestroyDuringDelivery) {
   auto* a = Volume("a", Vec3(0.1f, 0.f, 0.f));
   auto* b = Volume("b", Vec3(-0.1f, 0.f, 0.f));
   auto* c = Volume("c", Vec3(0.f, 0.1f, 0.f));
-  ContactLog* cLog = Log(c->gameObject);
+  bool cReached = false;  // c is freed at the end of the frame: record in the test
+  c->gameObject->AddComponent<OnEnterDo>()->action = [&](Collider&) { cReached = true; };
   auto* act = probe->gameObject->AddComponent<OnEnterDo>();
   act->action = [&](Collider& other) {
     if (&other != a) return;
@@ -187,7 +188,7 @@ TEST_F(PhysicsTest, HandlersMayMoveDeactivateAndDestroyDuringDelivery) {
   EXPECT_EQ(probeLog->Count("Enter:b"), 0);
   EXPECT_EQ(probeLog->Count("Enter:c"), 0);
   EXPECT_EQ(probeLog->Count("Exit:a"), 1);  // moved away: ends on the next step
-  EXPECT_TRUE(cLog->entries.empty());
+  EXPECT_FALSE(cReached);
   EXPECT_EQ(world().colliderCount(), 2);
 }
 
