@@ -59,6 +59,8 @@ class SettingsStore {
   LoadSource Reload();
   LoadSource lastLoadSource() const { return lastLoad_; }
   const std::string& folder() const { return folder_; }
+  // settings.txt, its backup settings.txt.bak (the previous good file) and this process's
+  // temporary file; all "" for a store in memory.
   std::string FilePath() const;
   std::string BackupPath() const;
   std::string TempPath() const;
