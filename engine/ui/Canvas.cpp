@@ -157,6 +157,75 @@ void Canvas::PointerUp(int pointerId, Vec2 px) {
 void Canvas::Forget(const Component* target) {
   for (auto& c : captures_)
     if (c.target == target) c = Capture{};
+  if (focus_ == target) focus_ = nullptr;
+  if (pressedByFocus_ == target) pressedByFocus_ = nullptr;
+}
+
+void Canvas::CollectFocusable(const GameObject& obj, Focusables& out) const {
+  if (!obj.activeInHierarchy()) return;
+  if (const auto* pa = obj.GetComponent<PanelAnimator>(); pa && !pa->isShown()) return;
+  if (const auto* img = obj.GetComponent<Image>(); img && img->raycastTarget) out.count = 0;  // a backdrop
+  if (auto* b = obj.GetComponent<Button>(); b && b->isLive() && b->interactable && obj.GetComponent<RectTransform>())
+    if (out.count < out.items.size()) out.items[out.count++] = b;
+  for (const Transform* ch : obj.transform.children()) CollectFocusable(*ch->gameObject, out);
+}
+
+Button* Canvas::focused() {
+  if (!focus_ || !gameObject) return nullptr;
+  Focusables all;
+  CollectFocusable(*gameObject, all);
+  for (size_t i = 0; i < all.count; ++i)
+    if (all.items[i] == focus_) return focus_;
+  return nullptr;
+}
+
+Button* Canvas::MoveFocus(Vec2 direction) {
+  if (!gameObject) return nullptr;
+  Focusables all;
+  CollectFocusable(*gameObject, all);
+  if (all.count == 0) return focus_ = nullptr;
+  Button* current = nullptr;
+  for (size_t i = 0; i < all.count; ++i)
+    if (all.items[i] == focus_) current = focus_;
+  if (!current || IsZero(Vec3(direction, 0.f))) return focus_ = current ? current : all.items[0];
+
+  Vec2 dir = glm::normalize(direction);
+  Vec2 from = current->gameObject->GetComponent<RectTransform>()->CanvasRect().center();
+  Button* best = nullptr;
+  float bestScore = 0.f;
+  for (size_t i = 0; i < all.count; ++i) {
+    Button* b = all.items[i];
+    if (b == current) continue;
+    Vec2 d = b->gameObject->GetComponent<RectTransform>()->CanvasRect().center() - from;
+    float along = glm::dot(d, dir);
+    if (along <= 1.f) continue;  // not in that direction
+    float across = std::abs(d.x * dir.y - d.y * dir.x);
+    // Sideways distance counts double: the button straight ahead beats a nearer one askew.
+    float score = along + 2.f * across;
+    if (!best || score < bestScore) {
+      best = b;
+      bestScore = score;
+    }
+  }
+  if (best) focus_ = best;
+  return focus_;
+}
+
+void Canvas::SubmitFocus() {
+  if (Button* b = focused()) b->Click();
+}
+
+void Canvas::PressFocus() {
+  if (Button* b = focused()) {
+    b->Press();
+    pressedByFocus_ = b;
+  }
+}
+
+void Canvas::ReleaseFocus() {
+  Button* b = pressedByFocus_;
+  pressedByFocus_ = nullptr;
+  if (b) b->Release(b == focus_);
 }
 
 Canvas* Canvas::Above(const Component& c) {

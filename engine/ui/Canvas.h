@@ -88,6 +88,19 @@ class Canvas : public ComponentOf<Canvas> {
   // Topmost interactable button whose touch target contains the canvas point.
   Button* ButtonAt(Vec2 canvasPoint) const;
 
+  // Keyboard and gamepad menus: one button has the focus. MoveFocus goes to the nearest
+  // reachable button in the direction (canvas axes, y up), favouring straight lines; the
+  // first move with no usable focus picks the first reachable button. Reachable: live,
+  // interactable, in a panel that is not hiding, and above the last blocking backdrop
+  // (so a pop-up keeps the focus to itself). Returns the focused button or null.
+  Button* MoveFocus(Vec2 direction);
+  Button* focused();  // null when the focused button stopped being reachable
+  void SetFocus(Button* b) { focus_ = b; }
+  // Submit acts as a tap on the focused button; press/release let a held key hold it.
+  void SubmitFocus();
+  void PressFocus();
+  void ReleaseFocus();
+
   void OnDisable() override { CancelPointers(); }
 
  private:
@@ -101,8 +114,14 @@ class Canvas : public ComponentOf<Canvas> {
     TargetKind kind = TargetKind::None;
     Component* target = nullptr;
   };
+  static constexpr size_t kMaxFocusable = 256;
+  struct Focusables {
+    std::array<Button*, kMaxFocusable> items{};
+    size_t count = 0;
+  };
   void Recompute();
   void HitRecursive(const GameObject& obj, Vec2 p, Hit& best) const;
+  void CollectFocusable(const GameObject& obj, Focusables& out) const;
   Capture* FindCapture(int pointerId);
 
   Vec2 screen_{kReferenceWidth, kReferenceHeight};
@@ -110,6 +129,8 @@ class Canvas : public ComponentOf<Canvas> {
   float scale_ = 1.f;
   uint32_t version_ = 1;
   std::array<Capture, kMaxPointers> captures_{};
+  Button* focus_ = nullptr;
+  Button* pressedByFocus_ = nullptr;
 };
 
 }  // namespace engine

@@ -375,6 +375,51 @@ TEST(ShippedInterface, NoTwoControlsOfAPanelShareATouch) {
   }
 }
 
+TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
+  ShippedInterface s;
+  GUIManager& gm = s.gm();
+  Canvas& canvas = *s.ui.canvas;
+  for (int id : {0, 1, 2}) gm.EnablePanel(id);
+  EXPECT_EQ(canvas.MoveFocus(Vec2(0.f)), nullptr) << "the curtain covers the menu";
+  gm.DisablePanel(0);
+  auto name = [&](Vec2 dir) {
+    Button* b = canvas.MoveFocus(dir);
+    return b ? b->gameObject->name : std::string("(none)");
+  };
+  const Vec2 up(0.f, 1.f), down(0.f, -1.f), left(-1.f, 0.f), right(1.f, 0.f);
+  EXPECT_EQ(name(Vec2(0.f)), "QuickMatchButton");
+  EXPECT_EQ(name(down), "TournamentButton");
+  EXPECT_EQ(name(down), "ExitMainButton");
+  EXPECT_EQ(name(right), "RateButton");
+  EXPECT_EQ(name(left), "ExitMainButton");
+  EXPECT_EQ(name(up), "TournamentButton");
+
+  canvas.SubmitFocus();  // opens the tournament menu
+  EXPECT_TRUE(gm.IsPanelActive(9));
+  EXPECT_EQ(canvas.focused(), nullptr) << "the main menu is hiding";
+  EXPECT_EQ(name(down), "StartNewTournamentButton") << "greyed-out continue is skipped";
+
+  gm.EnablePanel(8);  // the confirmation pop-up
+  EXPECT_EQ(name(Vec2(0.f)), "CancelButton");
+  EXPECT_EQ(name(right), "ConfirmButton");
+  EXPECT_EQ(name(down), "ConfirmButton") << "the focus never leaves the pop-up";
+  EXPECT_EQ(name(left), "CancelButton");
+  canvas.SubmitFocus();
+  EXPECT_FALSE(gm.IsPanelActive(8));
+
+  // A held key holds a held button.
+  std::vector<std::string> sprint;
+  s.ui.bindings->Register("ButtonSpeedDribblingClick", [&] { sprint.push_back("on"); });
+  s.ui.bindings->Register("ButtonSpeedDribblingRelease", [&] { sprint.push_back("off"); });
+  gm.DisableActivePanels();
+  gm.EnablePanel(17);
+  canvas.SetFocus(gm.labelTexts[29]->transform->parent()->gameObject->GetComponent<Button>());
+  canvas.PressFocus();
+  EXPECT_EQ(sprint, std::vector<std::string>{"on"});
+  canvas.ReleaseFocus();
+  EXPECT_EQ(sprint, (std::vector<std::string>{"on", "off"}));
+}
+
 TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {
   ShippedInterface s;
   s.gm().EnablePanel(2);
