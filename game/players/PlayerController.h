@@ -186,7 +186,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void UpdateHighlights();
   void UpdateNameLabel();
   void Move(const engine::Vec3& perSecond, float dt);
-  void TurnBodyTowards(const engine::Vec3& facing, float degreesPerSecond, float dt);
+  // Returns the angle still left between the body and the facing after this frame's turn.
+  float TurnBodyTowards(const engine::Vec3& facing, float degreesPerSecond, float dt);
   engine::Vec3 OwnBench() const;
   engine::Vec3 JoystickDirection() const;
   engine::Vec3 PredictedBall(float lookAhead) const;

@@ -71,11 +71,15 @@ void PlayerController::Update() {
   UpdateMovement(P, m, clip, dt);
 }
 
-void PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSecond, float dt) {
+float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSecond, float dt) {
   engine::Transform* b = BodyModel();
-  if (!b || engine::IsZero(facing)) return;
-  engine::Quat target = engine::LookRotation(facing);
-  b->SetRotation(engine::TurnTowards(b->rotation(), target, degreesPerSecond, dt));
+  if (!b || engine::IsZero(facing)) return 0.f;
+  const engine::Quat target = engine::LookRotation(facing);
+  const engine::Quat current = b->rotation();
+  if (OrientationAngleDeg(current, target) == 0.f) return 0.f;  // already facing it
+  const engine::Quat turned = engine::TurnTowards(current, target, degreesPerSecond, dt);
+  b->SetRotation(turned);
+  return OrientationAngleDeg(turned, target);
 }
 
 Vec3 PlayerController::OwnBench() const {
@@ -144,12 +148,9 @@ float PlayerController::UpdateFacing(const Vec3& P, const Vec3& L, float v,
       TurnBodyTowards(run, kSelectedTurnRate, dt);
       return 1.f;
     }
-    TurnBodyTowards(run, kOutfieldTurnRate, dt);
-    engine::Transform* b = BodyModel();
-    if (!b || engine::IsZero(run)) return 1.f;
     // A footballer facing away from his run stands until he has turned within 90°.
-    float a = OrientationAngleDeg(b->rotation(), engine::LookRotation(run));
-    return std::fmax(0.f, 1.f - a / 90.f);
+    const float remaining = TurnBodyTowards(run, kOutfieldTurnRate, dt);
+    return std::fmax(0.f, 1.f - remaining / 90.f);
   }
   if (!IsKickClip(clip)) SetTrigger("idle");
   TurnBodyTowards(standFacing, kOutfieldTurnRate, dt);
