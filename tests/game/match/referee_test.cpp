@@ -16,11 +16,15 @@
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
+#include "game/scene/MatchScene.h"
+#include "game/view/SmoothFollow.h"
+#include "MatchFixture.h"
 
 using namespace engine;
 using game::GameController;
 using game::MatchController;
 using game::RefereeController;
+using game::SmoothFollow;
 
 namespace {
 
@@ -257,6 +261,43 @@ TEST_F(RefereeTest, WithoutAFigureTemplateHeStillKeepsHisDistanceAndSaysWhatIsMi
   EXPECT_GT(Pos().x, kSpot.x);
   referee->ResetPosition();
   EXPECT_EQ(Pos(), kSpot);
+}
+
+// The stadium's referee and camera through a minute of real open play: the referee is
+// built, stays on the pitch at one height, mostly within his distance band, and the
+// camera follows within its bounds.
+using RefereeInStadium = game::testing::MatchFixture;
+
+TEST_F(RefereeInStadium, KeepsToThePitchAndTheCameraKeepsToItsBoundsThroughOpenPlay) {
+  RefereeController* ref = built_.referee;
+  SmoothFollow* cam = built_.camera;
+  ASSERT_NE(ref, nullptr);
+  ASSERT_NE(cam, nullptr);
+  ASSERT_GE(cam->cameraTransforms.size(), 9u);
+  game::StartOpenPlay(*mc);
+  ASSERT_NE(ref->refereeAnimator, nullptr);
+  EXPECT_EQ(ref->refereeAnimator->controllerName, "referee");
+  const float height = ref->transform->position().y;
+  int standing = 0, samples = 0;
+  for (int second = 0; second < 60; ++second) {
+    Advance(1.0);
+    const Vec3 p = ref->transform->position();
+    ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.z));
+    EXPECT_LT(std::fabs(p.x), 55.f);
+    EXPECT_LT(std::fabs(p.z), 45.f);
+    EXPECT_FLOAT_EQ(p.y, height);
+    const float f = glm::length(RefereeController::AnchorFor(Ball()) - p);
+    if (f >= RefereeController::kNearDistance && f <= RefereeController::kFarDistance) ++standing;
+    ++samples;
+    const Vec3 c = cam->transform->position();
+    ASSERT_TRUE(std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z));
+    if (cam->positionID == SmoothFollow::kViewFollow) {
+      EXPECT_LE(std::fabs(c.x), SmoothFollow::kFollowMaxX + SmoothFollow::kPossessionLead + 1e-3f);
+      EXPECT_GE(c.z, SmoothFollow::kFollowMinZ - 1e-3f);
+    }
+  }
+  // Play moves faster than he runs at times, but mostly he is where he wants to be.
+  EXPECT_GT(standing, samples / 2);
 }
 
 }  // namespace
