@@ -610,6 +610,8 @@ struct PhysicsWorld::Impl {
       b.rb->angularVelocity_ = FromBt(r->getAngularVelocity());
       b.rb->lastPosition_ = b.lastPos;
       b.rb->lastRotation_ = b.lastRot;
+      // Bullet refreshes bounds at the start of a step; ray casts until then need them now.
+      world.updateSingleAabb(r);
     }
   }
 

@@ -102,8 +102,12 @@ TEST_F(RayCastTest, RaysSeeCollidersWhereTheirObjectsAreAfterTheNextStep) {
   EXPECT_FALSE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(1.f, 0.f, 0.f), 100.f, kAll, hit));
   ASSERT_TRUE(world().RayCast(Vec3(0.f, 1.f, 0.f), Vec3(-1.f, 0.f, 0.f), 100.f, kAll, hit));
   EXPECT_EQ(hit.collider, mover);
-  // The falling ball is found where the last step left it.
-  ASSERT_TRUE(world().RayCast(Vec3(0.f, 0.f, 0.f), Vec3(0.f, 1.f, 0.f), 100.f, kAll, hit));
+  // A fast ball is found where the last step left it, not where it was before.
+  ball->useGravity = false;
+  ball->SetVelocity(Vec3(0.f, 0.f, 50.f));
+  Step();
+  const Vec3 at = ball->transform->position();
+  ASSERT_TRUE(world().RayCast(Vec3(at.x, 0.f, at.z), Vec3(0.f, 1.f, 0.f), 100.f, kAll, hit));
   EXPECT_EQ(hit.gameObject, ball->gameObject);
-  EXPECT_NEAR(hit.distance, ball->transform->position().y - kBallRadius, 0.01f);
+  EXPECT_NEAR(hit.distance, at.y - kBallRadius, 0.01f);
 }
