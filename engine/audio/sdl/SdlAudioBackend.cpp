@@ -66,11 +66,17 @@ SdlAudioBackend::~SdlAudioBackend() {
 bool SdlAudioBackend::OpenWithDriver(const char* forcedDriver) {
   QuietStderr quiet;
   if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
-  bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  bool ok;
+  if (forcedDriver && SDL_WasInit(SDL_INIT_AUDIO)) {
+    // The app holds the audio subsystem up on the driver that just failed: switch it.
+    ok = SDL_AudioInit(forcedDriver) == 0;
+  } else {
+    ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    subsystemStarted_ = ok;
+  }
   if (ok) {
-    subsystemStarted_ = true;
     ok = Mix_OpenAudioDevice(kDeviceRate, AUDIO_S16SYS, kDeviceChannels, kChunkSamples, nullptr, 0) == 0;
-    if (!ok) {
+    if (!ok && subsystemStarted_) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       subsystemStarted_ = false;
     }

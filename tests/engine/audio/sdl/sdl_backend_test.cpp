@@ -104,4 +104,22 @@ TEST_F(SdlAudioBackendTest, DestroyingTheSceneSilencesItsSources) {
   EXPECT_FALSE(backend.IsVoicePlaying(id));
 }
 
+// The app may bring the audio subsystem up itself (on a driver with no device behind
+// it); the back end must still reach the silent driver rather than give up.
+TEST(SdlAudioBackendOpen, FallsBackEvenWhenTheAppAlreadyStartedAudio) {
+  unsetenv("SDL_AUDIODRIVER");
+  testing::internal::CaptureStderr();
+  const bool appAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  std::string appNoise = testing::internal::GetCapturedStderr();
+  if (!appAudio) GTEST_SKIP() << "no audio driver initialises here: " << SDL_GetError();
+  {
+    SdlAudioBackend b;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(b.Open());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(b.isOpen());
+  }
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 }  // namespace
