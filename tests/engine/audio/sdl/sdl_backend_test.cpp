@@ -110,7 +110,7 @@ TEST(SdlAudioBackendOpen, FallsBackEvenWhenTheAppAlreadyStartedAudio) {
   unsetenv("SDL_AUDIODRIVER");
   testing::internal::CaptureStderr();
   const bool appAudio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  std::string appNoise = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStderr();  // the app's own start-up noise is not ours
   if (!appAudio) GTEST_SKIP() << "no audio driver initialises here: " << SDL_GetError();
   {
     SdlAudioBackend b;
