@@ -68,7 +68,9 @@ void PlayerController::OnEnable() {
     engine::GameObject* ball = matchController->BallTransform->gameObject;
     ballCollider = ball->GetComponent<engine::Collider>();
   }
-  playerAnimator = gameObject->GetComponentInChildren<engine::Animator>(true);
+  // The live model's animator; an inactive one only when no model is live.
+  playerAnimator = gameObject->GetComponentInChildren<engine::Animator>(false);
+  if (!playerAnimator) playerAnimator = gameObject->GetComponentInChildren<engine::Animator>(true);
   body_ = playerAnimator ? &playerAnimator->gameObject->transform : nullptr;
 
   StoreLayerChildren(*transform, *this);
@@ -77,7 +79,8 @@ void PlayerController::OnEnable() {
 
   if (IsGoalkeeper) StartSequence(GoalkeeperBallAttention(), kWatchName);
 
-  PlayerName = gameObject->GetComponentInChildren<engine::TextMesh>(true);
+  PlayerName = gameObject->GetComponentInChildren<engine::TextMesh>(false);
+  if (!PlayerName) PlayerName = gameObject->GetComponentInChildren<engine::TextMesh>(true);
   if (PlayerName) {
     if (PlayerName->characterSize > 0.f) labelSize_ = PlayerName->characterSize;
     PlayerName->characterSize = 0.f;
