@@ -33,8 +33,8 @@ void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
 
 }  // namespace
 
-Animator::Animator(const Animator& o)
-    : ComponentOf<Animator>(o), controllerName(o.controllerName), speed(o.speed), controller_(o.controller_) {}
+// A copy starts from the entry state of its controller, bound on first use.
+Animator::Animator(const Animator& o) : ComponentOf<Animator>(o), controllerName(o.controllerName), speed(o.speed) {}
 
 void Animator::SetTriggerListener(TriggerListener listener) { Listener() = std::move(listener); }
 
@@ -225,6 +225,8 @@ void Animator::Advance(float dt) {
       if (fadeTime_ >= fadeLength_) fadeLength_ = 0.f;
     }
     stateTime_ = over * next.speed;
+    // A request that waited for the clip to end (a run after a kick) is taken at once.
+    TakeTransition();
   }
 }
 

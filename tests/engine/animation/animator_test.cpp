@@ -183,9 +183,9 @@ TEST(FootballerAnimator, TriggerWaitsUntilConsumedAndResetClearsIt) {
   rig.Fire("run");
   EXPECT_EQ(rig.animator->CurrentClipName(), "Chute");
   EXPECT_TRUE(rig.animator->IsTriggerSet("run"));
-  rig.RunUntilClipChanges(2.f);
-  rig.Frames(1);
-  EXPECT_EQ(rig.animator->CurrentClipName(), "Correndo");
+  float held = 2 * kFrame + rig.RunUntilClipChanges(2.f);
+  EXPECT_NEAR(held, 0.65f, kFrame + 1e-4f);
+  EXPECT_EQ(rig.animator->CurrentClipName(), "Correndo") << "taken the moment the kick ends";
   EXPECT_FALSE(rig.animator->IsTriggerSet("run"));
 
   Rig reset;
@@ -276,6 +276,13 @@ TEST(FootballerAnimator, ReEnablingStartsOverFromStanding) {
 
 TEST(FootballerAnimator, ClonesShareTheParsedController) {
   Rig rig;
+  // A template kept inactive, as the character templates are, clones into a standing model.
+  GameObject* tpl = rig.scene.CreateObject("template");
+  tpl->AddComponent<Animator>();
+  tpl->SetActive(false);
+  GameObject* dressed = rig.scene.Instantiate(*tpl);
+  EXPECT_EQ(dressed->GetComponent<Animator>()->CurrentClipName(), "Parado");
+
   GameObject* copy = rig.scene.Instantiate(*rig.animator->gameObject);
   auto* cloned = copy->GetComponent<Animator>();
   ASSERT_NE(cloned, nullptr);
