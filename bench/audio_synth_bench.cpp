@@ -12,7 +12,8 @@ void BM_SynthesizeAllClips(benchmark::State& state) {
     benchmark::DoNotOptimize(clips.data());
   }
 }
-BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond);
+// Wall time: the clips are rendered on several threads.
+BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SynthesizeClip(benchmark::State& state) {
   const auto name = engine::ClipCatalogue()[size_t(state.range(0))].name;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace engine {
 
@@ -33,9 +34,14 @@ const ClipInfo* FindClip(std::string_view name) {
 }
 
 std::vector<AudioClip> SynthesizeAll(int sampleRate) {
+  // Clips are independent (each has its own noise seed), so they are rendered side by
+  // side; the result is the same as rendering them one after the other.
+  std::array<std::future<AudioClip>, kCatalogue.size()> jobs;
+  for (size_t i = 0; i < kCatalogue.size(); ++i)
+    jobs[i] = std::async(std::launch::async, [i, sampleRate] { return SynthesizeClip(kCatalogue[i].name, sampleRate); });
   std::vector<AudioClip> out;
   out.reserve(kCatalogue.size());
-  for (const ClipInfo& c : kCatalogue) out.push_back(SynthesizeClip(c.name, sampleRate));
+  for (auto& j : jobs) out.push_back(j.get());
   return out;
 }
 
