@@ -331,3 +331,39 @@ TEST_F(Movement, ResetPlayerPutsHimBackFacingTheCentre) {
 
 }  // namespace
 }  // namespace players_test
+
+namespace players_test {
+namespace {
+
+TEST_F(Movement, KickClipsHoldAFootballerAndSideDivesKeepTheKeepersClip) {
+  PlayerController* p = home[6];
+  ASSERT_TRUE(p->playerAnimator->hasController()) << "footballer state machine from assets";
+  NoRelations(p);
+  p->closestPlayerFromBallTeam = p;
+  p->ballDistanceLag = {0.f, 0.f, 10.f};
+  for (const char* trigger : {"shoot", "pass"}) {
+    p->playerAnimator->Play("Parado");
+    p->SetTrigger(trigger);
+    p->playerAnimator->Advance(0.01f);
+    ASSERT_TRUE(p->CurrentClip() == "Chute" || p->CurrentClip() == "Passe") << p->CurrentClip();
+    EXPECT_NEAR(Speed(Step(p)), 0.f, 1e-6f) << trigger << ": still while kicking";
+    // A ball arriving during the kick passes through.
+    mc->LastPlayerTouch = home[7];
+    PlaceBall({0.4f, 0.3f, 0.f}, {5.f, 0.f, 0.f});
+    p->BallCollide(*ballCollider);
+    EXPECT_NEAR(ballBody->velocity().x, 5.f, 1e-4f) << trigger;
+  }
+  // A goalkeeper in a side dive is not sent back to his idle or run by the per-frame update.
+  PlayerController* k = home[0];
+  k->playerAnimator->Play("Pulo Direita");
+  k->playerAnimator->ClearTriggerHistory();
+  k->BallDirection = {1.f, 0.f, 0.f};
+  Step(k);
+  EXPECT_FALSE(k->playerAnimator->WasTriggerFired("goalkeeper-idle"));
+  k->playerAnimator->Play("Goleiro Parado");
+  Step(k);
+  EXPECT_TRUE(k->playerAnimator->WasTriggerFired("goalkeeper-idle"));
+}
+
+}  // namespace
+}  // namespace players_test
