@@ -75,6 +75,22 @@ bool MixMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
+// Bullet empties its list of swept-contact manifolds with clear(), which frees the array, so
+// every step with a swept contact allocated anew. This keeps the array's storage.
+class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar timeStep) override {
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i)
+      m_dispatcher1->releaseManifold(m_predictiveManifolds[i]);
+    m_predictiveManifolds.resize(0);
+    if (m_nonStaticRigidBodies.size() > 0)
+      createPredictiveContactsInternal(&m_nonStaticRigidBodies[0], m_nonStaticRigidBodies.size(), timeStep);
+  }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -126,7 +142,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  SteadyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
   uint32_t layerMatrix[kLayerCount];
   bool matrixDirty = false;
