@@ -12,13 +12,16 @@
 //                        "pos": [x,y], "size": [w,h], "scale": [x,y], "safeArea": bool },
 //              "text", "fontSize", "bold", "align", "color": [r,g,b,a] | "#rrggbb[aa]",
 //              "sprite", "interactable", "value"/"min"/"max", "deadZone", "unscaledTime",
-//              "blocksInput", "joystickName", "objectId": n,
+//              "blocksInput", "preserveAspect", "joystickName", "objectId": n,
 //              "onClick"/"onPress"/"onRelease": [ { "call": "Name", "arg": n|bool } ],
 //              "children": [ element... ] }
 //   "id" places the element in the table of its kind (panel, label, image, button,
 //   slider; "object" and "group" go to the object table); "objectId" also puts any
 //   element's object in the object table. Panels start inactive, everything else active.
 //   An element without "rect" fills its parent. Unknown keys are errors (typos show up).
+//   Drawing and touch order follow the hierarchy: later files, later panels and later
+//   siblings lie on top, so pop-ups and the curtain come last. "blocksInput" gives an
+//   element's image a backdrop that stops touches and menu focus reaching what is below.
 #pragma once
 #include <string>
 #include <string_view>
