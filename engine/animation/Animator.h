@@ -4,7 +4,11 @@
 //
 // Contract the game relies on:
 // - SetTrigger(name) stays set until a transition consumes it; ResetTrigger clears it.
-//   A trigger no transition of the current state takes simply waits.
+//   A trigger no transition of the current state takes simply waits. A trigger for the
+//   state already playing is consumed without restarting it (the footballer fires "run"
+//   every frame it moves), unless the data marks that transition as restarting (kicks).
+// - Triggers fired anywhere in a frame act in that frame's LateUpdate, in the data's
+//   transition order: one transition a frame, and one more the moment a clip ends.
 // - A non-looping clip that reaches its end follows its exit transition (idle, or the
 //   state named in the data).
 // - CurrentClipName() is the clip of the current state; during a cross-fade it is the
@@ -31,9 +35,9 @@ class Animator : public ComponentOf<Animator> {
  public:
   static constexpr int kMaxTriggers = 128;
   static constexpr int kTriggerHistory = 16;
-  static constexpr int kMaxTriggerName = 40;
+  static constexpr int kMaxTriggerName = 40;  // longer names are kept truncated in the history
 
-  // "footballer" or "referee"; read when the Animator wakes (or on Rebind()).
+  // "footballer" or "referee"; bound on first use and again whenever it changes.
   std::string controllerName = "footballer";
   float speed = 1.f;
 

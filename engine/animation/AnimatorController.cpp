@@ -85,7 +85,7 @@ RawPose Mirror(const RawPose& p) {
   return m;
 }
 
-std::bitset<kMaxAnimatorStates> ReadStateSet(const json& j, const AnimatorController& c,
+std::bitset<kMaxAnimatorStates> ReadStateSet(const json& j,
                                              const std::map<std::string, std::vector<std::string>>& sets,
                                              const std::string& what,
                                              const std::function<int(const std::string&)>& find) {
@@ -98,7 +98,6 @@ std::bitset<kMaxAnimatorStates> ReadStateSet(const json& j, const AnimatorContro
     }
     out[find(name)] = true;
   };
-  (void)c;
   if (j.is_string()) {
     add(j.get<std::string>());
   } else if (j.is_array()) {
@@ -409,8 +408,8 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
       t.to = find(ReadString(tj, "to", what));
       t.from = all;
       if (tj.contains("from") && !(tj["from"].is_string() && tj["from"].get<std::string>() == "any"))
-        t.from = ReadStateSet(tj["from"], *c, sets, what + " \"from\"", find);
-      if (tj.contains("except")) t.from &= ~ReadStateSet(tj["except"], *c, sets, what + " \"except\"", find);
+        t.from = ReadStateSet(tj["from"], sets, what + " \"from\"", find);
+      if (tj.contains("except")) t.from &= ~ReadStateSet(tj["except"], sets, what + " \"except\"", find);
       t.fade = ReadFloat(tj, "fade", kDefaultFade, what);
       if (t.fade < 0.f || t.fade > 1.f) Fail(what + ": \"fade\" must be 0 to 1 s");
       t.restart = ReadBool(tj, "restart", false, what);
