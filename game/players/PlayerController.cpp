@@ -182,6 +182,12 @@ void PlayerController::ResetPlayer() {
 // ---------------------------------------------------------------------------------------
 // Contacts.
 
+// A ball riding in a goalkeeper's hands is his alone: nobody else's volume plays it.
+bool PlayerController::BallHeldByOther() const {
+  const BallObject* ball = matchController ? matchController->ballObject() : nullptr;
+  return ball && ball->FollowParent && ball->ParentTransform != GoalkeeperBallParent;
+}
+
 bool PlayerController::IsBall(const engine::Collider& c) const {
   if (ballCollider) return &c == ballCollider || c.gameObject == ballCollider->gameObject;
   return matchController && matchController->BallTransform &&
@@ -195,7 +201,7 @@ void PlayerController::OnTriggerEnter(engine::Collider& other) {
     PlayerController* b = OwnerPlayer(other);
     if (b && b != this) HandleBodyContact(*b);
   }
-  if (IsBall(other)) {
+  if (IsBall(other) && !BallHeldByOther()) {
     BallInPlayerCount = 0;
     BallCollide(other);
   }
@@ -208,7 +214,7 @@ void PlayerController::OnTriggerStay(engine::Collider& other) {
     PlayerController* b = OwnerPlayer(other);
     if (b && b != this) HandleBodyContact(*b);
   }
-  if (IsBall(other)) {
+  if (IsBall(other) && !BallHeldByOther()) {
     if (++BallInPlayerCount >= kContactRepeatSteps) {
       BallInPlayerCount = 0;
       BallCollide(other);

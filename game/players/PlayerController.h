@@ -205,6 +205,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void PlayKickSound();
   void HandleBodyContact(PlayerController& otherPlayer);
   bool IsBall(const engine::Collider& c) const;
+  bool BallHeldByOther() const;
 
   engine::Transform* body_ = nullptr;  // cached body model transform
   float labelSize_ = 1.f;              // authored size of the name label when shown

@@ -301,6 +301,16 @@ TEST_F(BallContact, CaughtBallIsThrownAfterTwoSecondsToAnEarlyTeamMate) {
   PlaceBall({-48.6f, 1.f, 0.f}, {-10.f, 0.f, 0.f});
   k->BallCollide(*ballCollider);
   ASSERT_TRUE(mc->IsGoalkeeperBall);
+  // An opponent whose volume overlaps the ball in the keeper's hands cannot play it.
+  PlayerController* striker = away[9];
+  Place(striker, k->GoalkeeperBallParent->position());
+  PlayerController* lastBefore = mc->LastPlayerTouch;
+  const bool homeBallBefore = mc->IsHomeBall;
+  striker->OnTriggerEnter(*ballCollider);
+  for (int step = 0; step < 30; ++step) striker->OnTriggerStay(*ballCollider);
+  EXPECT_EQ(mc->LastPlayerTouch, lastBefore);
+  EXPECT_EQ(mc->IsHomeBall, homeBallBefore);
+  Place(striker, {30.f, 1.f, 30.f});
   RunFor(1.9f);
   EXPECT_TRUE(ball->FollowParent);
   EXPECT_NEAR(glm::length(ballObject->transform.position() - k->GoalkeeperBallParent->position()), 0.f, 1e-3f);
