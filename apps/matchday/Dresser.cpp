@@ -154,6 +154,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
           br->poseSource = anim;
           // Offsets are in the pose source's frame: the renderer places skinned parts there.
           br->localOffset = offset;
+          br->castShadows = false;  // inside the body's shadow anyway
         }
       } else if (c->layer == game::layers::kHairParent) {
         int k = 0;
@@ -163,6 +164,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
             hr->materials = {hairMat};
             hr->poseSource = anim;
             hr->localOffset = offset;
+            hr->castShadows = false;
           }
           ++k;
         }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -47,10 +48,45 @@ double Percentile(std::vector<float> v, double p) {
   return v[i];
 }
 
-// Logos of every team, by name "logo/<id>", for whatever draws the interface.
-void RegisterLogos(const std::vector<engine::TeamLook>& teams) {
-  for (const engine::TeamLook& t : teams) engine::TextureLibrary::Register("logo/" + t.id, engine::texgen::Flag(t.flag, 64));
-}
+// Logos of every team, by name "logo/<id>", for whatever draws the interface. Drawn a
+// few per frame after the first frame is up, so they don't delay the window.
+class LogoPainter {
+ public:
+  explicit LogoPainter(const std::vector<engine::TeamLook>& teams) : teams_(teams) {}
+  void Step(int perFrame = 4) {
+    for (int i = 0; i < perFrame && next_ < teams_.size(); ++i, ++next_)
+      engine::TextureLibrary::Register("logo/" + teams_[next_].id, engine::texgen::Flag(teams_[next_].flag, 64));
+  }
+
+ private:
+  const std::vector<engine::TeamLook>& teams_;
+  size_t next_ = 0;
+};
+
+// Draws fewer pixels when frames take longer than the target allows, and more again when
+// there is room: a slow phone or a software renderer keeps its frame rate.
+class ResolutionGovernor {
+ public:
+  void Frame(double workSeconds, engine::GLRenderer& renderer) {
+    samples_[count_++] = static_cast<float>(workSeconds);
+    if (count_ < kWindow) return;
+    count_ = 0;
+    std::sort(samples_.begin(), samples_.end());
+    double median = samples_[kWindow / 2];
+    double budget = 1.0 / kTargetFrameRate;
+    if (median > budget * 1.15 && renderer.renderScale > kMinScale) {
+      renderer.renderScale = std::max(kMinScale, renderer.renderScale - 0.1f);
+    } else if (median < budget * 0.6 && renderer.renderScale < 1.f) {
+      renderer.renderScale = std::min(1.f, renderer.renderScale + 0.05f);
+    }
+  }
+
+ private:
+  static constexpr int kWindow = 30;
+  static constexpr float kMinScale = 0.6f;
+  std::array<float, kWindow> samples_{};
+  int count_ = 0;
+};
 
 struct KeyboardStick {
   bool left = false, right = false, up = false, down = false;
@@ -116,7 +152,7 @@ int main(int argc, char** argv) {
     teams[1].id = "Away";
     teams[1].away.shirt = teams[1].away.shirt2 = {30, 60, 200, 255};
   }
-  RegisterLogos(teams);
+  LogoPainter logos(teams);
 
   game::MatchSceneBuild built;
   engine::Scene scene([&built](engine::Scene& s) { built = game::BuildMatchScene(s); });
@@ -144,6 +180,7 @@ int main(int argc, char** argv) {
   double firstFrameAt = -1.0;
   engine::FramePacer pacer;
   KeyboardStick keys;
+  ResolutionGovernor governor;
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
   bool running = true;
@@ -190,8 +227,10 @@ int main(int argc, char** argv) {
     }
     window.Swap();
     if (firstFrameAt < 0.0) firstFrameAt = Since(launch);
+    else logos.Step();
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
+    governor.Frame(pacer.lastWorkSeconds(), renderer);
     if (opt.quitAfter >= 0.0 && Since(launch) >= opt.quitAfter) running = false;
   }
 
@@ -205,7 +244,8 @@ int main(int argc, char** argv) {
                 Percentile(frameTimes, 0.95) * 1000.0, Percentile(frameTimes, 0.99) * 1000.0);
     std::printf("first-frame-s: %.3f\n", firstFrameAt);
     std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");
-    std::printf("draw-calls: %d triangles: %d\n", renderer.stats().drawCalls, renderer.stats().triangles);
+    std::printf("draw-calls: %d triangles: %d render-scale: %.2f\n", renderer.stats().drawCalls,
+                renderer.stats().triangles, renderer.renderScale);
   }
   engine::SettingsStore::Instance().FlushIfDirty();
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL

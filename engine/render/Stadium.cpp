@@ -1,5 +1,6 @@
 #include "engine/render/Stadium.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
@@ -23,6 +24,8 @@ GameObject* Add(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = std::move(mesh);
   r->materials = std::move(mats);
+  // Shadows only fall where they can be seen: the grass and its lines opt back in.
+  r->receiveShadows = false;
   return o;
 }
 
@@ -193,6 +196,7 @@ void BuildStand(Scene& scene, GameObject* root, Vec3 frontCentre, Vec3 along, Ve
   m->RecalculateBounds();
   auto* r = Add(scene, root, "Stand", m, {crowd})->GetComponent<MeshRenderer>();
   r->castShadows = false;
+  r->sortingOrder = 5;
   r->materials[0]->doubleSided = true;
   // Front wall below the first row and the back wall.
   auto wall = std::make_shared<Mesh>();
@@ -224,6 +228,15 @@ void BuildStand(Scene& scene, GameObject* root, Vec3 frontCentre, Vec3 along, Ve
 
 MeshPtr SkyDome() {
   auto m = meshes::Sphere(600.f, 24, 12);
+  // Only the part above the horizon: the rest is always behind the ground and stands,
+  // and a software rasteriser pays for every covered pixel even when hidden.
+  std::vector<uint32_t> kept;
+  for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
+    float top = std::max({m->vertices[m->indices[i]].position.y, m->vertices[m->indices[i + 1]].position.y,
+                          m->vertices[m->indices[i + 2]].position.y});
+    if (top > -20.f) kept.insert(kept.end(), m->indices.begin() + static_cast<long>(i), m->indices.begin() + static_cast<long>(i) + 3);
+  }
+  m->indices = std::move(kept);
   const Vec4 zenith(0.22f, 0.45f, 0.85f, 1.f), horizon(0.72f, 0.84f, 0.96f, 1.f), ground(0.3f, 0.33f, 0.3f, 1.f);
   for (Vertex& v : m->vertices) {
     float h = v.position.y / 600.f;
@@ -231,6 +244,52 @@ MeshPtr SkyDome() {
   }
   return m;
 }
+// Static pieces that share a material are drawn as one mesh: each draw call has a fixed
+// cost, large on software renderers. The pieces' objects are removed after merging.
+void MergeStatics(Scene& scene, GameObject* root) {
+  static constexpr std::string_view kMergeable[] = {"Board", "CornerPole", "CornerFlag", "FloodlightMast",
+                                                    "FloodlightLamps", "StandWall", "Roof", "Stand"};
+  struct Group {
+    MaterialPtr material;
+    bool cast, receive;
+    int order;
+    MeshPtr mesh;
+    std::string name;
+  };
+  std::vector<Group> groups;
+  std::vector<GameObject*> merged;
+  for (Transform* t : root->transform.children()) {
+    GameObject* o = t->gameObject;
+    if (std::find(std::begin(kMergeable), std::end(kMergeable), o->name) == std::end(kMergeable)) continue;
+    auto* r = o->GetComponent<MeshRenderer>();
+    if (!r || !r->mesh || r->mesh->skinned || r->mesh->subMeshCount() != 1 || r->materials.size() != 1) continue;
+    Group* g = nullptr;
+    for (Group& cand : groups)
+      if (cand.material == r->materials[0] && cand.cast == r->castShadows && cand.receive == r->receiveShadows &&
+          cand.order == r->sortingOrder)
+        g = &cand;
+    if (!g) {
+      groups.push_back({r->materials[0], r->castShadows, r->receiveShadows, r->sortingOrder, std::make_shared<Mesh>(), o->name});
+      g = &groups.back();
+      g->mesh->name = o->name;
+    }
+    g->mesh->Append(*r->mesh, o->transform.localToWorldMatrix());
+    merged.push_back(o);
+  }
+  for (GameObject* o : merged) {
+    o->SetActive(false);
+    scene.Destroy(o);
+  }
+  for (Group& g : groups) {
+    g.mesh->RecalculateBounds();
+    GameObject* o = Add(scene, root, (g.name + "s").c_str(), g.mesh, {g.material});
+    auto* r = o->GetComponent<MeshRenderer>();
+    r->castShadows = g.cast;
+    r->receiveShadows = g.receive;
+    r->sortingOrder = g.order;
+  }
+}
+
 }  // namespace
 
 PitchMarkings PitchMarkings::For(const StadiumLayout& s) {
@@ -279,13 +338,16 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   for (Vertex& v : pitchMesh->vertices) v.uv.x = v.position.x / kStripePair + 0.5f;
   auto* pitch = Add(scene, root, "Grass", pitchMesh, {grass})->GetComponent<MeshRenderer>();
   pitch->castShadows = false;
+  pitch->receiveShadows = true;
   auto surround = MakeMaterial("surround", Vec4(0.24f, 0.42f, 0.22f, 1.f));
   auto* ground = Add(scene, root, "Surround", meshes::Plane({700.f, 700.f}), {surround}, {0, -0.02f, 0})->GetComponent<MeshRenderer>();
   ground->castShadows = false;
+  ground->sortingOrder = 10;  // after the grass, which hides most of it
 
   auto lineMat = MakeMaterial("lines", Vec4(0.96f, 0.97f, 0.95f, 1.f));
   auto* lines = Add(scene, root, "Markings", Markings(s), {lineMat})->GetComponent<MeshRenderer>();
   lines->castShadows = false;
+  lines->receiveShadows = true;
 
   BuildGoal(scene, root, s, -1.f);
   BuildGoal(scene, root, s, 1.f);
@@ -357,6 +419,7 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
       head->transform.localRotation = LookRotation(SafeNormalize(Vec3(-base.x, -30.f, -base.z)));
       head->GetComponent<MeshRenderer>()->castShadows = false;
     }
+  MergeStatics(scene, root);
   return root;
 }
 

@@ -96,6 +96,7 @@ FramePacer::FramePacer()
 double FramePacer::EndFrame() {
   unsigned long long now = SDL_GetPerformanceCounter();
   double elapsed = static_cast<double>(now - last_) / frequency_;
+  work_ = elapsed;
   if (Time::targetFrameRate > 0) {
     double budget = 1.0 / Time::targetFrameRate;
     if (elapsed < budget) {

@@ -58,8 +58,11 @@ class FramePacer {
   FramePacer();
   // Call once per frame after presenting; returns the real seconds since the last call.
   double EndFrame();
+  // Seconds the last frame took before any sleep: the work, for adapting quality.
+  double lastWorkSeconds() const { return work_; }
 
  private:
+  double work_ = 0.0;
   unsigned long long last_;
   double frequency_;
 };

@@ -42,7 +42,13 @@ uniform mat4 uLightViewProj;
 uniform mat4 uBones[17];
 uniform int uSkinned;
 uniform vec4 uUvST;
+uniform int uLitV;
+uniform vec3 uLightDirV;
+uniform vec3 uLightColorV;
+uniform vec3 uAmbientV;
 out vec3 vNormal;
+out vec3 vDiffuse;
+out vec3 vAmbient;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPos;
@@ -53,6 +59,11 @@ void main() {
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = mat3(m) * aNormal;
+  // Lighting per vertex: the figures and the stadium are low-poly and flat-lit, and a
+  // software rasteriser spends its time per pixel.
+  vec3 n = normalize(vNormal);
+  vDiffuse = uLightColorV * max(dot(n, -uLightDirV), 0.0);
+  vAmbient = uAmbientV * (0.75 + 0.25 * n.y);
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
   vLightPos = uLightViewProj * w;
@@ -62,6 +73,8 @@ void main() {
 
 const char* kFragmentBody = R"(
 in vec3 vNormal;
+in vec3 vDiffuse;
+in vec3 vAmbient;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPos;
@@ -83,9 +96,8 @@ uniform float uShadowTexel;
 out vec4 fragColor;
 float ShadowAt(vec3 p) {
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Two filtered taps (each a 2x2 comparison) soften the edge at little cost.
-  vec2 o = vec2(uShadowTexel * 0.5, 0.0);
-  return 0.5 * (texture(uShadow, vec3(p.xy + o, p.z - 0.0015)) + texture(uShadow, vec3(p.xy - o, p.z - 0.0015)));
+  // One filtered tap: a 2x2 comparison, soft enough at this map size.
+  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
 }
 void main() {
   vec4 c = uColor * vColor;
@@ -94,21 +106,17 @@ void main() {
   if (c.a < uAlphaCut) discard;
 #endif
   if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 l = -uLightDir;
-    float diff = max(dot(n, l), 0.0);
     float sh = 1.0;
     if (uReceiveShadow == 1) {
       vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
       sh = mix(1.0 - uShadowStrength, 1.0, ShadowAt(p));
     }
-    // Hemisphere ambient: a touch brighter facing the sky.
-    vec3 amb = uAmbient * (0.75 + 0.25 * n.y);
-    vec3 col = c.rgb * (amb + uLightColor * diff * sh);
+    vec3 diffuse = gl_FrontFacing ? vDiffuse : vec3(0.0);
+    vec3 col = c.rgb * (vAmbient + diffuse * sh);
     if (uSpecular > 0.0) {
+      vec3 n = normalize(vNormal);
       vec3 v = normalize(uCamPos - vWorld);
-      vec3 h = normalize(l + v);
+      vec3 h = normalize(-uLightDir + v);
       col += uLightColor * uSpecular * pow(max(dot(n, h), 0.0), 24.0) * sh;
     }
     c.rgb = col;
@@ -161,7 +169,7 @@ struct Program {
   GLint model = -1, viewProj = -1, lightViewProj = -1, bones = -1, skinned = -1, uvST = -1;
   GLint tex = -1, shadow = -1, color = -1, hasTex = -1, lit = -1, receiveShadow = -1, lightDir = -1,
         lightColor = -1, ambient = -1, shadowStrength = -1, alphaCut = -1, specular = -1, camPos = -1,
-        shadowTexel = -1;
+        shadowTexel = -1, litV = -1, lightDirV = -1, lightColorV = -1, ambientV = -1;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel");
@@ -184,6 +192,10 @@ struct Program {
     specular = u("uSpecular");
     camPos = u("uCamPos");
     shadowTexel = u("uShadowTexel");
+    litV = u("uLitV");
+    lightDirV = u("uLightDirV");
+    lightColorV = u("uLightColorV");
+    ambientV = u("uAmbientV");
   }
 };
 
@@ -250,6 +262,28 @@ struct GLRenderer::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
   GLuint dynVao = 0, dynVbo = 0;  // particles and text quads
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // reduced-resolution target
+  int sceneW = 0, sceneH = 0;
+  bool SceneTarget(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) return true;
+    if (!sceneFbo) {
+      glGenFramebuffers(1, &sceneFbo);
+      glGenRenderbuffers(1, &sceneColor);
+      glGenRenderbuffers(1, &sceneDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneW = w;
+    sceneH = h;
+    return ok;
+  }
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
   bool ttfStarted = false;
@@ -328,7 +362,9 @@ struct GLRenderer::Impl {
       bool nearest = tex->filter == Texture::Filter::Nearest;
       if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      nearest ? GL_NEAREST : (tex->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR));
+                      // Bilinear within the nearest mip level: trilinear costs a software
+                      // rasteriser twice the texel fetches for little visible gain.
+                      nearest ? GL_NEAREST : (tex->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
       g.version = tex->version();
     }
@@ -480,6 +516,10 @@ void GLRenderer::Shutdown() {
   if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
   if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
   if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
+  if (m.sceneFbo) glDeleteFramebuffers(1, &m.sceneFbo);
+  if (m.sceneColor) glDeleteRenderbuffers(1, &m.sceneColor);
+  if (m.sceneDepth) glDeleteRenderbuffers(1, &m.sceneDepth);
+  m.sceneFbo = m.sceneColor = m.sceneDepth = 0;
   m.white = m.shadowTex = m.shadowFbo = m.dynVao = m.dynVbo = 0;
   if (m.font) TTF_CloseFont(m.font);
   m.font = nullptr;
@@ -599,7 +639,18 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
-  glViewport(0, 0, width, height);
+  // Draw at a reduced size into the scene target when asked, then scale up at the end.
+  float scale = std::clamp(renderScale, 0.5f, 1.f);
+  int drawW = width, drawH = height;
+  bool scaled = false;
+  if (scale < 0.999f) {
+    drawW = std::max(1, static_cast<int>(width * scale));
+    drawH = std::max(1, static_cast<int>(height * scale));
+    scaled = m.SceneTarget(drawW, drawH);
+    if (!scaled) drawW = width, drawH = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
+  glViewport(0, 0, drawW, drawH);
   glClearColor(background.x, background.y, background.z, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   Vec3 ld = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
@@ -610,6 +661,9 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(prog->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glUniform3fv(prog->lightDir, 1, glm::value_ptr(ld));
+    glUniform3fv(prog->lightDirV, 1, glm::value_ptr(ld));
+    glUniform3fv(prog->lightColorV, 1, glm::value_ptr(lc));
+    glUniform3fv(prog->ambientV, 1, glm::value_ptr(amb));
     glUniform3fv(prog->lightColor, 1, glm::value_ptr(lc));
     glUniform3fv(prog->ambient, 1, glm::value_ptr(amb));
     glUniform3fv(prog->camPos, 1, glm::value_ptr(camPos));
@@ -774,6 +828,12 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
 }
 
 bool GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {

@@ -34,6 +34,9 @@ class GLRenderer {
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   const RenderStats& stats() const { return stats_; }
   int shadowMapSize = 1024;
+  // Fraction of the window's pixels the 3D view is drawn at (0.5..1), then scaled up to
+  // the window: a slow device trades sharpness for frame rate. 1 draws directly.
+  float renderScale = 1.f;
 
  private:
   struct Impl;
