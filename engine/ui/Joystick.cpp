@@ -53,6 +53,8 @@ void Joystick::Disable() {
   enabled_ = false;
   held_ = false;
   axes_ = Vec2(0.f);
+  base_ = center_;
+  MoveHandle();
 }
 
 void Joystick::Relayout() {
@@ -66,8 +68,18 @@ void Joystick::Place() {
   const RectTransform* rt = gameObject ? gameObject->GetComponent<RectTransform>() : nullptr;
   if (!rt) return;
   Rect r = rt->CanvasRect();
-  base_ = r.center();
+  base_ = center_ = r.center();
   radius_ = std::max(0.5f * std::min(r.width(), r.height()), 1.f);
+  MoveHandle();
+}
+
+void Joystick::MoveHandle() const {
+  if (!transform) return;
+  Transform* h = transform->Find(kHandleName);
+  if (!h) return;
+  Vec2 offset = handlePosition() - center_;
+  h->localPosition.x = offset.x;
+  h->localPosition.y = offset.y;
 }
 
 void Joystick::SetAxes(float x, float y) {
@@ -83,9 +95,10 @@ void Joystick::SetAxes(float x, float y) {
   float dz = std::clamp(deadZone, 0.f, kMaxDeadZone);
   if (m <= dz || m <= 0.f) {
     axes_ = Vec2(0.f);
-    return;
+  } else {
+    axes_ = v * ((m - dz) / (1.f - dz) / m);
   }
-  axes_ = v * ((m - dz) / (1.f - dz) / m);
+  MoveHandle();
 }
 
 void Joystick::PointerDown(Vec2 p) {
@@ -93,6 +106,7 @@ void Joystick::PointerDown(Vec2 p) {
   Place();
   held_ = true;
   if (floatingBase) base_ = p;
+  MoveHandle();
   PointerDrag(p);
 }
 
@@ -110,6 +124,8 @@ void Joystick::PointerUp() {
 void Joystick::OnDisable() {
   held_ = false;
   axes_ = Vec2(0.f);
+  base_ = center_;
+  MoveHandle();
 }
 
 void Joystick::OnDestroy() {

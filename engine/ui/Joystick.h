@@ -49,6 +49,8 @@ class Joystick : public ComponentOf<Joystick> {
   Vec2 baseCenter() const { return base_; }   // canvas units
   float baseRadius() const { return radius_; }
   Vec2 handlePosition() const { return base_ + Axes() * radius_; }
+  // A child named "Handle" (centre-anchored) is moved to handlePosition as the stick moves.
+  static constexpr std::string_view kHandleName = "Handle";
 
   // Raw stick position: clamped to the unit circle, then the dead zone is cut out and
   // the rest rescaled so the reading still reaches 1. Ignored while disabled.
@@ -66,6 +68,8 @@ class Joystick : public ComponentOf<Joystick> {
 
  private:
   void Place();  // base and radius from the rectangle; handle back to the centre
+  void MoveHandle() const;
+  Vec2 center_{0.f};  // centre of the rectangle at the last placement
   Vec2 axes_{0.f};
   Vec2 base_{0.f};
   float radius_ = 1.f;

@@ -98,16 +98,24 @@ TEST(Joystick, TouchDragsFromWhereTheThumbLandsAndLiftReturnsToRest) {
   WidgetScene s;
   auto* j = s.Widget<Joystick>("General", {0.f, 0.f}, {260.f, 260.f});  // centred on (0,0): 130 radius
   j->deadZone = 0.f;
+  GameObject* h = s.scene.CreateObject(std::string(Joystick::kHandleName), j->gameObject);
+  auto* handleRt = h->AddComponent<RectTransform>();
+  handleRt->sizeDelta = Vec2(110.f);
   Vec2 landing(60.f, 60.f);
   ASSERT_TRUE(s.canvas->PointerDown(7, s.canvas->CanvasToScreen(landing)));
   EXPECT_EQ(j->Axes(), Vec2(0.f));
   s.canvas->PointerMove(7, s.canvas->CanvasToScreen(landing + Vec2(65.f, 0.f)));
   EXPECT_NEAR(j->Horizontal(), 0.5f, 1e-4f);
+  // The drawn handle sits under the thumb.
+  Vec2 handle = handleRt->CanvasRect().center();
+  EXPECT_NEAR(handle.x, landing.x + 65.f, 1e-3f);
+  EXPECT_NEAR(handle.y, landing.y, 1e-3f);
   s.canvas->PointerMove(7, s.canvas->CanvasToScreen(landing + Vec2(0.f, -400.f)));
   EXPECT_NEAR(j->Vertical(), -1.f, 1e-4f);
   s.canvas->PointerUp(7, s.canvas->CanvasToScreen(landing));
   EXPECT_FALSE(j->isHeld());
   EXPECT_EQ(j->Axes(), Vec2(0.f));
+  EXPECT_EQ(handleRt->CanvasRect().center(), Vec2(0.f)) << "the handle returns to the base";
 
   // Hiding the controls mid-drag lets go too.
   s.canvas->PointerDown(8, s.canvas->CanvasToScreen(landing));

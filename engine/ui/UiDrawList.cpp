@@ -1,0 +1,81 @@
+#include "engine/ui/UiDrawList.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+// Panel animation scales about the panel's centre, on top of the layout.
+struct Look {
+  float alpha = 1.f;
+  float scale = 1.f;
+  Vec2 offset{0.f};
+  bool disabled = false;
+  Vec2 Map(Vec2 p) const { return p * scale + offset; }
+};
+
+void Visit(const Canvas& canvas, const GameObject& obj, Look look, UiDrawList& out) {
+  if (!obj.activeInHierarchy()) return;
+  const auto* rt = obj.GetComponent<RectTransform>();
+  Rect r = rt ? rt->CanvasRect() : canvas.rootRect();
+  if (const auto* pa = obj.GetComponent<PanelAnimator>()) {
+    look.alpha *= pa->alpha();
+    if (look.alpha <= 0.f) return;
+    float k = pa->scale();
+    Vec2 c = look.Map(r.center());
+    // Scale about c after the outer mapping: p -> c + (outer(p) - c) * k.
+    look.offset = c + (look.offset - c) * k;
+    look.scale *= k;
+  }
+  if (const auto* b = obj.GetComponent<Button>(); b && !b->interactable) look.disabled = true;
+
+  auto pixels = [&]() {
+    Vec2 a = canvas.CanvasToScreen(look.Map(r.min));
+    Vec2 b = canvas.CanvasToScreen(look.Map(r.max));
+    return Rect{glm::min(a, b), glm::max(a, b)};
+  };
+  if (rt) {
+    bool mirrored = rt->mirroredX();
+    if (const auto* img = obj.GetComponent<Image>(); img && img->color.w * look.alpha > 0.f) {
+      UiDrawItem item;
+      item.kind = UiDrawItem::Kind::Image;
+      item.rect = pixels();
+      item.color = img->color;
+      item.color.w *= look.alpha;
+      item.mirroredX = mirrored;
+      item.disabled = look.disabled;
+      item.image = img;
+      out.Add(item);
+    }
+    if (const auto* t = obj.GetComponent<Text>(); t && !t->text.empty() && t->color.w * look.alpha > 0.f) {
+      UiDrawItem item;
+      item.kind = UiDrawItem::Kind::Text;
+      item.rect = pixels();
+      item.color = t->color;
+      item.color.w *= look.alpha;
+      item.mirroredX = mirrored;
+      item.disabled = look.disabled;
+      item.text = t;
+      Vec3 s = obj.transform.lossyScale();
+      item.fontSizePx = t->fontSize * std::abs(s.y) * look.scale * canvas.scaleFactor();
+      out.Add(item);
+    }
+  }
+  for (const Transform* ch : obj.transform.children()) Visit(canvas, *ch->gameObject, look, out);
+}
+
+}  // namespace
+
+void BuildUiDrawList(const Canvas& canvas, UiDrawList& out) {
+  out.Clear();
+  if (!canvas.gameObject) return;
+  Visit(canvas, *canvas.gameObject, Look{}, out);
+}
+
+}  // namespace engine
