@@ -1,8 +1,7 @@
-// The sound device through SDL_mixer: synthesizes the game's clips once, opens the
-// device (the system's driver first, then quietly SDL's silent "dummy" driver where
-// there is no sound card) and gives each playing source one mixer channel; the
-// listener's pause mutes the whole mix. Owned by the
-// windowed app for the life of the run; attach it with AudioBackend::Attach after Open.
+// The sound device through SDL_mixer: synthesizes the clips once, opens the device (the
+// system's driver first, else quietly SDL's silent "dummy" driver), gives each playing
+// source a mixer channel and mutes the mix for the listener's pause. Owned by the windowed
+// app for the life of the run; attach it with AudioBackend::Attach after Open.
 #pragma once
 #include <array>
 #include <cstdint>
