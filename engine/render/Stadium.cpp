@@ -237,7 +237,7 @@ MeshPtr SkyDome() {
     if (top > -20.f) kept.insert(kept.end(), m->indices.begin() + static_cast<long>(i), m->indices.begin() + static_cast<long>(i) + 3);
   }
   m->indices = std::move(kept);
-  const Vec4 zenith(0.22f, 0.45f, 0.85f, 1.f), horizon(0.72f, 0.84f, 0.96f, 1.f), ground(0.3f, 0.33f, 0.3f, 1.f);
+  const Vec4 zenith(0.22f, 0.45f, 0.85f, 1.f), horizon(0.72f, 0.84f, 0.96f, 1.f), ground = horizon;
   for (Vertex& v : m->vertices) {
     float h = v.position.y / 600.f;
     v.color = h >= 0.f ? glm::mix(horizon, zenith, std::pow(h, 0.6f)) : ground;
@@ -401,8 +401,9 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   auto concrete = MakeMaterial("concrete", Vec4(0.55f, 0.56f, 0.6f, 1.f));
   auto roofMat = MakeMaterial("roof", Vec4(0.75f, 0.77f, 0.82f, 1.f));
   float sz = W + kStandGap, sx = L + kStandGap;
-  BuildStand(scene, root, {0, 0, sz}, {1, 0, 0}, {0, 0, -1}, 2 * sx, crowd, concrete, roofMat);
-  BuildStand(scene, root, {0, 0, -sz}, {1, 0, 0}, {0, 0, 1}, 2 * sx, crowd2, concrete, roofMat);
+  // The side stands run on past the ends to close the corners.
+  BuildStand(scene, root, {0, 0, sz}, {1, 0, 0}, {0, 0, -1}, 2 * sx + 40.f, crowd, concrete, roofMat);
+  BuildStand(scene, root, {0, 0, -sz}, {1, 0, 0}, {0, 0, 1}, 2 * sx + 40.f, crowd2, concrete, roofMat);
   BuildStand(scene, root, {sx, 0, 0}, {0, 0, 1}, {-1, 0, 0}, 2 * sz, crowd2, concrete, roofMat);
   BuildStand(scene, root, {-sx, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2 * sz, crowd, concrete, roofMat);
 

@@ -160,6 +160,15 @@ TEST_F(WindowRun, OffscreenDriverWithoutAnyXServer) {
   CheckMatchScreenshot(File("play.png"));
 }
 
+TEST_F(WindowRun, OpenGlEsPathDrawsTheSameMatch) {
+  GameRun r = RunGame({"--autoplay", "--teams", "12,15", "--seed", "5", "--window", "960x540", "--quit-after", "3",
+                       "--screenshot-at", "2:" + File("es.png"), "--stats"},
+                      "MATCHDAY_GLES=1 SDL_VIDEODRIVER=offscreen DISPLAY=");
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
+  CheckMatchScreenshot(File("es.png"));
+}
+
 TEST_F(WindowRun, UnderXvfbAt1280x720) {
   if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
   int display = 90 + getpid() % 400;

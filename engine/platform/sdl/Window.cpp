@@ -27,8 +27,12 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     bool gles;
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+  // MATCHDAY_GLES=1 goes straight to OpenGL ES, as on a phone (tests of the ES path).
+  const char* forceEs = SDL_getenv("MATCHDAY_GLES");
+  bool esOnly = forceEs && forceEs[0] == '1';
   std::string lastError;
   for (const Attempt& a : attempts) {
+    if (esOnly && !a.gles) continue;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, a.profile);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
