@@ -74,7 +74,7 @@ void OpenPlayFrame(benchmark::State& state, game::UserPolicyKind user) {
   game::MatchEvents::Clear();
   game::MatchEvents::SetEnabled(true);
   game::MatchSceneBuild built;
-  engine::Scene scene([&](engine::Scene& s) { built = game::BuildMatchScene(s); });
+  engine::Scene scene([&](engine::Scene& s) { game::MatchSceneOptions o; o.buildInterface = std::getenv("NOUI") == nullptr; built = game::BuildMatchScene(s, o); });
   scene.Build();
   if (!built.matchController) {
     state.SkipWithError("match scene could not be built");

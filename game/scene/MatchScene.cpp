@@ -289,7 +289,8 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
 
   // --- pitch ---
-  GameObject* stadium = scene.CreateObject("Stadium");
+  // Solids and zones sit at the root too: the physics world reads their world pose each step.
+  GameObject* stadium = nullptr;
   GameObject* ground = Point(scene, "Pitch", stadium, Vec3(0.f));
   {
     auto* plane = ground->AddComponent<engine::PlaneCollider>();
@@ -369,11 +370,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   gc->PlayerEyesMaterials.assign(4, pal.eyes);
 
   // --- footballers ---
-  GameObject* teams = scene.CreateObject("Teams");
+  // Footballers are root objects: every position read and every physics sync of their
+  // volumes walks the parent chain, and they are read many times a frame.
   GameObject* markers = scene.CreateObject("Markers");
   for (int side = 0; side < 2; ++side) {
     const bool home = side == 0;
-    GameObject* team = scene.CreateObject(home ? "HomeTeam" : "AwayTeam", teams);
+    GameObject* team = nullptr;
     for (int i = 0; i < kRosterSize; ++i) {
       const FootballerData& f = home ? d.home[static_cast<size_t>(i)] : d.away[static_cast<size_t>(i)];
       PlayerController* pc = BuildFootballer(scene, team, markers, home, i, f, d, pal);
