@@ -1,7 +1,7 @@
 // Collision shapes on a GameObject: sphere, box, capsule, cylinder and infinite plane. A
-// collider on an object with a live Rigidbody moves with that body; any other collider is a
-// static solid (or, with isTrigger, a trigger volume) that follows its object's transform
-// each physics step. A collider is in its scene's PhysicsWorld while it is live (enabled and
+// solid collider on the same object as a live Rigidbody moves with that body (colliders on
+// child objects do not); any other collider is a static solid (or, with isTrigger, a trigger
+// volume) that follows its object's transform each physics step. A collider is in its scene's PhysicsWorld while it is live (enabled and
 // its object active in the hierarchy); shape values may be changed at any time and are
 // picked up on the next step.
 #pragma once

@@ -137,7 +137,6 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  Scene& scene;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -157,7 +156,7 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> previous, current;
   std::vector<Event> events;
 
-  explicit Impl(Scene& s) : scene(s) {
+  Impl() {
     for (uint32_t& row : layerMatrix) row = ~0u;
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -526,7 +525,8 @@ struct PhysicsWorld::Impl {
       Vec3 pos;
       Quat rot;
       ReadTransform(b, pos, rot);
-      if (role != b.role || rb != b.rb || !(key == b.key) || b.collider->gameObject->layer != b.layer ||
+      if (role != b.role || rb != b.rb || !(key == b.key) ||
+          std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1) != b.layer ||
           pos != b.lastPos || rot != b.lastRot)
         Build(b, role, rb, key);
     }
@@ -553,13 +553,12 @@ struct PhysicsWorld::Impl {
       ShapeKey key = DesiredShape(b);
       if (b.dirty || role != b.role || rb != b.rb || !(key == b.key) || !b.object) {
         Build(b, role, rb, key);
-      } else if (b.collider->gameObject->layer != b.layer) {
+      } else if (int layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1); layer != b.layer) {
         Withdraw(b);
-        b.layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1);
+        b.layer = layer;
         Insert(b);
       }
-      if (b.collider->gameObject->layer < 0 || b.collider->gameObject->layer >= kLayerCount)
-        Warn(b, "is on a layer outside 0..31; using the nearest layer");
+      if (b.collider->gameObject->layer != b.layer) Warn(b, "is on a layer outside 0..31; using the nearest layer");
 
       Vec3 pos;
       Quat rot;
@@ -745,7 +744,7 @@ struct PhysicsWorld::Impl {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene&) : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float dt) {

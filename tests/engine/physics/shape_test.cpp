@@ -116,13 +116,18 @@ TEST_F(PhysicsTest, BadShapeValuesGetDefaultsAndOneLogLine) {
   auto* c = Object("odd", Vec3(5.f, 0.f, 0.f))->AddComponent<engine::CapsuleCollider>();
   c->direction = 7;
   c->radius = std::numeric_limits<float>::quiet_NaN();
+  auto* far = Object("far layer", Vec3(-5.f, 0.f, 0.f), 40)->AddComponent<engine::BoxCollider>();
   Step(3);
   EXPECT_TRUE(capture.Contains("collider on 'broken'"));
   EXPECT_TRUE(capture.Contains("collider on 'odd'"));
+  EXPECT_TRUE(capture.Contains("collider on 'far layer' is on a layer outside 0..31"));
   int lines = 0;
   for (const auto& l : capture.Lines()) lines += l.find("'broken'") != std::string::npos;
   EXPECT_EQ(lines, 1);
   engine::RaycastHit hit;
   ASSERT_TRUE(world().RayCast(Vec3(0.f, 10.f, 0.f), Vec3(0.f, -1.f, 0.f), 100.f, ~0u, hit));
   EXPECT_NEAR(hit.distance, 9.5f, 0.01f);  // default radius 0.5
+  ASSERT_TRUE(world().RayCast(Vec3(-5.f, 10.f, 0.f), Vec3(0.f, -1.f, 0.f), 100.f, 1u << 31, hit));
+  EXPECT_EQ(hit.collider, far);
+  EXPECT_EQ(hit.layer, 31);
 }
