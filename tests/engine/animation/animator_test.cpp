@@ -263,6 +263,12 @@ TEST(FootballerAnimator, TimeScaleZeroFreezesClipsAndTriggers) {
   }();
   EXPECT_NEAR(held, 1.0f, kFrame);
   Time::Reset();
+
+  // The Animator's own speed scales on top: at 2 a pass holds for half its length.
+  Rig fast;
+  fast.animator->speed = 2.f;
+  fast.Fire("pass");
+  EXPECT_NEAR(kFrame + fast.RunUntilClipChanges(2.f), 0.25f, kFrame + 1e-4f);
 }
 
 TEST(FootballerAnimator, ReEnablingStartsOverFromStanding) {
