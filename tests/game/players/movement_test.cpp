@@ -367,3 +367,29 @@ TEST_F(Movement, KickClipsHoldAFootballerAndSideDivesKeepTheKeepersClip) {
 
 }  // namespace
 }  // namespace players_test
+
+namespace players_test {
+namespace {
+
+TEST_F(Movement, BallPredictionLooksFurtherAheadFromFurtherAway) {
+  for (float gap : {12.5f, 25.f}) {
+    scene.Build();  // play not started: nobody runs, the prediction refreshes regardless
+    joystick->Enable();
+    ballBody->useGravity = false;
+    PlayerController* p = home[6];
+    Place(p, {-gap, 1.f, 0.f});
+    PlaceBall({0.f, 1.f, 0.f}, {10.f, 0.f, 0.f});
+    const double start = engine::Time::time;
+    RunFor(0.3f);
+    ASSERT_GE(engine::Time::time - start, 0.25);
+    // One twenty-fifth of a second of look-ahead per unit of distance: at the refresh the
+    // ball was near x = 2.5, so the prediction is that plus 10 × distance / 25.
+    const float ballAtRefresh = 2.5f;
+    const float expected = ballAtRefresh + 10.f * (gap + ballAtRefresh) / 25.f;
+    EXPECT_NEAR(p->BallFuturePosition.x, expected, 0.35f) << gap;
+    EXPECT_NEAR(p->BallFuturePosition.z, 0.f, 1e-4f);
+  }
+}
+
+}  // namespace
+}  // namespace players_test
