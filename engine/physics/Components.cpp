@@ -2,8 +2,10 @@
 // that stops being live (disabled, object deactivated, destroyed, scene unloaded) leaves it.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -51,12 +53,26 @@ Collider::~Collider() {
 Vec3 Rigidbody::velocity() const { return velocity_; }
 Vec3 Rigidbody::angularVelocity() const { return angularVelocity_; }
 
+namespace {
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A non-finite velocity would poison the whole simulation: refuse it loudly.
+bool Refuse(const Rigidbody& rb, const Vec3& v, const char* what) {
+  if (Finite(v)) return false;
+  Log::Write(std::string("physics: ") + what + " on '" + (rb.gameObject ? rb.gameObject->name : "?") +
+             "' ignored a non-finite vector");
+  return true;
+}
+}  // namespace
+
 void Rigidbody::SetVelocity(const Vec3& v) {
+  if (Refuse(*this, v, "SetVelocity")) return;
   velocity_ = v;
   if (link_.world) link_.world->PushVelocity(*this);
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
+  if (Refuse(*this, w, "SetAngularVelocity")) return;
   angularVelocity_ = w;
   if (link_.world) link_.world->PushVelocity(*this);
 }

@@ -615,6 +615,17 @@ struct PhysicsWorld::Impl {
       const btTransform& pose = r->getWorldTransform();
       Quat rot = FromBt(pose.getRotation());
       Vec3 pos = FromBt(pose.getOrigin()) - rot * b.key.offset;
+      if (!Finite(pos) || !Finite(rot) || !Finite(FromBt(r->getLinearVelocity()))) {
+        // Never hand a broken pose to the game: put the body back where it was, at rest.
+        Log::Write("physics: body on '" + b.collider->gameObject->name + "' blew up; reset to its last pose");
+        btTransform back = PoseOf(b, b.lastPos, b.lastRot);
+        r->setWorldTransform(back);
+        r->setInterpolationWorldTransform(back);
+        r->setLinearVelocity(btVector3(0, 0, 0));
+        r->setAngularVelocity(btVector3(0, 0, 0));
+        pos = b.lastPos;
+        rot = b.lastRot;
+      }
       Transform& t = b.collider->gameObject->transform;
       t.SetRotation(rot);
       t.SetPosition(pos);

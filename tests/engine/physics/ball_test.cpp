@@ -2,7 +2,9 @@
 // shot never passes through a post or a thin board, and that the game's teleports and
 // velocity changes take effect.
 #include <cmath>
+#include <limits>
 
+#include "engine/core/Log.h"
 #include "physics_fixture.h"
 
 using namespace physics_test;
@@ -196,4 +198,50 @@ TEST_F(PhysicsTest, TeleportedBallRestartsFromItsNewPositionWithTheVelocitySet) 
     Step();
     EXPECT_NEAR(ball->transform->position().x, 1.f + i, 0.01f);
   }
+}
+
+TEST_F(PhysicsTest, NonFiniteVelocitiesAreRefusedAndTheBallKeepsPlaying) {
+  engine::Log::Capture capture;
+  Ground(0.f);
+  Rigidbody* ball = Ball(Vec3(0.f, 1.f, 0.f), 0.f);
+  ball->SetVelocity(Vec3(2.f, 0.f, 0.f));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ball->SetVelocity(Vec3(nan, 0.f, 0.f));
+  ball->SetAngularVelocity(Vec3(0.f, std::numeric_limits<float>::infinity(), 0.f));
+  EXPECT_TRUE(capture.Contains("SetVelocity on 'ball' ignored a non-finite vector"));
+  EXPECT_TRUE(capture.Contains("SetAngularVelocity on 'ball' ignored a non-finite vector"));
+  EXPECT_FLOAT_EQ(ball->velocity().x, 2.f);
+  Step(10);
+  const Vec3 p = ball->transform->position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_GT(p.x, 0.2f);
+}
+
+TEST_F(PhysicsTest, ABodyTurnedKinematicFollowsItsTransformAndFallsAgainWhenReleased) {
+  Ground(0.f);
+  Rigidbody* ball = Ball(Vec3(0.f, 3.f, 0.f), 0.f);
+  Step(5);
+  EXPECT_TRUE(ball->isSimulated());
+  ball->isKinematic = true;  // held
+  for (int i = 0; i < 10; ++i) {
+    ball->transform->SetPosition(Vec3(0.1f * i, 2.f, 0.f));
+    Step();
+  }
+  EXPECT_FALSE(ball->isSimulated());
+  EXPECT_NEAR(ball->transform->position().y, 2.f, 1e-5f);
+  EXPECT_NEAR(ball->velocity().x, 5.f, 1e-3f);  // the holder's hand speed
+  ball->isKinematic = false;                    // thrown
+  ball->SetVelocity(Vec3(0.f, 0.f, 4.f));
+  Step(10);
+  EXPECT_TRUE(ball->isSimulated());
+  EXPECT_LT(ball->transform->position().y, 2.f);
+  EXPECT_GT(ball->transform->position().z, 0.5f);
+  // Disabling the body leaves its collider as a fixed solid where it stopped.
+  ball->SetEnabled(false);
+  const Vec3 stopped = ball->transform->position();
+  Step(10);
+  EXPECT_EQ(ball->transform->position(), stopped);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(world().RayCast(stopped + Vec3(0.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f, ~0u, hit));
+  EXPECT_EQ(hit.gameObject, ball->gameObject);
 }
