@@ -21,6 +21,7 @@ std::string ApplySeconds(SimOptions& o, std::string_view v) {
   std::snprintf(limit, sizeof limit, "%.0f", kMaxSeconds);
   if (!ParseSeconds(v, o.seconds))
     return "needs a number of seconds from 0 to " + std::string(limit) + ", got " + Quoted(v);
+  o.secondsGiven = true;
   return {};
 }
 
@@ -122,6 +123,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
       return fail(std::string(name) + " " + why);
   }
   if (options.userGiven && options.mode != SimMode::OpenPlay) return fail("--user only applies to --open-play");
+  if (options.secondsGiven && options.mode == SimMode::OpenPlay)
+    return fail("--seconds does not apply to --open-play, which takes its own seconds of game time");
   return {};
 }
 

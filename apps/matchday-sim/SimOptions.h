@@ -26,6 +26,7 @@ struct SimOptions {
   double openPlaySeconds = 0.0;  // scaled game seconds of open play (--open-play)
   SimUser user = SimUser::None;  // --user
   bool userGiven = false;
+  bool secondsGiven = false;
 };
 
 inline constexpr double kFrameSeconds = 1.0 / 60.0;

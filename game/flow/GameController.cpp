@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <charconv>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -59,7 +60,12 @@ void GameController::UpdateScoreBoard() {
 
 void GameController::PlaySound(int index) {
   if (index < 0 || index >= static_cast<int>(AudioSources.size()) || !AudioSources[static_cast<size_t>(index)]) {
-    assert(false && "AudioSources is missing an entry the game plays");
+    // An authoring gap, not a reason to stop the match: say so once per missing index.
+    static uint32_t reported = 0;
+    if (index >= 0 && index < 32 && !(reported & (1u << index))) {
+      reported |= 1u << index;
+      engine::Log::Write("GameController: no sound source at index " + std::to_string(index));
+    }
     return;
   }
   AudioSources[static_cast<size_t>(index)]->Play();

@@ -238,24 +238,49 @@ engine::Sequence MatchController::BallBottomExitSequence(bool isHomeSide, Vec3 e
   if (ballObject_) ballObject_->JustCollide = false;
 }
 
-engine::Sequence MatchController::CelebrationInit(bool /*isTesting*/) {
-  // Needs the tournament's winner and the kit customisation, which come with the
-  // tournament; until then the ceremony only stands the sides on their points.
+engine::Sequence MatchController::CelebrationInit(bool isTesting) {
+  // Who won and how the sides are dressed come with the tournament and the kits; the
+  // staging below is the ceremony itself.
+  (void)isTesting;
+  if (gameController && !gameController->playerGenerated) {
+    gameController->GenerateFootballerModels();
+    co_await engine::Wait{0.1f};
+  }
+  for (int i = 0; i < kRosterSize; ++i) {
+    if (HomeTeamPlayers[static_cast<size_t>(i)]) HomeTeamPlayers[static_cast<size_t>(i)]->gameObject->SetActive(true);
+    if (AwayTeamPlayers[static_cast<size_t>(i)]) AwayTeamPlayers[static_cast<size_t>(i)]->gameObject->SetActive(true);
+  }
+  if (gameController && gameController->cameraSmoothFollow) gameController->cameraSmoothFollow->positionID = 1;
+  if (CelebrationScenaryObject) CelebrationScenaryObject->SetActive(true);
+  static constexpr int kCelebrations[] = {2, 4, 3, 5, 4, 2, 3, 5, 2, 4, 5, 2, 4, 3, 5};
   for (int i = 0; i < kRosterSize; ++i) {
     PlayerController* h = HomeTeamPlayers[static_cast<size_t>(i)];
     engine::Transform* stand = CelebrationTransform[static_cast<size_t>(i)];
-    if (h && stand) {
-      h->gameObject->SetActive(true);
-      h->IsCelebrating = true;
-      h->transform->SetPosition(stand->position());
-    }
-    PlayerController* a = AwayTeamPlayers[static_cast<size_t>(i)];
-    if (a && static_cast<size_t>(i) < PerfiladosTransform.size() && PerfiladosTransform[static_cast<size_t>(i)]) {
-      a->gameObject->SetActive(true);
-      a->transform->SetPosition(PerfiladosTransform[static_cast<size_t>(i)]->position());
-    }
+    if (!h || !stand) continue;
+    h->IsCelebrating = true;
+    h->transform->SetPosition(stand->position());
+    if (engine::Animator* body = Body(h)) body->transform->SetRotation(stand->rotation());
+    Untrigger(h, "idle");
+    Untrigger(h, "goalkeeper-idle");
+    char name[16];
+    std::snprintf(name, sizeof name, "celebrate-%d", kCelebrations[i]);
+    Trigger(h, name);
   }
-  if (CelebrationScenaryObject) CelebrationScenaryObject->SetActive(true);
+  // The captain's index is in the team record, which comes with the tournament; until
+  // then the kick-off taker lifts the trophy.
+  PlayerController* captain = HomeTeamPlayers[kKickOffTakerIndex];
+  if (captain && CelebrationTransform[11]) {
+    captain->transform->SetPosition(CelebrationTransform[11]->position());
+    if (engine::Animator* body = Body(captain)) body->transform->SetRotation(CelebrationTransform[11]->rotation());
+    char name[24];
+    std::snprintf(name, sizeof name, "levantar-taca-%d", gameController ? gameController->TrophyID : 0);
+    Trigger(captain, name);
+  }
+  for (int i = 0; i < kRosterSize; ++i) {
+    PlayerController* a = AwayTeamPlayers[static_cast<size_t>(i)];
+    if (a && static_cast<size_t>(i) < PerfiladosTransform.size() && PerfiladosTransform[static_cast<size_t>(i)])
+      a->transform->SetPosition(PerfiladosTransform[static_cast<size_t>(i)]->position());
+  }
   co_await engine::Wait{1.f};
 }
 

@@ -103,6 +103,7 @@ TEST(OpenPlayCli, RefusesBadValues) {
       {{"--user", "bot"}, "--user only applies to --open-play"},
       {{"--open-play", "-5"}, "--open-play needs seconds"},
       {{"--open-play"}, "--open-play needs a value"},
+      {{"--open-play", "30", "--seconds", "10"}, "--seconds does not apply to --open-play"},
   };
   for (const Case& c : cases) {
     Output o = Sim(c.args);
