@@ -48,7 +48,8 @@ class PhysicsWorld : public SceneSystem {
   // First collider along the ray from origin in direction dir (normalised here) within
   // maxDistance, on a layer whose bit is set in layerMask. Trigger volumes are skipped unless
   // hitTriggers; a collider that contains the origin is not hit. False and hit untouched when
-  // nothing is hit.
+  // nothing is hit. Colliders are where the last step put them (ones added since, as they
+  // are now): a transform moved after the step is seen at its new place from the next step.
   bool RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t layerMask, RaycastHit& hit,
                bool hitTriggers = false) const;
 

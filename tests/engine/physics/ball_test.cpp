@@ -245,3 +245,25 @@ TEST_F(PhysicsTest, ABodyTurnedKinematicFollowsItsTransformAndFallsAgainWhenRele
   ASSERT_TRUE(world().RayCast(stopped + Vec3(0.f, 5.f, 0.f), Vec3(0.f, -1.f, 0.f), 10.f, ~0u, hit));
   EXPECT_EQ(hit.gameObject, ball->gameObject);
 }
+
+TEST_F(PhysicsTest, AClonedBallIsABallOfItsOwn) {
+  Ground(0.f);
+  Rigidbody* original = Ball(Vec3(0.f, 2.f, 0.f), 0.6f);
+  original->mass = 0.45f;
+  original->drag = 0.1f;
+  original->gameObject->SetActive(false);
+  engine::GameObject* copy = scene.Instantiate(*original->gameObject);
+  copy->transform.SetPosition(Vec3(3.f, 2.f, 0.f));
+  copy->SetActive(true);
+  auto* body = copy->GetComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_FLOAT_EQ(body->mass, 0.45f);
+  EXPECT_FLOAT_EQ(body->drag, 0.1f);
+  EXPECT_TRUE(body->continuousCollision);
+  Step(10);
+  EXPECT_TRUE(body->isSimulated());
+  EXPECT_FALSE(original->isSimulated());
+  EXPECT_LT(copy->transform.position().y, 2.f);
+  EXPECT_EQ(original->transform->position(), Vec3(0.f, 2.f, 0.f));
+  EXPECT_NEAR(copy->transform.position().x, 3.f, 1e-4f);
+}
