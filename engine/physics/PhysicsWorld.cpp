@@ -514,8 +514,7 @@ struct PhysicsWorld::Impl {
   // Colliders added since the last step are looked at again before a query, so a shape set
   // up right after AddComponent is what a ray cast made in the same frame sees.
   void RefreshFresh() {
-    if (!anyFresh) return;
-    anyFresh = false;
+    if (!anyFresh) return;  // stays set until the step: they may be changed again meanwhile
     for (size_t i = 0; i < bodies.size(); ++i) {
       Body& b = bodies[i];
       if (!b.id || !b.fresh) continue;
