@@ -267,3 +267,28 @@ TEST_F(PhysicsTest, AClonedBallIsABallOfItsOwn) {
   EXPECT_EQ(original->transform->position(), Vec3(0.f, 2.f, 0.f));
   EXPECT_NEAR(copy->transform.position().x, 3.f, 1e-4f);
 }
+
+TEST_F(PhysicsTest, AFastGroundPassRunsFreelyAlongTheTurfAndIntoAPost) {
+  // The swept test must not snag on the ground the ball rolls over.
+  Ground(0.f, 0.6f);
+  engine::GameObject* postObj = Object("post", Vec3(20.f, 1.22f, 0.f));
+  auto* post = postObj->AddComponent<engine::CylinderCollider>();
+  post->radius = 0.06f;
+  post->height = 2.44f;
+  ContactLog* postLog = Log(postObj);
+  Rigidbody* ball = Ball(Vec3(0.f, kBallRadius, 0.f), 0.3f);
+  Step();
+  ball->SetVelocity(Vec3(30.f, 0.f, 0.f));
+  ball->SetAngularVelocity(Vec3(0.f, 0.f, -30.f / kBallRadius));  // rolling, not sliding
+  float highest = 0.f;
+  for (int i = 0; i < 25; ++i) {
+    Step();
+    highest = std::max(highest, ball->transform->position().y);
+  }
+  EXPECT_GT(ball->transform->position().x, 12.f);
+  EXPECT_LT(highest, kBallRadius + 0.02f);
+  Step(25);
+  EXPECT_EQ(postLog->Count("Hit:ball"), 1);
+  EXPECT_LT(ball->transform->position().x, 20.f);
+  EXPECT_LT(ball->velocity().x, 0.f);
+}
