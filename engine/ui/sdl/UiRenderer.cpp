@@ -1,0 +1,332 @@
+#include "engine/ui/sdl/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDisabledShade = 0.55f;   // greyed-out buttons
+constexpr size_t kMaxCachedTexts = 384;   // rendered strings kept between frames
+constexpr float kMinFontPx = 6.f;
+
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+uniform vec2 uScreen;
+out vec2 vUV;
+void main() {
+  vUV = aUV;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+})";
+
+const char* kFragment = R"(
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor * texture(uTex, vUV); })";
+
+const char* kFontRegular[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+};
+const char* kFontBold[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+};
+
+GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("interface shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
+
+uint64_t TextKey(std::string_view text, int px, bool bold) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) h = Mix(h, static_cast<unsigned char>(c));
+  h = Mix(h, static_cast<uint64_t>(px));
+  return Mix(h, bold ? 1 : 0);
+}
+
+struct GpuText {
+  GLuint tex = 0;
+  int w = 0, h = 0;
+  long lastUsed = 0;
+};
+
+struct GpuImage {
+  GLuint tex = 0;
+  uint64_t version = 0;
+};
+
+}  // namespace
+
+struct UiRenderer::Impl {
+  bool gles = false;
+  GLuint program = 0, vao = 0, vbo = 0, white = 0;
+  GLint uScreen = -1, uColor = -1, uTex = -1;
+  std::unordered_map<int, TTF_Font*> regular, bold;  // by pixel size, opened on first use
+  std::unordered_map<uint64_t, GpuText> texts;
+  std::unordered_map<const Texture*, GpuImage> images;
+  bool ttfStarted = false;
+  bool fontMissing = false;
+  long frame = 0;
+  int drawCalls = 0;
+
+  TTF_Font* Font(int px, bool isBold) {
+    auto& cache = isBold ? bold : regular;
+    if (auto it = cache.find(px); it != cache.end()) return it->second;
+    TTF_Font* f = nullptr;
+    for (const char* path : isBold ? kFontBold : kFontRegular)
+      if ((f = TTF_OpenFont(path, px))) break;
+    if (!f && !fontMissing) {
+      fontMissing = true;
+      Log::Write("ui: no DejaVu Sans font found; interface texts are not drawn");
+    }
+    cache[px] = f;
+    return f;
+  }
+
+  const GpuText* TextTexture(const Text& t, int px) {
+    uint64_t key = TextKey(t.text, px, t.bold);
+    if (auto it = texts.find(key); it != texts.end()) {
+      it->second.lastUsed = frame;
+      return &it->second;
+    }
+    TTF_Font* f = Font(px, t.bold);
+    if (!f) return nullptr;
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, 0);
+    if (!s) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return nullptr;
+    if (texts.size() >= kMaxCachedTexts) Evict();
+    GpuText g;
+    g.w = rgba->w;
+    g.h = rgba->h;
+    g.lastUsed = frame;
+    glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Rows may be padded; upload row by row through a tight copy when they are.
+    if (rgba->pitch == rgba->w * 4) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.w, g.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    } else {
+      std::string tight(static_cast<size_t>(g.w * g.h * 4), '\0');
+      for (int y = 0; y < g.h; ++y)
+        std::memcpy(&tight[static_cast<size_t>(y * g.w * 4)], static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(g.w * 4));
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.w, g.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, tight.data());
+    }
+    SDL_FreeSurface(rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return &(texts[key] = g);
+  }
+
+  // Drops the strings not drawn for the longest time (the clock leaves a trail of them).
+  void Evict() {
+    long cutoff = frame - 2;
+    for (auto it = texts.begin(); it != texts.end();) {
+      if (it->second.lastUsed < cutoff) {
+        glDeleteTextures(1, &it->second.tex);
+        it = texts.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  GLuint ImageTexture(const Image& img) {
+    TexturePtr tex = img.texture;
+    if (!tex && !img.sprite.empty()) tex = TextureLibrary::Find(img.sprite);
+    if (!tex || tex->width() <= 0 || tex->height() <= 0) return white;
+    GpuImage& g = images[tex.get()];
+    if (!g.tex) glGenTextures(1, &g.tex);
+    if (g.version != tex->version()) {
+      glBindTexture(GL_TEXTURE_2D, g.tex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   tex->pixels().data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      g.version = tex->version();
+    }
+    return g.tex;
+  }
+
+  void Quad(Rect r, float u0, float u1, GLuint tex, Vec4 color) {
+    const float v[6][4] = {{r.min.x, r.min.y, u0, 0.f}, {r.max.x, r.min.y, u1, 0.f}, {r.max.x, r.max.y, u1, 1.f},
+                           {r.min.x, r.min.y, u0, 0.f}, {r.max.x, r.max.y, u1, 1.f}, {r.min.x, r.max.y, u0, 1.f}};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glUniform4f(uColor, color.x, color.y, color.z, color.w);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++drawCalls;
+  }
+};
+
+UiRenderer::UiRenderer() : impl_(std::make_unique<Impl>()) {}
+UiRenderer::~UiRenderer() { Shutdown(); }
+
+bool UiRenderer::Init(bool gles, std::string& error) {
+  Impl& m = *impl_;
+  m.gles = gles;
+  std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
+  GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertex, error);
+  if (!vs) return false;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  m.program = glCreateProgram();
+  glAttachShader(m.program, vs);
+  glAttachShader(m.program, fs);
+  glLinkProgram(m.program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(m.program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetProgramInfoLog(m.program, sizeof log, nullptr, log);
+    error = std::string("interface shader link: ") + log;
+    return false;
+  }
+  m.uScreen = glGetUniformLocation(m.program, "uScreen");
+  m.uColor = glGetUniformLocation(m.program, "uColor");
+  m.uTex = glGetUniformLocation(m.program, "uTex");
+
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
+
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &m.white);
+  glBindTexture(GL_TEXTURE_2D, m.white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  if (!TTF_WasInit()) {
+    if (TTF_Init() == 0) m.ttfStarted = true;
+    else Log::Write(std::string("ui: text rendering unavailable: ") + TTF_GetError());
+  }
+  return true;
+}
+
+void UiRenderer::Shutdown() {
+  if (!impl_) return;
+  Impl& m = *impl_;
+  for (auto& [k, t] : m.texts) glDeleteTextures(1, &t.tex);
+  for (auto& [k, g] : m.images) glDeleteTextures(1, &g.tex);
+  m.texts.clear();
+  m.images.clear();
+  for (auto* cache : {&m.regular, &m.bold}) {
+    for (auto& [px, f] : *cache)
+      if (f) TTF_CloseFont(f);
+    cache->clear();
+  }
+  if (m.program) glDeleteProgram(m.program);
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  if (m.white) glDeleteTextures(1, &m.white);
+  m.program = m.vbo = m.vao = m.white = 0;
+  if (m.ttfStarted) {
+    TTF_Quit();
+    m.ttfStarted = false;
+  }
+}
+
+bool UiRenderer::fontMissing() const { return impl_->fontMissing; }
+int UiRenderer::drawCalls() const { return impl_->drawCalls; }
+
+void UiRenderer::Render(const UiDrawList& list, int widthPx, int heightPx) {
+  Impl& m = *impl_;
+  m.drawCalls = 0;
+  ++m.frame;
+  if (!m.program || widthPx <= 0 || heightPx <= 0) return;
+  glViewport(0, 0, widthPx, heightPx);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(m.program);
+  glUniform2f(m.uScreen, static_cast<float>(widthPx), static_cast<float>(heightPx));
+  glUniform1i(m.uTex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+
+  for (const UiDrawItem& item : list.items()) {
+    Vec4 color = item.color;
+    if (item.disabled) color = Vec4(Vec3(color) * kDisabledShade, color.w);
+    if (item.kind == UiDrawItem::Kind::Image && item.image) {
+      float u0 = item.mirroredX ? 1.f : 0.f;
+      m.Quad(item.rect, u0, 1.f - u0, m.ImageTexture(*item.image), color);
+      continue;
+    }
+    if (item.kind != UiDrawItem::Kind::Text || !item.text || !m.ttfStarted) continue;
+    int px = static_cast<int>(std::lround(std::max(item.fontSizePx, kMinFontPx)));
+    const GpuText* g = m.TextTexture(*item.text, px);
+    if (!g || g->w <= 0 || g->h <= 0) continue;
+    // Shrink to fit the rectangle, then place by the alignment.
+    float fit = std::min({1.f, item.rect.width() / static_cast<float>(g->w), item.rect.height() / static_cast<float>(g->h)});
+    if (item.rect.width() <= 0.f || item.rect.height() <= 0.f) fit = 1.f;
+    Vec2 size(static_cast<float>(g->w) * fit, static_cast<float>(g->h) * fit);
+    int a = static_cast<int>(item.text->alignment);
+    float fx = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
+    float fy = static_cast<float>(a / 3) * 0.5f;  // top, middle, bottom (pixels run down)
+    Vec2 min(item.rect.min.x + (item.rect.width() - size.x) * fx, item.rect.min.y + (item.rect.height() - size.y) * fy);
+    m.Quad(Rect{min, min + size}, 0.f, 1.f, g->tex, color);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace engine

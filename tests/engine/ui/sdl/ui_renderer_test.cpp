@@ -1,0 +1,137 @@
+// The interface drawn for real into an offscreen GL window: colours land in the right
+// pixels, greyed-out buttons are darker, texts leave ink, fades blend.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/sdl/UiRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class UiRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowOptions o;
+    o.width = 640;
+    o.height = 360;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    if (!window.Open(o, error)) GTEST_SKIP() << "no GL window here: " << error;
+    window.DrawableSize(w, h);
+    ASSERT_TRUE(ui.Init(window.isGles(), error)) << error;
+    Time::Reset();
+    scene.Build();
+    root = scene.CreateObject("Canvas");
+    canvas = root->AddComponent<Canvas>();
+    canvas->SetScreenSize(w, h);
+  }
+  void TearDown() override { ui.Shutdown(); }
+
+  GameObject* Box(const char* name, GameObject* parent, Vec2 center, Vec2 size, Vec4 color) {
+    GameObject* o = scene.CreateObject(name, parent ? parent : root);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = Vec2(0.f);
+    rt->SetAnchoredPosition(center);
+    rt->sizeDelta = size;
+    o->AddComponent<Image>()->color = color;
+    return o;
+  }
+  void Draw() {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BuildUiDrawList(*canvas, list);
+    ui.Render(list, w, h);
+    pixels.assign(static_cast<size_t>(w * h * 4), 0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  }
+  // At a canvas point (bottom-left origin, as GL reads rows).
+  Rgb At(Vec2 canvasPoint) const {
+    Vec2 px = canvasPoint * canvas->scaleFactor();
+    size_t i = (static_cast<size_t>(px.y) * static_cast<size_t>(w) + static_cast<size_t>(px.x)) * 4;
+    return {pixels[i], pixels[i + 1], pixels[i + 2]};
+  }
+
+  Window window;
+  UiRenderer ui;
+  Scene scene;
+  GameObject* root = nullptr;
+  Canvas* canvas = nullptr;
+  UiDrawList list;
+  std::vector<unsigned char> pixels;
+  int w = 0, h = 0;
+};
+
+}  // namespace
+
+TEST_F(UiRendererTest, ImagesLandWhereTheLayoutPutsThemAndGreyedButtonsAreDarker) {
+  Box("Red", nullptr, {320.f, 360.f}, {200.f, 120.f}, {1.f, 0.f, 0.f, 1.f});
+  GameObject* grey = Box("Greyed", nullptr, {960.f, 360.f}, {200.f, 120.f}, {1.f, 1.f, 1.f, 1.f});
+  grey->AddComponent<Button>()->interactable = false;
+  GameObject* half = Box("Half", nullptr, {640.f, 600.f}, {200.f, 80.f}, {0.f, 1.f, 0.f, 0.5f});
+  (void)half;
+  Draw();
+  Rgb red = At({320.f, 360.f});
+  EXPECT_GT(red.r, 240);
+  EXPECT_LT(red.g, 10);
+  Rgb outside = At({320.f, 200.f});
+  EXPECT_LT(outside.r, 10) << "nothing drawn outside the rectangle";
+  Rgb g = At({960.f, 360.f});
+  EXPECT_NEAR(g.r, 140, 6);
+  EXPECT_NEAR(g.g, 140, 6);
+  Rgb blend = At({640.f, 600.f});
+  EXPECT_NEAR(blend.g, 128, 6) << "half alpha over black";
+}
+
+TEST_F(UiRendererTest, TextsLeaveInkInsideTheirRectangleAndFadeWithTheirPanel) {
+  GameObject* panel = Box("Panel", nullptr, {640.f, 360.f}, {600.f, 200.f}, {0.f, 0.f, 0.f, 0.f});
+  auto* anim = panel->AddComponent<PanelAnimator>();
+  GameObject* label = scene.CreateObject("Label", panel);
+  auto* rt = label->AddComponent<RectTransform>();
+  rt->anchorMin = Vec2(0.f);
+  rt->anchorMax = Vec2(1.f);
+  rt->sizeDelta = Vec2(0.f);
+  auto* text = label->AddComponent<Text>();
+  text->text = "MATCHDAY 88";
+  text->fontSize = 80.f;
+  text->bold = true;
+  Draw();
+  if (ui.fontMissing()) GTEST_SKIP() << "no DejaVu font on this machine";
+  auto ink = [&] {
+    int lit = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        unsigned char v = pixels[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+        Vec2 c = Vec2(static_cast<float>(x), static_cast<float>(y)) / canvas->scaleFactor();
+        bool inRect = c.x >= 340.f && c.x <= 940.f && c.y >= 260.f && c.y <= 460.f;
+        if (v > 128) (inRect ? lit : outside)++;
+      }
+    EXPECT_EQ(outside, 0);
+    return lit;
+  };
+  int full = ink();
+  EXPECT_GT(full, 200);
+  anim->SnapTo(false);
+  Draw();
+  EXPECT_EQ(ink(), 0) << "a hidden panel's text is not drawn";
+}
