@@ -3,8 +3,11 @@
 // PlayerControllerBall.cpp, goalkeeping in PlayerControllerGoalkeeper.cpp.
 #include "game/players/PlayerController.h"
 
+#include <string>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -94,6 +97,30 @@ void PlayerController::OnEnable() {
 
   // No false run measured on the first frame after an activation.
   PlayerLastPosition = transform->position();
+  ReportMissingSceneData();
+}
+
+// Missing scene references are authoring errors; say which once, then carry on with the
+// guards that keep a footballer without them standing rather than crashing.
+void PlayerController::ReportMissingSceneData() {
+  if (reportedMissing_) return;
+  std::string missing;
+  auto need = [&](bool present, const char* what) {
+    if (present) return;
+    if (!missing.empty()) missing += ", ";
+    missing += what;
+  };
+  need(matchController != nullptr, "match controller");
+  need(ballRigidBody != nullptr && ballCollider != nullptr, "ball body and collider");
+  need(playerAnimator != nullptr, "body model animator");
+  need(InitialPosition && AttackPosition && DefensePosition, "position markers");
+  bool highlights = true;
+  for (engine::GameObject* o : ParticleHighlightObjects) highlights = highlights && o;
+  need(highlights, "four highlight markers");
+  need(!IsGoalkeeper || GoalkeeperBallParent, "ball point (layer 24)");
+  if (missing.empty()) return;
+  reportedMissing_ = true;
+  engine::Log::Write("Footballer " + gameObject->name + " is missing scene data: " + missing);
 }
 
 void PlayerController::OnDisable() { ReleaseHeldBall(); }

@@ -206,10 +206,12 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void HandleBodyContact(PlayerController& otherPlayer);
   bool IsBall(const engine::Collider& c) const;
   bool BallHeldByOther() const;
+  void ReportMissingSceneData();
 
   engine::Transform* body_ = nullptr;  // cached body model transform
   float labelSize_ = 1.f;              // authored size of the name label when shown
   bool holding_ = false;               // GoalkeeperDefendSequence is running
+  bool reportedMissing_ = false;       // missing scene data logged once
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PlayersFixture.h"
+#include "engine/core/Log.h"
 
 namespace players_test {
 namespace {
@@ -389,6 +390,28 @@ TEST_F(Movement, BallPredictionLooksFurtherAheadFromFurtherAway) {
     EXPECT_NEAR(p->BallFuturePosition.x, expected, 0.35f) << gap;
     EXPECT_NEAR(p->BallFuturePosition.z, 0.f, 1e-4f);
   }
+}
+
+}  // namespace
+}  // namespace players_test
+
+namespace players_test {
+namespace {
+
+TEST_F(PlayersFixture, FootballerWithoutMarkersSaysSoAndStandsSafely) {
+  engine::Log::Capture log;
+  PlayerController* p = home[8];
+  p->gameObject->SetActive(false);
+  p->InitialPosition = nullptr;
+  p->DefensePosition = nullptr;
+  p->gameObject->SetActive(true);
+  EXPECT_TRUE(log.Contains("Home8 is missing scene data: position markers"));
+  StartPlay(true);
+  mc->IsHomeBall = false;
+  p->ResetPlayer();
+  engine::Time::deltaTime = 0.01f;
+  p->Update();
+  EXPECT_TRUE(std::isfinite(p->Position().x));
 }
 
 }  // namespace
