@@ -1,5 +1,6 @@
 #include "apps/matchday/Dresser.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/animation/Animator.h"
@@ -83,6 +84,7 @@ engine::StadiumLayout LayoutFromData(const game::StadiumData& d) {
   s.goalDepth = d.awayGoal.depth;
   s.postRadius = d.awayGoal.postRadius;
   s.penaltySpotDistance = std::abs(std::abs(d.homeGoal.lineX) - std::abs(d.penaltySpot.x));
+  s.standGap = d.standsMargin + 0.5f;  // the crowd sits just behind the walls that stop the ball
   return s;
 }
 
@@ -187,13 +189,17 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
 
   // Stadium: the builder's placeholders step aside for the full stadium.
   game::StadiumLoad load = game::LoadStadium(game::AssetDir() + "/stadium.json");
-  if (GameObject* placeholder = scene.Find("Stadium")) {
-    std::vector<MeshRenderer*> rs;
-    placeholder->GetComponentsInChildren<MeshRenderer>(rs, true);
-    for (MeshRenderer* r : rs) r->SetEnabled(false);
-    std::vector<engine::Light*> ls;
-    placeholder->GetComponentsInChildren<engine::Light>(ls, true);
-    for (engine::Light* l : ls) l->SetEnabled(false);
+  // The builder's plain shapes for the pitch, goal frames, nets and stand walls keep
+  // their colliders and behaviour; only their renderers give way. Props such as the
+  // celebration podium keep theirs.
+  static constexpr std::string_view kPlaceholders[] = {"grass", "line", "frame", "net", "stand"};
+  for (const auto& obj : scene.objects()) {
+    auto* r = obj->GetComponent<MeshRenderer>();
+    if (!r || obj->name == "Podium") continue;
+    MaterialPtr m = r->sharedMaterial();
+    if (m && std::find(std::begin(kPlaceholders), std::end(kPlaceholders), m->name) != std::end(kPlaceholders))
+      r->SetEnabled(false);
+    if (auto* l = obj->GetComponent<engine::Light>()) l->SetEnabled(false);
   }
   GameObject* looksRoot = engine::BuildStadium(scene, LayoutFromData(load.data));
   looksRoot->name = "StadiumLooks";

@@ -24,12 +24,17 @@
 #include "engine/render/TeamLook.h"
 #include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/UiDrawList.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
+#endif
+#if MATCHDAY_HAS_ENGINE_UI_SDL
+#include "engine/ui/sdl/UiRenderer.h"
 #endif
 
 namespace {
@@ -135,6 +140,12 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return kExitFailed;
   }
+#if MATCHDAY_HAS_ENGINE_UI_SDL
+  // The interface's own renderer; without it the 3D renderer's simple overlay draws it.
+  engine::UiRenderer uiRenderer;
+  bool uiReady = uiRenderer.Init(window.isGles(), error);
+  if (!uiReady) engine::Log::Write("matchday: interface renderer: " + error);
+#endif
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
   engine::SdlAudioBackend audio;
   if (audio.Open()) engine::AudioBackend::Attach(&audio);
@@ -183,15 +194,44 @@ int main(int argc, char** argv) {
   ResolutionGovernor governor;
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
+  engine::UiDrawList uiList;
+  int canvasW = 0, canvasH = 0;
+  engine::Canvas* canvas = nullptr;
+  // Window coordinates of mouse and touch events to drawable pixels (high-DPI screens).
+  auto toPixels = [&](float x, float y) {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window.handle(), &ww, &wh);
+    window.DrawableSize(dw, dh);
+    return engine::Vec2(ww > 0 ? x * dw / ww : x, wh > 0 ? y * dh / wh : y);
+  };
   bool running = true;
   int exitCode = kExitOk;
   const double loopStart = Since(launch);
   long frames = 0;
 
   while (running) {
+    canvas = scene.FindComponent<engine::Canvas>();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
+      if (canvas) {
+        // Mouse is pointer 0; fingers 1..9 (the canvas tracks up to ten at once).
+        int dw = 0, dh = 0;
+        window.DrawableSize(dw, dh);
+        if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+          canvas->PointerDown(0, toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+        if (ev.type == SDL_MOUSEMOTION && ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK))
+          canvas->PointerMove(0, toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        if (ev.type == SDL_MOUSEBUTTONUP && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+          canvas->PointerUp(0, toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+        if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
+          int id = 1 + static_cast<int>(static_cast<unsigned long long>(ev.tfinger.fingerId) % (engine::Canvas::kMaxPointers - 1));
+          engine::Vec2 at(ev.tfinger.x * dw, ev.tfinger.y * dh);
+          if (ev.type == SDL_FINGERDOWN) canvas->PointerDown(id, at);
+          else if (ev.type == SDL_FINGERMOTION) canvas->PointerMove(id, at);
+          else canvas->PointerUp(id, at);
+        }
+      }
       if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
         bool down = ev.type == SDL_KEYDOWN;
         SDL_Keycode k = ev.key.keysym.sym;
@@ -216,6 +256,20 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
+    if ((canvas = scene.FindComponent<engine::Canvas>()) != nullptr) {
+      if (w != canvasW || h != canvasH) {
+        canvas->SetScreenSize(w, h);
+        canvasW = w;
+        canvasH = h;
+      }
+      engine::BuildUiDrawList(*canvas, uiList);
+#if MATCHDAY_HAS_ENGINE_UI_SDL
+      if (uiReady) uiRenderer.Render(uiList, w, h);
+      else renderer.RenderUi(uiList, w, h);
+#else
+      renderer.RenderUi(uiList, w, h);
+#endif
+    }
     double now = Since(launch);
     for (matchday::Screenshot& s : opt.screenshots) {
       if (s.done || now < s.at) continue;
@@ -251,6 +305,9 @@ int main(int argc, char** argv) {
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
   engine::AudioBackend::Attach(nullptr);
   audio.Close();
+#endif
+#if MATCHDAY_HAS_ENGINE_UI_SDL
+  uiRenderer.Shutdown();
 #endif
   renderer.Shutdown();
   window.Close();

@@ -15,7 +15,6 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLineY = 0.012f;      // markings just above the grass
 constexpr float kStripePair = 10.4f;  // length of a light + dark mown stripe pair
 constexpr float kBoardGap = 4.f;      // boards stand this far outside the lines
-constexpr float kStandGap = 9.f;      // first crowd row this far outside the lines
 
 GameObject* Add(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats,
                 Vec3 pos = Vec3(0.f)) {
@@ -332,7 +331,7 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
 
   // Grass: stripes across the length, then a darker surround out to the stands.
   auto grass = MakeMaterial("grass", Vec4(1.f), texgen::GrassStripes());
-  float gx = L + kStandGap, gz = W + kStandGap;
+  float gx = L + s.standGap, gz = W + s.standGap;
   // Stripes aligned so the halfway line falls between two stripes.
   auto pitchMesh = meshes::Plane({2 * gx, 2 * gz}, {2 * gx / kStripePair, 2 * gz / kStripePair});
   for (Vertex& v : pitchMesh->vertices) v.uv.x = v.position.x / kStripePair + 0.5f;
@@ -400,7 +399,7 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   auto crowd2 = MakeMaterial("crowd", Vec4(1.f), texgen::Crowd(11));
   auto concrete = MakeMaterial("concrete", Vec4(0.55f, 0.56f, 0.6f, 1.f));
   auto roofMat = MakeMaterial("roof", Vec4(0.75f, 0.77f, 0.82f, 1.f));
-  float sz = W + kStandGap, sx = L + kStandGap;
+  float sz = W + s.standGap, sx = L + s.standGap;
   // The side stands run on past the ends to close the corners.
   BuildStand(scene, root, {0, 0, sz}, {1, 0, 0}, {0, 0, -1}, 2 * sx + 40.f, crowd, concrete, roofMat);
   BuildStand(scene, root, {0, 0, -sz}, {1, 0, 0}, {0, 0, 1}, 2 * sx + 40.f, crowd2, concrete, roofMat);

@@ -19,6 +19,7 @@ struct StadiumLayout {
   float goalDepth = 2.4f;
   float postRadius = 0.12f;
   float penaltySpotDistance = 11.f;  // from the goal line
+  float standGap = 9.f;              // first crowd row this far outside the lines
   std::vector<std::string> boardTexts{"MATCHDAY", "GOAL!", "KICK OFF", "FOOTBALL CUP", "WORLD CUP"};
 };
 

@@ -24,6 +24,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/sdl/GLRenderer.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDrawList.h"
 
 namespace engine {
 namespace {
@@ -286,6 +289,7 @@ struct GLRenderer::Impl {
   }
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
+  std::string keyScratch;  // text cache key, reused
   bool ttfStarted = false;
 
   struct Posed {
@@ -383,9 +387,14 @@ struct GLRenderer::Impl {
     return p.bones.data();
   }
 
-  const TextTexture* TextFor(const TextMesh& t) {
-    if (!font || t.text.empty()) return nullptr;
-    auto it = texts.find(t.text);
+  const TextTexture* TextFor(const TextMesh& t) { return TextFor(t.text, t.bold, 0); }
+  // `wrapPx` > 0 breaks lines at that width (and at '\n'); the key keeps variants apart.
+  const TextTexture* TextFor(const std::string& text, bool bold, int wrapPx) {
+    if (!font || text.empty()) return nullptr;
+    keyScratch.assign(text);
+    keyScratch.push_back(bold ? '\x01' : '\x02');
+    keyScratch.append(std::to_string(wrapPx));
+    auto it = texts.find(keyScratch);
     if (it == texts.end()) {
       // Labels change rarely (a footballer's name at dressing), so a string's texture is
       // made once and kept; old ones are dropped when the cache grows large.
@@ -394,7 +403,10 @@ struct GLRenderer::Impl {
         texts.clear();
       }
       SDL_Color white{255, 255, 255, 255};
-      SDL_Surface* s = TTF_RenderUTF8_Blended(font, t.text.c_str(), white);
+      TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+      bool multiLine = wrapPx > 0 || text.find('\n') != std::string::npos;
+      SDL_Surface* s = multiLine ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapPx)))
+                                 : TTF_RenderUTF8_Blended(font, text.c_str(), white);
       if (!s) return nullptr;
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
       SDL_FreeSurface(s);
@@ -416,7 +428,7 @@ struct GLRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      it = texts.emplace(t.text, tt).first;
+      it = texts.emplace(keyScratch, tt).first;
     }
     it->second.lastUsed = frame;
     return &it->second;
@@ -834,6 +846,100 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glBlitFramebuffer(0, 0, drawW, drawH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
+}
+
+void GLRenderer::RenderUi(const UiDrawList& list, int width, int height) {
+  Impl& m = *impl_;
+  if (list.items().empty() || width <= 0 || height <= 0 || !m.main.id) return;
+  constexpr float kFontPx = 48.f;  // size the font is opened at
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const Program& p = m.main;
+  glUseProgram(p.id);
+  Mat4 ortho = glm::ortho(0.f, static_cast<float>(width), static_cast<float>(height), 0.f, -1.f, 1.f);
+  Mat4 identity(1.f);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+  glUniform1i(p.skinned, 0);
+  glUniform1i(p.lit, 0);
+  glUniform1i(p.receiveShadow, 0);
+  glUniform1f(p.specular, 0.f);
+  Vec4 st(1, 1, 0, 0);
+  glUniform4fv(p.uvST, 1, glm::value_ptr(st));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(m.dynVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.dynVbo);
+  auto rect = [&](float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Vec4 color, GLuint tex) {
+    Vertex* v = m.dynVerts.data();
+    Vec3 n(0, 0, 1);
+    v[0] = {{x0, y0, 0}, n, {uv0.x, uv0.y}, Vec4(1.f)};
+    v[1] = {{x1, y0, 0}, n, {uv1.x, uv0.y}, Vec4(1.f)};
+    v[2] = {{x1, y1, 0}, n, {uv1.x, uv1.y}, Vec4(1.f)};
+    v[3] = v[0];
+    v[4] = v[2];
+    v[5] = {{x0, y1, 0}, n, {uv0.x, uv1.y}, Vec4(1.f)};
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(6 * sizeof(Vertex)), v);
+    glUniform4fv(p.color, 1, glm::value_ptr(color));
+    glUniform1i(p.hasTex, tex ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : m.white);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+  };
+  for (const UiDrawItem& it : list.items()) {
+    Vec4 color = it.color;
+    if (it.disabled) color = Vec4(Vec3(color) * 0.55f, color.w * 0.8f);
+    if (it.kind == UiDrawItem::Kind::Image && it.image) {
+      TexturePtr tex = it.image->texture;
+      if (!tex && !it.image->sprite.empty()) tex = TextureLibrary::Find(it.image->sprite);
+      GLuint id = tex ? m.TextureId(tex) : 0;
+      Rect r = it.rect;
+      if (tex && it.image->preserveAspect) {
+        float a = static_cast<float>(tex->width()) / std::max(1, tex->height());
+        float w = r.width(), h = r.height();
+        if (w / std::max(1.f, h) > a) w = h * a;
+        else h = w / a;
+        Vec2 c = r.center();
+        r.min = c - Vec2(w, h) * 0.5f;
+        r.max = c + Vec2(w, h) * 0.5f;
+      }
+      Vec2 uv0(it.mirroredX ? 1.f : 0.f, 0.f), uv1(it.mirroredX ? 0.f : 1.f, 1.f);
+      rect(r.min.x, r.min.y, r.max.x, r.max.y, uv0, uv1, color, id);
+    } else if (it.kind == UiDrawItem::Kind::Text && it.text && !it.text->text.empty() && it.fontSizePx > 0.f) {
+      float scale = it.fontSizePx / kFontPx;
+      int wrap = static_cast<int>(it.rect.width() / std::max(0.01f, scale));
+      bool multi = it.text->text.find('\n') != std::string::npos;
+      const TextTexture* tt = m.TextFor(it.text->text, it.text->bold, multi ? wrap : 0);
+      if (!tt) continue;
+      float w = tt->w * scale, h = tt->h * scale;
+      // Text that would overflow its box is shrunk to fit rather than spilling over.
+      float fit = std::min(1.f, std::min(it.rect.width() / std::max(1.f, w), it.rect.height() / std::max(1.f, h)));
+      w *= fit;
+      h *= fit;
+      int col = 1, row = 1;  // 0 start, 1 centre, 2 end
+      switch (it.text->alignment) {
+        case TextAlign::TopLeft: col = 0; row = 0; break;
+        case TextAlign::Top: row = 0; break;
+        case TextAlign::TopRight: col = 2; row = 0; break;
+        case TextAlign::Left: col = 0; break;
+        case TextAlign::Center: break;
+        case TextAlign::Right: col = 2; break;
+        case TextAlign::BottomLeft: col = 0; row = 2; break;
+        case TextAlign::Bottom: row = 2; break;
+        case TextAlign::BottomRight: col = 2; row = 2; break;
+      }
+      float x = col == 0 ? it.rect.min.x : col == 1 ? it.rect.center().x - w * 0.5f : it.rect.max.x - w;
+      float y = row == 0 ? it.rect.min.y : row == 1 ? it.rect.center().y - h * 0.5f : it.rect.max.y - h;
+      Vec2 uv0(it.mirroredX ? 1.f : 0.f, 0.f), uv1(it.mirroredX ? 0.f : 1.f, 1.f);
+      rect(x, y, x + w, y + h, uv0, uv1, color, tt->id);
+    }
+  }
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
 }
 
 bool GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {

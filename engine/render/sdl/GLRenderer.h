@@ -12,6 +12,7 @@
 namespace engine {
 
 class Scene;
+class UiDrawList;
 
 struct RenderStats {
   int drawCalls = 0;
@@ -30,6 +31,8 @@ class GLRenderer {
   void Shutdown();
   // One frame of the scene's main camera into the default framebuffer.
   void Render(const Scene& scene, int width, int height);
+  // The interface over the 3D view: images and texts of the draw list, in window pixels.
+  void RenderUi(const UiDrawList& list, int width, int height);
   // The last frame as RGBA rows, top row first.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   const RenderStats& stats() const { return stats_; }
