@@ -475,7 +475,8 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   return out;
 }
 
-void StartOpenPlay(MatchController& match, bool homeKicksOff) {
+void StartOpenPlay(MatchController& match, bool homeKicksOff, bool userPlaysHome) {
+  match.IsPlayerHome = userPlaysHome;
   for (int side = 0; side < 2; ++side)
     for (PlayerController* p : match.TeamPlayers(side == 0))
       if (p) p->gameObject->SetActive(true);

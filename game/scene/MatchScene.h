@@ -73,8 +73,9 @@ struct [[nodiscard]] MatchSceneBuild {
 // (the match intro activates them); their models are already built from the templates.
 MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& options = {});
 
-// What the match intro does at its end, in one step: activate both sides and the referee,
-// place the kick-off (`homeKicksOff`), hand control to the user and start open play.
-void StartOpenPlay(MatchController& match, bool homeKicksOff = true);
+// What a quick match's start and intro do, in one step: the user takes a side (home in a
+// quick match), both sides and the referee are activated, the kick-off is placed
+// (`homeKicksOff`), control goes to the user and open play starts.
+void StartOpenPlay(MatchController& match, bool homeKicksOff = true, bool userPlaysHome = true);
 
 }  // namespace game
