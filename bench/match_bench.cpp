@@ -2,6 +2,7 @@
 // referee) and heap allocations per frame, counted by replacing the global operator new.
 // Targets: at most 30 µs per frame in a Release build, zero allocations per frame.
 //   match_bench --benchmark_counters_tabular=true
+// NOUI=1 leaves the interface out of the scene (to see what the panels cost).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -74,7 +75,11 @@ void OpenPlayFrame(benchmark::State& state, game::UserPolicyKind user) {
   game::MatchEvents::Clear();
   game::MatchEvents::SetEnabled(true);
   game::MatchSceneBuild built;
-  engine::Scene scene([&](engine::Scene& s) { game::MatchSceneOptions o; o.buildInterface = std::getenv("NOUI") == nullptr; built = game::BuildMatchScene(s, o); });
+  engine::Scene scene([&](engine::Scene& s) {
+    game::MatchSceneOptions o;
+    o.buildInterface = std::getenv("NOUI") == nullptr;
+    built = game::BuildMatchScene(s, o);
+  });
   scene.Build();
   if (!built.matchController) {
     state.SkipWithError("match scene could not be built");

@@ -2,7 +2,6 @@
 // particles, footballer models from the templates).
 #include "game/flow/GameController.h"
 
-#include <cassert>
 #include <charconv>
 #include <string>
 
