@@ -206,9 +206,8 @@ TEST_F(BallContact, ComputerDribbleNeverRepeatsADirection) {
   p->ClosestOpponent = 20.f;
   mc->LastPlayerTouch = p;
   mc->IsHomeBall = false;
-  Vec3 g = glm::normalize(mc->HomeGoalTransform[0]->position() - p->Position());
   int previous = p->LastDribbleIndex;
-  EXPECT_EQ(previous, 0);
+  EXPECT_EQ(previous, 0) << "so the first dribble is never straight at the goal";
   for (int k = 0; k < 6; ++k) {
     p->BallTouches = 0;  // keep it dribbling
     PlaceBall({-0.4f, 0.3f, 0.f});
@@ -217,7 +216,6 @@ TEST_F(BallContact, ComputerDribbleNeverRepeatsADirection) {
     previous = p->LastDribbleIndex;
     EXPECT_NEAR(glm::length(ballBody->velocity()), 9.f, 1e-3f);
   }
-  (void)g;
   // Outside the pitch box every candidate is skipped: he takes index 0, straight at goal.
   Place(p, {-61.f, 1.f, 0.f});
   PlaceBall({-61.4f, 0.3f, 0.f});
