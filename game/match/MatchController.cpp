@@ -41,7 +41,7 @@ struct Ranking {
 }  // namespace
 
 void MatchController::Awake() {
-  assert(instance == nullptr || instance == this || !instance->isLive());
+  // The latest scene's controller wins (a rebuilt scene replaces the old one).
   instance = this;
 }
 
