@@ -250,7 +250,7 @@ TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
       "ChangeUniformColor", "ChangeTournamentUniformColor", "StartSecondHalf",
       "ButtonShootClick", "ButtonSpeedDribblingClick", "ButtonSpeedDribblingRelease", "ButtonPassClick",
       "ButtonPauseClick", "ButtonUnpauseClick", "ButtonPenaltyClick",
-      "SoundOnOff", "ReastartLevel", "QuitGame", "Privacy", "Rate", "More"};
+      "SoundOff", "SoundOn", "SoundOffOn", "ReastartLevel", "ExitGame", "Privacy", "Rate", "More"};
   ShippedInterface s;
   for (const auto& name : s.ui.bindings->Unbound()) EXPECT_TRUE(known.count(name)) << "unknown operation " << name;
 
@@ -361,8 +361,15 @@ TEST(ShippedInterface, NoTwoControlsOfAPanelShareATouch) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     ShippedInterface s(w, h);
     for (PanelAnimator* panel : s.gm().panelAnimators) {
-      std::vector<Button*> controls;
-      panel->gameObject->GetComponentsInChildren(controls, true);
+      std::vector<Button*> all, controls;
+      panel->gameObject->GetComponentsInChildren(all, true);
+      // Controls the layout switches off (shown in turn with another) do not count.
+      for (Button* b : all) {
+        bool shown = true;
+        for (const Transform* t = b->transform; t && t->gameObject != panel->gameObject; t = t->parent())
+          shown &= t->gameObject->activeSelf();
+        if (shown) controls.push_back(b);
+      }
       for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
           Rect a = s.RectOf(*controls[i]->gameObject);
