@@ -80,7 +80,8 @@ void MatchController::GoalScored(bool isHomeGoal) {
       ++gameController->AwayScore;
     gameController->UpdateScoreBoard();
   }
-  MatchEvents::Record(MatchEventType::Goal, isHomeGoal, RosterIndex(LastPlayerTouch));
+  MatchEvents::Record(MatchEventType::Goal, isHomeGoal, RosterIndex(LastPlayerTouch),
+                      LastPlayerTouch ? LastPlayerTouch->HomePlayer : isHomeGoal);
   StartSequence(GoalScoredSequence(isHomeGoal), "GoalScoredSequence");
 }
 

@@ -5,6 +5,10 @@
 namespace game {
 
 void MatchEvents::Record(MatchEventType type, bool homeSide, int rosterIndex) {
+  Record(type, homeSide, rosterIndex, homeSide);
+}
+
+void MatchEvents::Record(MatchEventType type, bool homeSide, int rosterIndex, bool playerHome) {
   if (!enabled_) return;
   if (type == MatchEventType::Pass) {
     ++passes_[homeSide ? 0 : 1];
@@ -22,6 +26,7 @@ void MatchEvents::Record(MatchEventType type, bool homeSide, int rosterIndex) {
   e.type = type;
   e.homeSide = homeSide;
   e.rosterIndex = static_cast<int8_t>(rosterIndex < -1 || rosterIndex > 127 ? -1 : rosterIndex);
+  e.playerHome = playerHome;
   e.time = engine::Time::time;
 }
 

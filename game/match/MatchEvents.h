@@ -27,6 +27,7 @@ struct MatchEvent {
   MatchEventType type = MatchEventType::Goal;
   bool homeSide = false;
   int8_t rosterIndex = -1;  // -1 when no footballer is named
+  bool playerHome = false;  // side of the named footballer (differs from homeSide for an own goal)
   double time = 0.0;        // scaled game seconds (engine::Time::time)
 };
 
@@ -36,6 +37,8 @@ class MatchEvents {
 
   // `rosterIndex` is the footballer's index in his side's roster, or -1.
   static void Record(MatchEventType type, bool homeSide, int rosterIndex = -1);
+  // The named footballer belongs to `playerHome`'s side (an own goal names a defender).
+  static void Record(MatchEventType type, bool homeSide, int rosterIndex, bool playerHome);
   static void Clear();
   // While disabled, Record does nothing (the game in a window need not keep a log).
   static void SetEnabled(bool on) { enabled_ = on; }

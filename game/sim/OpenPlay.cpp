@@ -200,6 +200,10 @@ OpenPlayResult RunOpenPlay(const OpenPlayOptions& options) {
     ev["time"] = std::round((e.time - start) * 1000.0) / 1000.0;
     ev["side"] = e.homeSide ? "home" : "away";
     if (e.rosterIndex >= 0) ev["player"] = e.rosterIndex;
+    if (e.type == MatchEventType::Goal && e.rosterIndex >= 0) {
+      ev["player_side"] = e.playerHome ? "home" : "away";
+      ev["own_goal"] = e.playerHome != e.homeSide;
+    }
     events.push_back(std::move(ev));
   }
   r["events"] = std::move(events);

@@ -146,6 +146,7 @@ TEST_F(Restarts, GoalCountsReplaysAndTheConcedingSideKicksOff) {
   EXPECT_FALSE(js->isEnabled());
   ASSERT_EQ(MatchEvents::CountOf(MatchEventType::Goal, true), 1);
   EXPECT_EQ(MatchEvents::At(0).rosterIndex, 3);
+  EXPECT_FALSE(MatchEvents::At(0).playerHome) << "the own goal names the away defender";
   AdvanceTo(0.5 + kSlack);
   EXPECT_EQ(camera->positionID, 99) << "replay on the defender who touched last";
   EXPECT_NEAR(engine::Distance(camera->tempPosition, Pos(A(3))), 3.5f, 1e-3f);
