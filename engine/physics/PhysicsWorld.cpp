@@ -75,6 +75,25 @@ bool MixMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
+// Runs Bullet's narrow phase, or only that of trigger pairs while triggersOnly is set.
+class PairDispatcher : public btCollisionDispatcher {
+ public:
+  explicit PairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&Near);
+  }
+  bool triggersOnly = false;
+
+ private:
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    if (static_cast<PairDispatcher&>(d).triggersOnly) {
+      auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+      auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+      if (a->hasContactResponse() && b->hasContactResponse()) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+  }
+};
+
 // Bullet empties its list of swept-contact manifolds with clear(), which frees the array, so
 // every step with a swept contact allocated anew. This keeps the array's storage.
 class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
@@ -138,7 +157,7 @@ struct PhysicsWorld::Impl {
   };
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  PairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   SteadyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -640,8 +659,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void GatherPairs() {
-    current.clear();
+  // Touching pairs of one kind from Bullet's manifolds, appended to `current`.
+  void GatherPairs(bool triggers) {
+    if (!triggers) current.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -650,6 +670,7 @@ struct PhysicsWorld::Impl {
       const Body& A = bodies[static_cast<size_t>(sa)];
       const Body& B = bodies[static_cast<size_t>(sb)];
       bool trigger = A.role == Role::Trigger || B.role == Role::Trigger;
+      if (trigger != triggers) continue;
       int best = -1;
       float deepest = trigger ? 0.f : kTouchSlop;
       for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -672,6 +693,9 @@ struct PhysicsWorld::Impl {
       pr.normalOnB = FromBt(swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
       current.push_back(pr);
     }
+  }
+
+  void SortPairs() {
     // A pair may have two manifolds (a swept one beside the ordinary one): keep the deepest.
     std::sort(current.begin(), current.end(),
               [](const Pair& x, const Pair& y) { return x.key != y.key ? x.key < y.key : x.depth < y.depth; });
@@ -746,7 +770,15 @@ struct PhysicsWorld::Impl {
     world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBack();
-    GatherPairs();
+    // Bullet finds contacts before it moves the bodies. Solid touches are the ones it just
+    // resolved; trigger overlaps are found again for the poses the game is about to see, so a
+    // report names the step on which the overlap is visible.
+    GatherPairs(false);
+    dispatcher.triggersOnly = true;
+    world.performDiscreteCollisionDetection();
+    dispatcher.triggersOnly = false;
+    GatherPairs(true);
+    SortPairs();
     MakeEvents();
     Dispatch();
   }

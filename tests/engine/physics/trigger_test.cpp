@@ -39,10 +39,17 @@ TEST_F(PhysicsTest, BallThroughAVolumeReportsBeginEachStepThenEndToBothObjects) 
   auto* zone = Volume("zone", Vec3(3.f, 1.f, 0.f), 11);
   zone->size = Vec3(1.f, 2.f, 2.f);
   ContactLog* zoneLog = Log(zone->gameObject);
+  float ballFrontAtBegin = 0.f;
+  zone->gameObject->AddComponent<OnEnterDo>()->action = [&](Collider& other) {
+    ballFrontAtBegin = other.transform->position().x + kBallRadius;
+  };
   ball->SetVelocity(Vec3(5.f, 0.f, 0.f));  // 0.1 per step: inside for about 12 steps
   Step(60);
   ExpectBeginLastEnd(*zoneLog, "ball");
   ExpectBeginLastEnd(*ballLog, "zone");
+  // Reported on the very step whose result shows the ball reaching into the volume.
+  EXPECT_GE(ballFrontAtBegin, 2.5f);
+  EXPECT_LT(ballFrontAtBegin - 0.1f, 2.5f);
   EXPECT_GE(zoneLog->Count("Stay:ball"), 8);
   EXPECT_EQ(zoneLog->entries.size(), ballLog->entries.size());
   // The volume does not push the ball.
