@@ -5,8 +5,9 @@
 // collected first, so handlers may move, enable, disable or destroy objects and start
 // sequences; a collider that leaves the world drops its pairs without further events.
 //
-// Triggers: OnTriggerEnter on the first step two volumes overlap, OnTriggerStay on every
-// later step they still do, OnTriggerExit on the first step they no longer do. A trigger
+// Triggers: OnTriggerEnter on the first step after which two volumes overlap (judged on the
+// poses the step leaves), OnTriggerStay on every later step they still do, OnTriggerExit on
+// the first step they no longer do. A trigger
 // sees dynamic and kinematic bodies and other triggers, not static solids. Solids:
 // OnCollisionEnter on the step a dynamic body first touches another solid. Both objects of a
 // pair are told, the one whose collider joined the world first before the other; pairs are

@@ -2,7 +2,9 @@
 // the world's simulation and write their pose back to the transform after each step; the
 // game moves them only by setting velocities or teleporting the transform (picked up on the
 // next step). Kinematic bodies follow their transform and push dynamic ones out of the way;
-// their velocity() is measured from how far the transform moved over the last step.
+// their velocity() is measured from how far the transform moved over the last step. A body
+// is simulated through the first solid collider on its own object; without one it only
+// measures its transform's movement.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
