@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     SDL_Quit();
     return kExitFailed;
   }
+  const double windowAt = Since(launch);
   engine::GLRenderer renderer;
   if (!renderer.Init(window.isGles(), error)) {
     std::fprintf(stderr, "matchday: renderer: %s\n", error.c_str());
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   if (audio.Open()) engine::AudioBackend::Attach(&audio);
 #endif
 
+  const double renderAt = Since(launch);
   engine::Time::Reset();
   engine::Random::Seed(opt.seedGiven ? opt.seed : static_cast<unsigned>(Clock::now().time_since_epoch().count()));
 
@@ -182,7 +184,9 @@ int main(int argc, char** argv) {
     };
     matchday::DressScene(scene, pick(hi, 0), pick(ai, 1));
   };
+  const double sceneAt = Since(launch);
   dress();
+  const double dressedAt = Since(launch);
   if (opt.autoplay && built.matchController) game::StartOpenPlay(*built.matchController);
   engine::Time::targetFrameRate = kTargetFrameRate;
 
@@ -296,7 +300,8 @@ int main(int argc, char** argv) {
     std::printf("fps: %.1f\n", run > 0 ? static_cast<double>(frames) / run : 0.0);
     std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(frameTimes, 0.5) * 1000.0,
                 Percentile(frameTimes, 0.95) * 1000.0, Percentile(frameTimes, 0.99) * 1000.0);
-    std::printf("first-frame-s: %.3f\n", firstFrameAt);
+    std::printf("first-frame-s: %.3f (window %.3f, renderer+sound %.3f, scene %.3f, dressing %.3f)\n", firstFrameAt,
+                windowAt, renderAt - windowAt, sceneAt - renderAt, dressedAt - sceneAt);
     std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");
     std::printf("draw-calls: %d triangles: %d render-scale: %.2f\n", renderer.stats().drawCalls,
                 renderer.stats().triangles, renderer.renderScale);

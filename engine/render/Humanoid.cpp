@@ -71,7 +71,7 @@ class Builder {
     Vec3 tip = Skeleton::Humanoid().tipOffset(b);
     Vec3 p0 = a + tip * t0;
     float len = glm::length(tip) * (t1 - t0);
-    auto f = meshes::Frustum(r0, r1, len, segs);
+    auto f = meshes::Frustum(r0, r1, len, segs, false);  // joints overlap: no caps needed
     if (band.y > band.x) RemapUv(*f, u0, u1, band);
     Add(*f, bone, glm::translate(Mat4(1.f), p0) * AlongY(tip));
   }
@@ -95,7 +95,7 @@ MeshPtr Body(const BodyOptions& o) {
   // --- 0: skin ---
   // Head: a slightly tall sphere, jaw a little forward.
   {
-    auto head = meshes::Sphere(0.115f, 12, 8);
+    auto head = meshes::Sphere(0.115f, 10, 7);
     Vec3 c = at(Bone::Head) + Vec3(0.f, 0.11f, 0.01f);
     b.Add(*head, Bone::Head, glm::scale(glm::translate(Mat4(1.f), c), Vec3(0.92f, 1.08f, 1.f)));
     auto nose = meshes::Box(Vec3(0.035f, 0.05f, 0.04f));
@@ -128,7 +128,7 @@ MeshPtr Body(const BodyOptions& o) {
   {
     Vec3 c = at(Bone::Head) + Vec3(0.f, 0.13f, 0.01f);
     for (float side : {-1.f, 1.f}) {
-      auto eye = meshes::Sphere(0.018f, 6, 4);
+      auto eye = meshes::Box(Vec3(0.03f, 0.024f, 0.02f));
       b.Add(*eye, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(side * 0.04f, 0.f, 0.1f)));
     }
   }
@@ -142,11 +142,11 @@ MeshPtr Body(const BodyOptions& o) {
     Vec3 waist = at(Bone::Spine) - Vec3(0.f, 0.06f, 0.f);
     Vec3 chest = at(Bone::Chest);
     Vec3 neck = at(Bone::Neck);
-    auto lower = meshes::Frustum(0.15f, 0.165f, glm::length(chest - waist), 10);
+    auto lower = meshes::Frustum(0.15f, 0.165f, glm::length(chest - waist), 10, false);
     // u 0.5 on the chest: the frustum's u = 0.25 faces +z, so shift by a quarter turn.
     RemapUv(*lower, 0.25f, 1.25f, {shirt.x + (shirt.y - shirt.x) * 0.5f, shirt.y});
     b.Add(*lower, Bone::Spine, glm::scale(glm::translate(Mat4(1.f), waist), Vec3(1.f, 1.f, 0.68f)));
-    auto upper = meshes::Frustum(0.165f, 0.2f, glm::length(neck - chest) * 0.92f, 10);
+    auto upper = meshes::Frustum(0.165f, 0.2f, glm::length(neck - chest) * 0.92f, 10, true);
     RemapUv(*upper, 0.25f, 1.25f, {shirt.x, shirt.x + (shirt.y - shirt.x) * 0.5f});
     // The frustum's v runs 1 at its base to 0 at its top: chest band top half.
     b.Add(*upper, Bone::Chest, glm::scale(glm::translate(Mat4(1.f), chest), Vec3(1.f, 1.f, 0.68f)));
@@ -169,7 +169,7 @@ MeshPtr Body(const BodyOptions& o) {
     }
   // Shorts: hips box and the upper thighs.
   {
-    auto hips = meshes::Frustum(0.16f, 0.155f, 0.16f, 10);
+    auto hips = meshes::Frustum(0.16f, 0.155f, 0.16f, 10, true);
     RemapUv(*hips, 0.f, 1.f, shorts);
     b.Add(*hips, Bone::Pelvis, glm::scale(glm::translate(Mat4(1.f), at(Bone::Pelvis) - Vec3(0.f, 0.09f, 0.f)), Vec3(1.f, 1.f, 0.7f)));
   }
@@ -229,7 +229,7 @@ MeshPtr Hair(int style) {
   Builder b(*mesh);
   Vec3 c = b.rest().at[static_cast<size_t>(BoneIndex(Bone::Head))] + Vec3(0.f, 0.11f, 0.01f);
   auto cap = [&](float grow, float yScale, float drop) {
-    auto s = meshes::Sphere(0.118f + grow, 12, 8);
+    auto s = meshes::Sphere(0.118f + grow, 10, 6);
     // Keep the upper part of the sphere (no hair over the face).
     b.Add(*s, Bone::Head, glm::scale(glm::translate(Mat4(1.f), c + Vec3(0.f, drop, -0.012f)), Vec3(0.95f, yScale, 1.f)));
   };
@@ -249,7 +249,7 @@ MeshPtr Hair(int style) {
     case 3:                                                           // curly top
       cap(0.006f, 0.9f, 0.03f);
       for (int i = 0; i < 9; ++i) {
-        auto curl = meshes::Sphere(0.04f, 6, 4);
+        auto curl = meshes::Sphere(0.04f, 5, 3);
         float a = i * 0.7f;
         b.Add(*curl, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(std::cos(a) * 0.06f, 0.1f, std::sin(a) * 0.05f - 0.01f)));
       }
@@ -271,7 +271,7 @@ MeshPtr Hair(int style) {
       break;
     }
     case 7: {                                                         // afro
-      auto s = meshes::Sphere(0.16f, 12, 8);
+      auto s = meshes::Sphere(0.16f, 10, 6);
       b.Add(*s, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(0.f, 0.06f, -0.03f)));
       break;
     }

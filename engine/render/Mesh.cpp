@@ -72,7 +72,7 @@ MeshPtr Box(Vec3 size) {
   return m;
 }
 
-MeshPtr Frustum(float r0, float r1, float length, int segments) {
+MeshPtr Frustum(float r0, float r1, float length, int segments, bool capped) {
   auto m = std::make_shared<Mesh>();
   m->name = "frustum";
   segments = segments < 3 ? 3 : segments;
@@ -90,7 +90,7 @@ MeshPtr Frustum(float r0, float r1, float length, int segments) {
     for (uint32_t k : {b, b + 1, b + 3, b, b + 3, b + 2}) m->indices.push_back(k);
   }
   // End caps.
-  for (int end = 0; end < 2; ++end) {
+  for (int end = 0; end < (capped ? 2 : 0); ++end) {
     float y = end ? length : 0.f, r = end ? r1 : r0;
     Vec3 n(0.f, end ? 1.f : -1.f, 0.f);
     auto center = static_cast<uint32_t>(m->vertices.size());

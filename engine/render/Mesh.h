@@ -63,8 +63,9 @@ namespace meshes {
 MeshPtr Box(Vec3 size);
 // Along y, from -height/2 to +height/2. `capped` adds the end discs.
 MeshPtr Cylinder(float radius, float height, int segments = 12, bool capped = true);
-// Tapered cylinder along y from y=0 (radius r0) to y=length (radius r1): limbs.
-MeshPtr Frustum(float r0, float r1, float length, int segments = 8);
+// Tapered cylinder along y from y=0 (radius r0) to y=length (radius r1): limbs. Ends
+// hidden inside a body can go without their caps.
+MeshPtr Frustum(float r0, float r1, float length, int segments = 8, bool capped = true);
 MeshPtr Sphere(float radius, int segments = 16, int rings = 10);
 // In the xz plane facing +y, size.x by size.y, UVs repeated `uvRepeat` times.
 MeshPtr Plane(Vec2 size, Vec2 uvRepeat = Vec2(1.f));

@@ -329,12 +329,30 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   sky->receiveShadows = false;
   sky->sortingOrder = -100;
 
-  // Grass: stripes across the length, then a darker surround out to the stands.
-  auto grass = MakeMaterial("grass", Vec4(1.f), texgen::GrassStripes());
+  // Grass: mown stripes across the length as coloured strips (no texture to sample: the
+  // grass covers most of the screen), then a darker surround out to the stands.
+  auto grass = MakeMaterial("grass");
   float gx = L + s.standGap, gz = W + s.standGap;
-  // Stripes aligned so the halfway line falls between two stripes.
-  auto pitchMesh = meshes::Plane({2 * gx, 2 * gz}, {2 * gx / kStripePair, 2 * gz / kStripePair});
-  for (Vertex& v : pitchMesh->vertices) v.uv.x = v.position.x / kStripePair + 0.5f;
+  auto pitchMesh = std::make_shared<Mesh>();
+  pitchMesh->name = "grass";
+  {
+    const Vec4 light(0.30f, 0.60f, 0.23f, 1.f), dark(0.23f, 0.50f, 0.18f, 1.f);
+    float half = kStripePair * 0.5f;
+    // Stripe edges fall on multiples of half a pair from the halfway line.
+    int first = static_cast<int>(std::floor(-gx / half)), last = static_cast<int>(std::ceil(gx / half));
+    for (int i = first; i < last; ++i) {
+      float x0 = std::max(-gx, i * half), x1 = std::min(gx, (i + 1) * half);
+      Vec4 c = ((i % 2) + 2) % 2 == 0 ? light : dark;
+      auto base = static_cast<uint32_t>(pitchMesh->vertices.size());
+      Vec3 up(0, 1, 0);
+      pitchMesh->vertices.push_back({{x0, 0, -gz}, up, {0, 0}, c});
+      pitchMesh->vertices.push_back({{x1, 0, -gz}, up, {1, 0}, c});
+      pitchMesh->vertices.push_back({{x1, 0, gz}, up, {1, 1}, c});
+      pitchMesh->vertices.push_back({{x0, 0, gz}, up, {0, 1}, c});
+      for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) pitchMesh->indices.push_back(base + k);
+    }
+    pitchMesh->RecalculateBounds();
+  }
   auto* pitch = Add(scene, root, "Grass", pitchMesh, {grass})->GetComponent<MeshRenderer>();
   pitch->castShadows = false;
   pitch->receiveShadows = true;
