@@ -476,16 +476,26 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
 }
 
 void StartOpenPlay(MatchController& match, bool homeKicksOff, bool userPlaysHome) {
+  constexpr int kPanelMatchControls = 17;
   match.IsPlayerHome = userPlaysHome;
+  GameController* gc = match.gameController ? match.gameController : GameController::instance;
   for (int side = 0; side < 2; ++side)
     for (PlayerController* p : match.TeamPlayers(side == 0))
       if (p) p->gameObject->SetActive(true);
-  if (GameController* gc = match.gameController ? match.gameController : GameController::instance) {
-    if (gc->RefereeParent) gc->RefereeParent->SetActive(true);
-  }
+  if (gc && gc->RefereeParent) gc->RefereeParent->SetActive(true);
   match.IsGoalkeeperBall = false;
   match.FirstShootOK = false;
   match.ResetPlayers(homeKicksOff);
+  if (gc) {
+    if (SmoothFollow* camera = gc->cameraSmoothFollow) {
+      camera->positionID = SmoothFollow::kViewFollow;
+      camera->transform->SetPosition(camera->initialPosition);
+    }
+    gc->PlaySound(kSoundCrowd);
+    gc->PlaySound(kSoundWhistleStart);
+  }
+  GUIManager* gui = match.guiManager ? match.guiManager : GUIManager::instance;
+  if (gui) gui->EnablePanel(kPanelMatchControls);
   if (engine::Joystick* js = engine::Joystick::Find(*match.scene())) {
     js->Enable();
     js->Relayout();
