@@ -94,6 +94,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Update() {
   float dt = Time::deltaTime;
   if (dt <= 0.f) return;
+  // Idle effects (the usual case during play) cost nothing per frame.
+  if (!playing_ && !anyAlive_) return;
   elapsed_ += dt;
   if (playing_) {
     int budget = std::min(burstCount, kMaxParticles);
@@ -110,6 +112,7 @@ void ParticleSystem::Update() {
     }
     if (elapsed_ >= duration) playing_ = false;
   }
+  anyAlive_ = false;
   for (Particle& p : pool_) {
     if (p.life <= 0.f) continue;
     p.age += dt;
@@ -129,6 +132,7 @@ void ParticleSystem::Update() {
       p.velocity.y -= kGravity * 0.35f * dt;
       p.velocity *= 1.f - std::min(1.f, 1.2f * dt);
     }
+    anyAlive_ = true;
     p.position += p.velocity * dt;
     if (p.position.y < 0.02f) {
       p.position.y = 0.02f;

@@ -50,6 +50,7 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
  private:
   void Emit(int count);
   std::vector<Particle> pool_;
+  bool anyAlive_ = false;  // some particle was alive after the last update
   bool playing_ = false;
   float elapsed_ = 0.f;
   float emitCarry_ = 0.f;

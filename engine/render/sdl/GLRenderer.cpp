@@ -23,6 +23,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -290,6 +291,7 @@ struct GLRenderer::Impl {
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
   std::string keyScratch;  // text cache key, reused
+  TexturePtr glow = texgen::Glow();  // round soft spark
   bool ttfStarted = false;
 
   struct Posed {
@@ -832,7 +834,8 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(n) * 6 * sizeof(Vertex)), v);
     Vec4 white(1.f);
     glUniform4fv(p.color, 1, glm::value_ptr(white));
-    glBindTexture(GL_TEXTURE_2D, m.white);
+    glUniform1i(p.hasTex, sparks ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, sparks ? m.TextureId(m.glow) : m.white);
     glDrawArrays(GL_TRIANGLES, 0, n * 6);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     ++stats_.drawCalls;
