@@ -156,12 +156,17 @@ struct PhysicsWorld::Impl {
     }
   };
 
-  btDefaultCollisionConfiguration config;
-  PairDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  SteadyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  Filter filter;
+  Filter filter;  // outlives the Bullet world that points at it
+  // Bullet's side, made afresh whenever the world runs empty (a scene rebuild), so a rebuilt
+  // scene replays exactly like the first one.
+  struct Sim {
+    btDefaultCollisionConfiguration config;
+    PairDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    SteadyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  };
+  std::unique_ptr<Sim> sim;
   uint32_t layerMatrix[kLayerCount];
   bool matrixDirty = false;
   Vec3 gravity{0.f, -9.81f, 0.f};
@@ -178,9 +183,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     for (uint32_t& row : layerMatrix) row = ~0u;
     filter.impl = this;
-    world.getPairCache()->setOverlapFilterCallback(&filter);
-    world.setGravity(ToBt(gravity));
-    world.getSolverInfo().m_numIterations = kSolverIterations;
+    MakeSim();
     gContactAddedCallback = &MixMaterials;
     bodies.reserve(64);
     rigidbodies.reserve(32);
@@ -200,6 +203,26 @@ struct PhysicsWorld::Impl {
       rb->registry_.Reset();
       rb->link_.Reset();
     }
+  }
+
+  void MakeSim() {
+    sim.reset();  // bodies are all out of it by now
+    sim = std::make_unique<Sim>();
+    sim->world.getPairCache()->setOverlapFilterCallback(&filter);
+    sim->world.setGravity(ToBt(gravity));
+    sim->world.getSolverInfo().m_numIterations = kSolverIterations;
+  }
+
+  // Called before a collider joins: an empty world starts from scratch.
+  void ResetIfEmpty() {
+    if (live != 0 || bodies.empty()) return;
+    bodies.clear();
+    freeSlots.clear();
+    previous.clear();
+    current.clear();
+    events.clear();
+    nextId = 1;
+    MakeSim();
   }
 
   static int SlotOf(const btCollisionObject* o) { return o->getUserIndex(); }
@@ -233,9 +256,9 @@ struct PhysicsWorld::Impl {
   void Withdraw(Body& b) {
     if (!b.inserted) return;
     if (btRigidBody* r = b.rigid())
-      world.removeRigidBody(r);
+      sim->world.removeRigidBody(r);
     else
-      world.removeCollisionObject(b.object.get());
+      sim->world.removeCollisionObject(b.object.get());
     b.inserted = false;
   }
 
@@ -243,9 +266,9 @@ struct PhysicsWorld::Impl {
     if (b.inserted || !b.object) return;
     constexpr int kGroup = btBroadphaseProxy::AllFilter;
     if (btRigidBody* r = b.rigid())
-      world.addRigidBody(r, kGroup, kGroup);
+      sim->world.addRigidBody(r, kGroup, kGroup);
     else
-      world.addCollisionObject(b.object.get(), kGroup, kGroup);
+      sim->world.addCollisionObject(b.object.get(), kGroup, kGroup);
     b.inserted = true;
   }
 
@@ -655,16 +678,16 @@ struct PhysicsWorld::Impl {
       b.rb->lastPosition_ = b.lastPos;
       b.rb->lastRotation_ = b.lastRot;
       // Bullet refreshes bounds at the start of a step; ray casts until then need them now.
-      world.updateSingleAabb(r);
+      sim->world.updateSingleAabb(r);
     }
   }
 
   // Touching pairs of one kind from Bullet's manifolds, appended to `current`.
   void GatherPairs(bool triggers) {
     if (!triggers) current.clear();
-    int n = dispatcher.getNumManifolds();
+    int n = sim->dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
-      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      btPersistentManifold* m = sim->dispatcher.getManifoldByIndexInternal(i);
       if (m->getNumContacts() == 0) continue;
       int sa = SlotOf(m->getBody0()), sb = SlotOf(m->getBody1());
       const Body& A = bodies[static_cast<size_t>(sa)];
@@ -767,16 +790,16 @@ struct PhysicsWorld::Impl {
 
   void Step(float dt) {
     Sync(dt);
-    world.stepSimulation(dt, 0, dt);
+    sim->world.stepSimulation(dt, 0, dt);
     ++steps;
     WriteBack();
     // Bullet finds contacts before it moves the bodies. Solid touches are the ones it just
     // resolved; trigger overlaps are found again for the poses the game is about to see, so a
     // report names the step on which the overlap is visible.
     GatherPairs(false);
-    dispatcher.triggersOnly = true;
-    world.performDiscreteCollisionDetection();
-    dispatcher.triggersOnly = false;
+    sim->dispatcher.triggersOnly = true;
+    sim->world.performDiscreteCollisionDetection();
+    sim->dispatcher.triggersOnly = false;
     GatherPairs(true);
     SortPairs();
     MakeEvents();
@@ -798,6 +821,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.link_.world == this) return;
   if (c.link_.world) c.link_.world->RemoveCollider(c);
   Impl& m = *impl_;
+  m.ResetIfEmpty();
   int slot;
   if (!m.freeSlots.empty()) {
     slot = m.freeSlots.back();
@@ -905,7 +929,7 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t la
   impl_->RefreshFresh();
   btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
-  impl_->world.rayTest(from, to, cb);
+  impl_->sim->world.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   const auto& body = impl_->bodies[static_cast<size_t>(Impl::SlotOf(cb.m_collisionObject))];
   hit.collider = body.collider;
@@ -948,7 +972,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     return;
   }
   impl_->gravity = g;
-  impl_->world.setGravity(ToBt(g));
+  impl_->sim->world.setGravity(ToBt(g));
 }
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
