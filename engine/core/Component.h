@@ -56,8 +56,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions mark the component as having no per-frame work, and the scene stops
+  // calling it: overrides must not call them.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   // Trigger volumes: begin, then every physics step while still overlapping, then exit.
@@ -91,6 +93,11 @@ class Component {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool noUpdate_ = false;      // the base Update ran: no per-frame work
+  bool noLateUpdate_ = false;
+  bool inUpdaters_ = false;    // listed in the scene's Update list
+  bool inLateUpdaters_ = false;
+  uint64_t order_ = 0;         // registration order: frame callbacks run in this order
   std::vector<std::pair<uint64_t, std::function<Sequence()>>> factories_;
 };
 

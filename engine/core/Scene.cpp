@@ -35,6 +35,8 @@ void Scene::Clear() {
     if (!c->destroyed_ && c->awoken_) c->OnDestroy();
   sequences_.StopEverything();
   components_.clear();
+  updaters_ = {};
+  lateUpdaters_ = {};
   pendingStart_.clear();
   pendingDestroy_.clear();
   roots_.clear();
@@ -67,8 +69,58 @@ void Scene::StartUp() {
   RunPendingStarts();
 }
 
-void Scene::RegisterComponent(Component* c) {
+void Scene::Track(Component* c) {
+  c->order_ = nextOrder_++;
   components_.push_back(c);
+}
+
+void Scene::ListForFrame(Component* c) {
+  auto add = [c](FrameList& list, bool& inList, bool none) {
+    if (inList || none) return;
+    inList = true;
+    if (list.iterating) {
+      list.pending.push_back(c);
+      return;
+    }
+    auto it = std::lower_bound(list.items.begin(), list.items.end(), c, ByOrder);
+    list.items.insert(it, c);
+  };
+  add(updaters_, c->inUpdaters_, c->noUpdate_);
+  add(lateUpdaters_, c->inLateUpdaters_, c->noLateUpdate_);
+}
+
+template <bool Late>
+void Scene::RunFrameList(FrameList& list) {
+  list.iterating = true;
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (!c->live_ || !c->started_) continue;
+    if constexpr (Late)
+      c->LateUpdate();
+    else
+      c->Update();
+  }
+  list.iterating = false;
+  // Drop what went idle or turned out to have no per-frame work; take in what woke up.
+  std::erase_if(list.items, [](Component* c) {
+    bool none = Late ? c->noLateUpdate_ : c->noUpdate_;
+    if (c->live_ && !none) return false;
+    (Late ? c->inLateUpdaters_ : c->inUpdaters_) = false;
+    return true;
+  });
+  for (Component* c : list.pending) {
+    bool none = Late ? c->noLateUpdate_ : c->noUpdate_;
+    if (!c->live_ || none || c->destroyed_) {
+      (Late ? c->inLateUpdaters_ : c->inUpdaters_) = false;
+      continue;
+    }
+    list.items.insert(std::lower_bound(list.items.begin(), list.items.end(), c, ByOrder), c);
+  }
+  list.pending.clear();
+}
+
+void Scene::RegisterComponent(Component* c) {
+  Track(c);
   if (!building_ && started_ && c->gameObject->activeInHierarchy()) OnBecameActive(c);
 }
 
@@ -88,6 +140,7 @@ void Scene::RefreshLive(Component* c) {
   if (live == c->live_) return;
   c->live_ = live;
   if (live) {
+    ListForFrame(c);
     c->OnEnable();
     if (!c->started_ && !c->startQueued_) {
       c->startQueued_ = true;
@@ -167,7 +220,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
   bool wasBuilding = building_;
   building_ = true;
   for (GameObject* o : made)
-    for (auto& c : o->components_) components_.push_back(c.get());
+    for (auto& c : o->components_) Track(c.get());
   building_ = wasBuilding;
   root->activeInHierarchy_ = false;
   for (GameObject* o : made) o->activeInHierarchy_ = false;
@@ -216,6 +269,10 @@ void Scene::FlushDestroyed() {
   for (size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(pendingDestroy_[i]);
   pendingDestroy_.clear();
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (FrameList* l : {&updaters_, &lateUpdaters_}) {
+    std::erase_if(l->items, [](Component* c) { return c->destroyed_; });
+    std::erase_if(l->pending, [](Component* c) { return c->destroyed_; });
+  }
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
   componentsDirty_ = false;
@@ -254,16 +311,10 @@ void Scene::Tick(float unscaledDt) {
   Time::time = frameStart + Time::deltaTime;
 
   RunPendingStarts();
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_) c->Update();
-  }
+  RunFrameList<false>(updaters_);
   sequences_.ResumeDue();
   RunPendingStarts();
-  for (size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
-    if (c->live_ && c->started_) c->LateUpdate();
-  }
+  RunFrameList<true>(lateUpdaters_);
   for (auto& s : systems_) s.second->EndFrame();
   FlushDestroyed();
   if (reloadRequested_) {

@@ -90,11 +90,23 @@ class Scene {
 
  private:
   friend class GameObject;
+  // Live components that may have per-frame work, in registration order (see
+  // Component::Update). Additions during the pass wait in `pending` until it is over.
+  struct FrameList {
+    std::vector<Component*> items;
+    std::vector<Component*> pending;
+    bool iterating = false;
+  };
+  static bool ByOrder(const Component* a, const Component* b) { return a->order_ < b->order_; }
   void Clear();
   void StartUp();
   void RunPendingStarts();
   void FlushDestroyed();
   void DestroyNow(GameObject* obj);
+  void Track(Component* c);
+  void ListForFrame(Component* c);
+  template <bool Late>
+  void RunFrameList(FrameList& list);
   GameObject* CloneRecursive(const GameObject& src, GameObject* parent, CloneMap& map,
                              std::vector<GameObject*>& made);
 
@@ -102,6 +114,9 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;
+  FrameList updaters_;
+  FrameList lateUpdaters_;
+  uint64_t nextOrder_ = 0;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;

@@ -147,3 +147,53 @@ TEST(Transform, WorldAndLocalValuesThroughTheHierarchy) {
   EXPECT_EQ(scene.Find("p")->Find("c"), c);
   EXPECT_EQ(scene.Find("nope"), nullptr);
 }
+
+namespace {
+class Quiet : public ComponentOf<Quiet> {};  // no per-frame work: dropped after one call
+}  // namespace
+
+TEST(Lifecycle, FrameOrderSurvivesReactivationAndQuietComponents) {
+  gEvents.clear();
+  Time::Reset();
+  Scene scene([](Scene& s) {
+    for (const char* n : {"a", "b", "c"}) {
+      GameObject* o = s.CreateObject(n);
+      o->AddComponent<Quiet>();
+      AddProbe(o, n);
+    }
+  });
+  scene.Build();
+  scene.Tick(0.016f);
+  scene.Find("a")->SetActive(false);
+  scene.Tick(0.016f);
+  scene.FindIncludingInactive("a")->SetActive(true);
+  gEvents.clear();
+  scene.Tick(0.016f);
+  // a keeps its place ahead of b and c, whatever happened to its activation.
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"a:Update", "b:Update", "c:Update", "a:LateUpdate",
+                                               "b:LateUpdate", "c:LateUpdate"}));
+}
+
+TEST(Lifecycle, ObjectActivatedDuringUpdateJoinsTheNextFrame) {
+  gEvents.clear();
+  Time::Reset();
+  struct Activator : ComponentOf<Activator> {
+    GameObject* target = nullptr;
+    void Update() override {
+      if (target && !target->activeSelf()) target->SetActive(true);
+    }
+  };
+  Scene scene([](Scene& s) {
+    GameObject* late = s.CreateObject("late");
+    AddProbe(late, "late");
+    late->SetActive(false);
+    s.CreateObject("switch")->AddComponent<Activator>()->target = late;
+  });
+  scene.Build();
+  scene.Tick(0.016f);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"late:Awake", "late:OnEnable", "late:Start",
+                                               "late:LateUpdate"}));
+  gEvents.clear();
+  scene.Tick(0.016f);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"late:Update", "late:LateUpdate"}));
+}
