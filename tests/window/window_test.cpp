@@ -33,8 +33,13 @@ struct GameRun {
   std::string output;  // stdout and stderr
 };
 
+// The software GL driver is unloaded at exit still holding allocations, and LeakSanitizer
+// cannot name (or suppress) a module that is gone. The game's own code is leak-checked by
+// the headless suites, so the windowed child runs without the leak check.
+constexpr const char* kChildSanitizerEnv = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+
 GameRun RunGame(const std::vector<std::string>& args, const std::string& env = "") {
-  std::string cmd = env + " '" + Binary() + "'";
+  std::string cmd = std::string(kChildSanitizerEnv) + " " + env + " '" + Binary() + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>&1";
   GameRun r;
