@@ -59,6 +59,20 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   physics_detail::WorldLink link_;
+  // The object's Rigidbody, looked up again only when its component list changes: the
+  // world asks for it every step.
+  struct BodyCache {
+    Rigidbody* body = nullptr;
+    size_t components = 0;  // 0: not looked up (an attached collider makes it at least 1)
+    BodyCache() = default;
+    BodyCache(const BodyCache&) {}  // a clone looks up its own body
+    BodyCache& operator=(const BodyCache&) {
+      body = nullptr;
+      components = 0;
+      return *this;
+    }
+  };
+  mutable BodyCache bodyCache_;
 };
 
 // Collider subclasses derive from ColliderOf<T> to get cloning by copy.

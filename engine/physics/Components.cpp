@@ -27,7 +27,12 @@ float CombinePhysic(float a, PhysicCombine ra, float b, PhysicCombine rb) {
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (!gameObject) return nullptr;
-  Rigidbody* rb = gameObject->GetComponent<Rigidbody>();
+  size_t n = gameObject->components().size();
+  if (n != bodyCache_.components) {
+    bodyCache_.body = gameObject->GetComponent<Rigidbody>();
+    bodyCache_.components = n;
+  }
+  Rigidbody* rb = bodyCache_.body;
   return rb && rb->isLive() ? rb : nullptr;
 }
 
