@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -52,6 +53,32 @@ const char* kFontBold[] = {
     "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
 };
+// Chinese, Japanese and Korean texts (the language table has columns for all three).
+const char* kFontCjkRegular[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc",
+};
+const char* kFontCjkBold[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
+    "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc",
+};
+
+// Whether the UTF-8 text holds ideographs, kana, hangul or full-width forms.
+bool NeedsCjk(std::string_view text) {
+  for (size_t i = 0; i + 2 < text.size(); ++i) {
+    auto b0 = static_cast<unsigned char>(text[i]);
+    if ((b0 & 0xF0) != 0xE0) continue;  // CJK lies in the three-byte range
+    uint32_t cp = (b0 & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                  (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+    if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+        (cp >= 0xFF00 && cp <= 0xFFEF))
+      return true;
+    i += 2;
+  }
+  return false;
+}
 
 GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
   GLuint s = glCreateShader(kind);
@@ -96,7 +123,8 @@ struct UiRenderer::Impl {
   bool gles = false;
   GLuint program = 0, vao = 0, vbo = 0, white = 0;
   GLint uScreen = -1, uColor = -1, uTex = -1;
-  std::unordered_map<int, TTF_Font*> regular, bold;  // by pixel size, opened on first use
+  // By pixel size, opened on first use; [cjk][bold].
+  std::unordered_map<int, TTF_Font*> fonts[2][2];
   std::unordered_map<uint64_t, GpuText> texts;
   std::unordered_map<const Texture*, GpuImage> images;
   bool ttfStarted = false;
@@ -104,12 +132,14 @@ struct UiRenderer::Impl {
   long frame = 0;
   int drawCalls = 0;
 
-  TTF_Font* Font(int px, bool isBold) {
-    auto& cache = isBold ? bold : regular;
+  TTF_Font* Font(int px, bool isBold, bool cjk) {
+    auto& cache = fonts[cjk ? 1 : 0][isBold ? 1 : 0];
     if (auto it = cache.find(px); it != cache.end()) return it->second;
     TTF_Font* f = nullptr;
-    for (const char* path : isBold ? kFontBold : kFontRegular)
+    const auto& paths = cjk ? (isBold ? kFontCjkBold : kFontCjkRegular) : (isBold ? kFontBold : kFontRegular);
+    for (const char* path : paths)
       if ((f = TTF_OpenFont(path, px))) break;
+    if (!f && cjk) f = Font(px, isBold, false);  // boxes rather than nothing
     if (!f && !fontMissing) {
       fontMissing = true;
       Log::Write("ui: no DejaVu Sans font found; interface texts are not drawn");
@@ -124,7 +154,7 @@ struct UiRenderer::Impl {
       it->second.lastUsed = frame;
       return &it->second;
     }
-    TTF_Font* f = Font(px, t.bold);
+    TTF_Font* f = Font(px, t.bold, NeedsCjk(t.text));
     if (!f) return nullptr;
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, 0);
@@ -266,11 +296,15 @@ void UiRenderer::Shutdown() {
   for (auto& [k, g] : m.images) glDeleteTextures(1, &g.tex);
   m.texts.clear();
   m.images.clear();
-  for (auto* cache : {&m.regular, &m.bold}) {
-    for (auto& [px, f] : *cache)
-      if (f) TTF_CloseFont(f);
-    cache->clear();
-  }
+  // A CJK slot may share the Latin font it fell back to: close each font once.
+  std::vector<TTF_Font*> open;
+  for (auto& byCjk : m.fonts)
+    for (auto& cache : byCjk) {
+      for (auto& [px, f] : cache)
+        if (f && std::find(open.begin(), open.end(), f) == open.end()) open.push_back(f);
+      cache.clear();
+    }
+  for (TTF_Font* f : open) TTF_CloseFont(f);
   if (m.program) glDeleteProgram(m.program);
   if (m.vbo) glDeleteBuffers(1, &m.vbo);
   if (m.vao) glDeleteVertexArrays(1, &m.vao);

@@ -27,19 +27,34 @@ struct Rgb {
   int r, g, b;
 };
 
-class UiRendererTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// One window for the whole run, kept open to the end: the GL driver then stays loaded,
+// so what it keeps for itself is still attributed to it when leaks are checked.
+Window* SharedWindow(std::string& error) {
+  static Window* window = nullptr;
+  static std::string openError;
+  if (!window && openError.empty()) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     WindowOptions o;
     o.width = 640;
     o.height = 360;
     o.hidden = true;
     o.vsync = false;
+    auto* w = new Window;
+    if (w->Open(o, openError)) window = w;
+    else delete w;
+  }
+  error = openError;
+  return window;
+}
+
+class UiRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
     std::string error;
-    if (!window.Open(o, error)) GTEST_SKIP() << "no GL window here: " << error;
-    window.DrawableSize(w, h);
-    ASSERT_TRUE(ui.Init(window.isGles(), error)) << error;
+    Window* window = SharedWindow(error);
+    if (!window) GTEST_SKIP() << "no GL window here: " << error;
+    window->DrawableSize(w, h);
+    ASSERT_TRUE(ui.Init(window->isGles(), error)) << error;
     Time::Reset();
     scene.Build();
     root = scene.CreateObject("Canvas");
@@ -72,7 +87,6 @@ class UiRendererTest : public ::testing::Test {
     return {pixels[i], pixels[i + 1], pixels[i + 2]};
   }
 
-  Window window;
   UiRenderer ui;
   Scene scene;
   GameObject* root = nullptr;
@@ -134,4 +148,26 @@ TEST_F(UiRendererTest, TextsLeaveInkInsideTheirRectangleAndFadeWithTheirPanel) {
   anim->SnapTo(false);
   Draw();
   EXPECT_EQ(ink(), 0) << "a hidden panel's text is not drawn";
+}
+
+TEST_F(UiRendererTest, ChineseJapaneseAndKoreanTextsAreDrawnToo) {
+  GameObject* label = Box("Label", nullptr, {640.f, 360.f}, {600.f, 200.f}, {0.f, 0.f, 0.f, 0.f});
+  auto* text = label->AddComponent<Text>();
+  text->fontSize = 80.f;
+  auto inkFor = [&](const char* s) {
+    text->text = s;
+    Draw();
+    int lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] > 128;
+    return lit;
+  };
+  int latin = inkFor("AB");
+  if (ui.fontMissing()) GTEST_SKIP() << "no DejaVu font on this machine";
+  EXPECT_GT(latin, 100);
+  // Characters a font lacks come out as the same empty boxes: real glyphs differ from them.
+  const int boxes2 = inkFor("\uE000\uE000");
+  const int boxes3 = inkFor("\uE000\uE000\uE000");
+  EXPECT_NE(inkFor("冠军"), boxes2);
+  EXPECT_NE(inkFor("챔피언"), boxes3);
+  EXPECT_GT(inkFor("チャンピオン"), 100);
 }
