@@ -43,6 +43,8 @@ void GameController::Start() {
   guiManager = GUIManager::instance;
   matchController = MatchController::instance;
   engine::Time::timeScale = kGameTimeScale;
+  RegisterBindings();
+  MenuStartUp();
 }
 
 void GameController::UpdateScoreBoard() {

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 
 namespace engine {
 class AudioSource;
+class Image;
 class GameObject;
 class Material;
 class ParticleSystem;
@@ -95,6 +98,69 @@ class GameController : public engine::ComponentOf<GameController> {
   void PlayGoalParticles();
   // Builds the footballer models under both rosters from the templates, once per run.
   void GenerateFootballerModels();
+
+  // --- start-up and quick match (GameControllerMenu.cpp) ---
+  std::vector<engine::GameObject*> CharactersUIHomeParent;  // menu slots, home figure
+  std::vector<engine::GameObject*> CharactersUIAwayParent;
+  // Second start-up phase: panels 0-2, stored tournament team, continue button, music,
+  // picker logos, title labels, menu and line-up referee figures. Runs from Start.
+  void MenuStartUp();
+  // Registers the operations the interface's buttons call by name (flow, match, shoot-out).
+  void RegisterBindings();
+  void CheckContinueTournamentButton();
+  void QuickMatchOpen();
+  void SelectQuickMatchHomeTeam(int32_t selectedTeamID);
+  void SelectQuickMatchAwayTeam(int32_t selectedTeamID);
+  // Ignored while matchInit is set; otherwise sets up a quick match and starts the intro.
+  void StartQuickMatch();
+
+  // --- match frame (GameControllerMatch.cpp) ---
+  int32_t MatchTimerCorrected = 0;  // elapsed match seconds of the half
+  int32_t CompletedMatches = 0;     // full-time finishes this run
+  engine::Vec3 HalfEndBallPosition{0.f};  // where the ball lay when the clock ended a half
+  engine::Sequence MatchIntro();
+  // One clock tick; starts the next itself until the half ends.
+  engine::Sequence TimerRun();
+  engine::Sequence EndHalf();
+  // Bound to interface object 4; ignored unless the first half has ended and is waiting.
+  void StartSecondHalf();
+  engine::Sequence SecondHalfSequence();
+  bool IsAwaitingSecondHalf() const { return awaitingSecondHalf_; }
+
+  // Clock rules, shared with tests and the simulator.
+  static constexpr int32_t kHalfSeconds = 2700;
+  static constexpr int32_t kClockStep = 10;
+  static constexpr float kClockTickWait = 0.22f;
+  static constexpr int32_t kAddedTimeFrom = -7;  // MatchTimer below this: added time
+  static constexpr float kHalfEndCentreDistance = 25.f;
+  static constexpr int32_t kFirstKnockoutMatch = 48;
+  // "mm:ss" of elapsed match seconds into `buf` (no heap).
+  static std::string_view ClockText(int32_t elapsedSeconds, char (&buf)[16]);
+  // The half may end: the ball lies near the centre and no goal has just been scored.
+  static bool HalfMayEnd(const engine::Vec3& ball, bool isGoalScored);
+  // A level second half goes to penalties in a quick match and in a cup knockout match.
+  static bool GoesToPenalties(int32_t half, int32_t home, int32_t away, int32_t matchType,
+                              int32_t tournamentMatchID, bool cupConfiguration);
+  // Label 6 of the intro for a tournament match, by the system language's name.
+  static std::string_view TournamentCaption(std::string_view language);
+  // The team table plays the cup (more than 20 teams); true until the table says otherwise.
+  bool IsCupConfiguration() const;
+
+  // --- kits, dressing and team look-ups (GameControllerKits*.cpp) ---
+  void UpdateUniformSelection(bool isHome, int32_t teamID);
+  void ChangeUniformColor(bool isHome);
+  void ChangeTournamentUniformColor(bool isHome);
+  void PlayerCustomization();
+  void PoseInit(int32_t poseID);
+  void UpdateButtonLogos();
+  // English display name of a team id ("" when unknown) and its logo on an image.
+  std::string TeamDisplayName(int32_t teamID) const;
+  void ApplyTeamLogo(engine::Image* image, int32_t teamID) const;
+
+ private:
+  void FinishMatch();
+  bool awaitingSecondHalf_ = false;
+ public:
 };
 
 }  // namespace game

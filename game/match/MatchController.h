@@ -140,6 +140,40 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Sequence ButtonPressureReleaseSequence();
   // Command captions (labels 28-30) for the side that touched last; called after each touch.
   void UpdateTextCommandButtons();
+  // Pause: panel 29, time scale 0, crowd paused, interstitial. Resume: time scale 0.65.
+  void ButtonPauseClick();
+  void ButtonUnpauseClick();
+
+  // --- penalty shoot-out (MatchControllerPenalty.cpp) ---
+  engine::Sequence PenaltyInit();
+  void PositionPenaltyObjects();
+  // The user's aim, positionID 0..2 -> targets 2, 6, 3; ignored unless an aim is awaited.
+  void ButtonPenaltyClick(int32_t positionID);
+  engine::Sequence PerformPenalty();
+  engine::Sequence GoalPenaltyScoredSequence();
+  // A goal reported while IsPenaltyShooting: credited by the kick's parity.
+  void PenaltyGoalScored();
+
+  // Shoot-out rules (pure, shared with tests). Kick r is home's when r is even.
+  static constexpr int kRegularPenaltyKicks = 10;  // five a side
+  static constexpr int kPenaltyMarkerFirstImage = 19;
+  static constexpr int kPenaltyMarkers = 10;
+  static bool PenaltyHomeKicks(int kick) { return kick % 2 == 0; }
+  // Roster index of the kicker of kick r: 10 - r for the first eleven kicks; then pairs
+  // go on down each roster from index 0: 10, 9, ... and round again.
+  static int PenaltyKickerIndex(int kick);
+  // Aim button -> goal point index (2, 6, 3); any other id keeps `current`.
+  static int32_t PenaltyTargetForButton(int32_t positionID, int32_t current);
+  // Dive points keep this share of their z: 0.7 when the user plays home, else 0.9.
+  static float PenaltyReachFactor(bool userPlaysHome) { return userPlaysHome ? 0.7f : 0.9f; }
+  // After `kicksTaken` kicks at home:away, is the shoot-out decided?
+  static bool PenaltyShootOutOver(int kicksTaken, int32_t homeScore, int32_t awayScore);
+  // The marker image of kick r.
+  static int PenaltyMarkerImage(int kick) { return kPenaltyMarkerFirstImage + kick % kPenaltyMarkers; }
+  // The computer's target: away from `playerTarget` (one of the other two, by `draw` 0/1)
+  // when the user kicks or for the computer's first two kicks, else the user's dive.
+  static int32_t PenaltyComputerTarget(bool userKicks, int kick, int32_t playerTarget, int draw);
+
   // The user's side has the ball (the buttons act in attack).
   bool IsUserAttacking() const { return IsPlayerHome == IsHomeBall; }
 

@@ -3,7 +3,11 @@
 // Requests expire through short sequences, each copy independent of the others.
 #include <string_view>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Device.h"
+#include "game/ads/AdvertisingClient.h"
+#include "game/flow/GameController.h"
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
@@ -14,6 +18,12 @@ namespace {
 constexpr int kLabelShootTackle = 28;
 constexpr int kLabelRunPress = 29;
 constexpr int kLabelPassChange = 30;
+constexpr int kPanelPause = 29;
+
+engine::AudioSource* Crowd(GameController* gc) {
+  if (!gc || gc->AudioSources.size() <= kSoundCrowd) return nullptr;
+  return gc->AudioSources[kSoundCrowd];
+}
 }  // namespace
 
 void MatchController::ButtonPassClick() {
@@ -64,6 +74,26 @@ void MatchController::ButtonPressureClick(bool isDouble) {
 }
 
 void MatchController::ButtonPressureRelease() { PressureLevel = 0; }
+
+void MatchController::ButtonPauseClick() {
+  if (!gameController) gameController = GameController::instance;
+  if (guiManager) guiManager->EnablePanel(kPanelPause);
+  engine::Time::timeScale = 0.f;
+  if (engine::AudioSource* crowd = Crowd(gameController)) crowd->Pause();
+  if (scene()) ShowInterstitialAdvert(*scene());
+}
+
+void MatchController::ButtonUnpauseClick() {
+  if (!gameController) gameController = GameController::instance;
+  if (guiManager) guiManager->DisablePanel(kPanelPause);
+  engine::Time::timeScale = kGameTimeScale;  // the game's speed, not 1
+  if (engine::AudioSource* crowd = Crowd(gameController)) {
+    if (crowd->isPaused())
+      crowd->UnPause();
+    else
+      crowd->Play();
+  }
+}
 
 engine::Sequence MatchController::ResetPass() {
   co_await engine::Wait{kCommandLifetime};

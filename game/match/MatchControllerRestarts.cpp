@@ -69,7 +69,7 @@ void SetJoystick(engine::Scene* scene, bool on) {
 
 void MatchController::GoalScored(bool isHomeGoal) {
   if (IsPenaltyShooting) {
-    // The shoot-out counts its own goals; it arrives with the shoot-out's code.
+    PenaltyGoalScored();  // credited by the kick's parity, whatever the ball did
     return;
   }
   FirstShootOK = false;
@@ -149,6 +149,9 @@ engine::Sequence MatchController::GoalScoredSequence(bool isHomeGoal) {
 }
 
 void MatchController::BallSideExit(Vec3 exitPosition) {
+  // In the shoot-out the next kick's placement puts the ball back; a restart would move
+  // the ball and a goalkeeper after that placement.
+  if (IsPenaltyShooting) return;
   IsBallExit = true;
   StartSequence(BallSideExitSequence(exitPosition), "BallSideExitSequence");
 }
@@ -198,6 +201,9 @@ engine::Sequence MatchController::BallSideExitSequence(Vec3 exitPosition) {
 }
 
 void MatchController::BallBottomExit(bool isHomeSide, Vec3 exitPosition) {
+  // In the shoot-out the next kick's placement puts the ball back; a restart would move
+  // the ball and a goalkeeper after that placement.
+  if (IsPenaltyShooting) return;
   IsBallExit = true;
   StartSequence(BallBottomExitSequence(isHomeSide, exitPosition), "BallBottomExitSequence");
 }

@@ -1,0 +1,385 @@
+// GameController: the frame of a match. The intro dresses and lines up both sides and
+// hands control to the user, the clock ticks every 0.22 scaled seconds and ends each half
+// only with the ball near the centre, half time waits for the user, full time goes back to
+// the menu. All waits are scaled, so pause (time scale 0) freezes the whole frame.
+#include <cstdio>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/Slider.h"
+#include "game/ads/AdvertisingClient.h"
+#include "game/flow/GUIManager.h"
+#include "game/flow/GameController.h"
+#include "game/match/MatchController.h"
+#include "game/match/RefereeController.h"
+#include "game/players/PlayerController.h"
+#include "game/view/SmoothFollow.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec3;
+
+constexpr int kPanelCurtain = 0;
+constexpr int kPanelMenuBackdrop = 1;
+constexpr int kPanelQuickMatchMenu = 6;
+constexpr int kPanelIntro = 12;
+constexpr int kPanelScoreboard = 13;
+constexpr int kPanelResult = 14;
+constexpr int kPanelMatchControls = 17;
+
+constexpr int kLabelMatchType = 6;
+constexpr int kLabelIntroHome = 7;
+constexpr int kLabelIntroAway = 8;
+constexpr int kLabelHalf = 9;
+constexpr int kLabelClock = 10;
+constexpr int kLabelResultHome = 11;
+constexpr int kLabelResultAway = 12;
+constexpr int kLabelBoardHome = 13;
+constexpr int kLabelBoardAway = 14;
+constexpr int kLabelResultCaption = 15;
+constexpr int kLabelBoardHomeName = 16;
+constexpr int kLabelBoardAwayName = 17;
+constexpr int kLabelPenaltyHome = 26;
+constexpr int kLabelPenaltyAway = 27;
+
+constexpr int kImagesHomeLogo[] = {5, 7, 9, 17};
+constexpr int kImagesAwayLogo[] = {6, 8, 10, 18};
+constexpr int kObjectMirrored = 1;
+constexpr int kObjectPenaltyRow = 3;
+constexpr int kObjectSecondHalf = 4;
+
+// Camera views of the intro and the halves (see SmoothFollow).
+constexpr int32_t kViewIntroStart = 9;
+constexpr int32_t kViewKickOffWide = 6;
+constexpr int32_t kViewKickOffClose = 7;
+
+constexpr float kCrowdIntroVolume = 0.2f;
+
+void SetPlayersActive(MatchController* mc, bool on) {
+  if (!mc) return;
+  for (int side = 0; side < 2; ++side)
+    for (PlayerController* p : mc->TeamPlayers(side == 0))
+      if (p) p->gameObject->SetActive(on);
+}
+
+void SetJoystick(engine::Scene* scene, bool on) {
+  if (!scene) return;
+  engine::Joystick* js = engine::Joystick::Find(*scene);
+  if (!js) return;
+  if (on) {
+    js->Enable();
+    js->Relayout();
+  } else {
+    js->Disable();
+  }
+}
+
+std::string_view IntText(int value, char (&buf)[16]) {
+  const int n = std::snprintf(buf, sizeof buf, "%d", value);
+  return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+}  // namespace
+
+std::string_view GameController::ClockText(int32_t elapsedSeconds, char (&buf)[16]) {
+  const int minutes = elapsedSeconds / 60;
+  const int seconds = elapsedSeconds % 60;
+  const int n = std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
+  return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+bool GameController::HalfMayEnd(const Vec3& ball, bool isGoalScored) {
+  return !isGoalScored && glm::length(ball) < kHalfEndCentreDistance;
+}
+
+bool GameController::GoesToPenalties(int32_t half, int32_t home, int32_t away, int32_t matchType,
+                                     int32_t tournamentMatchID, bool cupConfiguration) {
+  if (half != 2 || home != away) return false;
+  if (matchType == 0) return true;
+  return cupConfiguration && tournamentMatchID >= kFirstKnockoutMatch;
+}
+
+std::string_view GameController::TournamentCaption(std::string_view language) {
+  if (language == "German") return "Turnierspiel";
+  if (language == "Russian" || language == "Belarusian") return "Турнирный матч";
+  if (language == "French") return "Match de tournoi";
+  if (language == "Polish") return "Mecz Turniejowy";
+  if (language == "Spanish") return "Partido de torneo";
+  if (language == "Turkish") return "Turnuva Maçı";
+  if (language == "Portuguese") return "Partida Do Torneio";
+  if (language == "Italian") return "Partita del torneo";
+  return "Tournament Match";
+}
+
+engine::Sequence GameController::MatchIntro() {
+  if (!guiManager) guiManager = GUIManager::instance;
+  if (!matchController) matchController = MatchController::instance;
+  GUIManager* gui = guiManager;
+  MatchController* mc = matchController;
+  SmoothFollow* camera = cameraSmoothFollow;
+  engine::AudioSource* music = AudioSources.size() > kSoundMenuMusic ? AudioSources[kSoundMenuMusic] : nullptr;
+  engine::AudioSource* crowd = AudioSources.size() > kSoundCrowd ? AudioSources[kSoundCrowd] : nullptr;
+  // The line-up referee figures share one parent, shown and hidden as one.
+  engine::GameObject* refereeFigures = nullptr;
+  if (!RefereePerfilados.empty() && RefereePerfilados[0] && RefereePerfilados[0]->transform.parent())
+    refereeFigures = RefereePerfilados[0]->transform.parent()->gameObject;
+
+  // 1. Set up.
+  GenerateFootballerModels();
+  SetPlayersActive(mc, true);
+  if (camera) camera->positionID = kViewIntroStart;
+  if (mc) {
+    mc->FirstShootOK = false;
+    if (mc->CelebrationScenaryObject) mc->CelebrationScenaryObject->SetActive(false);
+    mc->IsGoalkeeperBall = false;
+  }
+  if (gui) {
+    for (size_t i = 0; i < 3 && i < gui->sliders.size(); ++i)
+      if (gui->sliders[i]) gui->sliders[i]->value = 0.5f;
+    if (static_cast<size_t>(kObjectMirrored) < gui->objects.size() && gui->objects[kObjectMirrored]) {
+      const bool home = mc ? mc->IsPlayerHome : true;
+      gui->objects[kObjectMirrored]->transform.localScale = Vec3(home ? 1.f : -1.f, 1.f, 1.f);
+    }
+    if (CurrentMatchType == 1)
+      gui->UpdateLabelText(kLabelMatchType, TournamentCaption(engine::Device::SystemLanguage()));
+  }
+  if (crowd) {
+    crowd->volume = kCrowdIntroVolume;
+    crowd->Play();
+  }
+  PlayerCustomization();
+  if (refereeFigures) refereeFigures->SetActive(true);
+  PoseInit(0);
+  if (gui) {
+    for (int id : kImagesHomeLogo)
+      if (static_cast<size_t>(id) < gui->images.size()) ApplyTeamLogo(gui->images[static_cast<size_t>(id)], CurrentHomeTeamID);
+    for (int id : kImagesAwayLogo)
+      if (static_cast<size_t>(id) < gui->images.size()) ApplyTeamLogo(gui->images[static_cast<size_t>(id)], CurrentAwayTeamID);
+    const std::string home = TeamDisplayName(CurrentHomeTeamID);
+    const std::string away = TeamDisplayName(CurrentAwayTeamID);
+    gui->UpdateLabelText(kLabelIntroHome, home);
+    gui->UpdateLabelText(kLabelBoardHomeName, home);
+    gui->UpdateLabelText(kLabelIntroAway, away);
+    gui->UpdateLabelText(kLabelBoardAwayName, away);
+    char buf[16];
+    gui->UpdateLabelText(kLabelHalf, IntText(MatchHalf, buf));
+    UpdateScoreBoard();
+    gui->UpdateLabelText(kLabelClock, "00:00");
+    gui->DisableActivePanels(kPanelCurtain);
+    gui->EnablePanel(kPanelIntro);
+  }
+  co_await engine::Wait{1.f};
+  // 2-5. The intro panel, then the camera's pan over the line-up.
+  if (gui) gui->DisablePanel(kPanelCurtain);
+  co_await engine::Wait{2.f};
+  if (gui) gui->DisablePanel(kPanelIntro);
+  co_await engine::Wait{2.5f};
+  if (camera) {
+    camera->SetInitialPositionByID(SmoothFollow::kIntroPanAnchor);
+    camera->positionID = SmoothFollow::kViewIntroPan;
+  }
+  co_await engine::Wait{6.f};
+  if (gui) gui->EnablePanel(kPanelCurtain);
+  co_await engine::Wait{0.5f};
+  // 6. Behind the curtain: line-up figures away, referee and kick-off in place.
+  if (gui) gui->DisablePanel(kPanelCurtain);
+  if (refereeFigures) refereeFigures->SetActive(false);
+  if (RefereeParent) RefereeParent->SetActive(true);
+  if (mc) mc->ResetPlayers(true);
+  if (camera) camera->positionID = kViewKickOffWide;
+  co_await engine::Wait{2.f};
+  if (camera) camera->positionID = kViewKickOffClose;
+  co_await engine::Wait{0.5f};
+  // 8-12. The crowd swells while the menu music fades out.
+  static constexpr float kCrowdFade[] = {0.3f, 0.4f, 0.5f};
+  static constexpr float kMusicFade[] = {0.8f, 0.6f, 0.4f, 0.2f};
+  for (int step = 0; step < 4; ++step) {
+    if (crowd && step < 3) {
+      crowd->volume = kCrowdFade[step];
+      crowd->ApplyVolume();
+    }
+    if (music) {
+      music->volume = kMusicFade[step];
+      music->ApplyVolume();
+    }
+    co_await engine::Wait{0.25f};
+  }
+  if (music) {
+    music->Stop();
+    music->volume = 1.f;
+  }
+  co_await engine::Wait{0.25f};
+  if (camera) {
+    camera->positionID = SmoothFollow::kViewFollow;
+    camera->transform->SetPosition(camera->initialPosition);
+  }
+  co_await engine::Wait{0.75f};
+  PlaySound(kSoundWhistleStart);
+  if (gui) gui->EnablePanel(kPanelScoreboard);
+  co_await engine::Wait{1.f};
+  // 15. Kick-off.
+  StartSequence(TimerRun(), "TimerRun");
+  if (gui) gui->EnablePanel(kPanelMatchControls);
+  SetJoystick(scene(), true);
+  if (mc) {
+    mc->PlayingMatch = true;
+    mc->UpdateSelectedPlayer(false);
+  }
+  matchInit = false;
+}
+
+engine::Sequence GameController::TimerRun() {
+  MatchController* mc = matchController ? matchController : MatchController::instance;
+  if (!mc || (!mc->IsBallExit && !mc->IsGoalScored)) MatchTimer -= kClockStep;
+  MatchTimerCorrected = kHalfSeconds - MatchTimer;
+  co_await engine::Wait{kClockTickWait};
+  if (MatchTimer >= kAddedTimeFrom) {
+    char buf[16];
+    if (guiManager) guiManager->UpdateLabelText(kLabelClock, ClockText(MatchTimerCorrected, buf));
+    StartSequence(TimerRun(), "TimerRun");
+    co_return;
+  }
+  // Added time: the label keeps 45:00 until the ball comes near the centre.
+  const Vec3 ball = mc ? mc->BallPosition() : Vec3(0.f);
+  if (!HalfMayEnd(ball, mc && mc->IsGoalScored)) {
+    StartSequence(TimerRun(), "TimerRun");
+    co_return;
+  }
+  HalfEndBallPosition = ball;
+  if (mc && GoesToPenalties(MatchHalf, HomeScore, AwayScore, CurrentMatchType, TournamentMatchID,
+                            IsCupConfiguration()))
+    mc->StartSequence(mc->PenaltyInit(), "PenaltyInit");
+  else
+    StartSequence(EndHalf(), "EndHalf");
+}
+
+engine::Sequence GameController::EndHalf() {
+  GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
+  MatchController* mc = matchController ? matchController : MatchController::instance;
+  SmoothFollow* camera = cameraSmoothFollow;
+  auto setObject = [gui](int id, bool on) {
+    if (gui && static_cast<size_t>(id) < gui->objects.size() && gui->objects[static_cast<size_t>(id)])
+      gui->objects[static_cast<size_t>(id)]->SetActive(on);
+  };
+  PlaySound(kSoundWhistleEnd);
+  if (gui) gui->DisablePanel(kPanelMatchControls);
+  SetJoystick(scene(), false);
+  if (mc) {
+    mc->PlayingMatch = false;
+    mc->StopBall();
+    if (mc->BallTransform) mc->BallTransform->SetPosition(Vec3(0.f, 0.5f, 0.f));
+  }
+  const bool firstHalf = MatchHalf == 1;
+  if (firstHalf) {
+    if (gui) gui->UpdateLabelText(kLabelResultCaption, "Half   Time");
+    if (mc) mc->GoToBanch = true;
+    setObject(kObjectPenaltyRow, false);
+  } else {
+    if (gui) gui->UpdateLabelText(kLabelResultCaption, "End   Match");
+    if (mc) mc->GoToExit = true;
+    if (mc && mc->IsPenaltyShooting) {
+      setObject(kObjectPenaltyRow, true);
+      char buf[16];
+      if (gui) {
+        gui->UpdateLabelText(kLabelPenaltyHome, IntText(HomePenaltyScore, buf));
+        gui->UpdateLabelText(kLabelPenaltyAway, IntText(AwayPenaltyScore, buf));
+      }
+    } else {
+      setObject(kObjectPenaltyRow, false);
+    }
+  }
+  if (gui) {
+    char buf[16];
+    gui->UpdateLabelText(kLabelResultHome, IntText(HomeScore, buf));
+    gui->UpdateLabelText(kLabelResultAway, IntText(AwayScore, buf));
+    gui->DisablePanel(kPanelScoreboard);
+    gui->EnablePanel(kPanelResult);
+  }
+  co_await engine::Wait{1.f};
+  if (gui) gui->DisablePanel(kPanelCurtain);
+  if (camera) camera->positionID = kViewKickOffClose;
+  if (scene()) ShowInterstitialAdvert(*scene());
+  if (firstHalf) {
+    setObject(kObjectSecondHalf, true);
+    if (camera) {
+      camera->positionID = SmoothFollow::kViewFollow;
+      camera->transform->SetPosition(camera->initialPosition);
+    }
+    awaitingSecondHalf_ = true;
+    co_return;
+  }
+  co_await engine::Wait{3.f};
+  if (gui) gui->DisablePanel(kPanelResult);
+  if (mc) mc->GoToExit = false;
+  if (gui) gui->EnablePanel(kPanelCurtain);
+  co_await engine::Wait{1.f};
+  // The tournament's full time (saving, simulating the round, the champion) comes with the
+  // tournament; until then every match returns the way a quick match does.
+  if (gui) gui->EnablePanel(kPanelMenuBackdrop);
+  co_await engine::Wait{1.f};
+  PlaySound(kSoundMenuMusic);
+  if (AudioSources.size() > kSoundCrowd && AudioSources[kSoundCrowd]) AudioSources[kSoundCrowd]->Stop();
+  if (gui) gui->EnablePanel(kPanelQuickMatchMenu);
+  FinishMatch();
+}
+
+void GameController::FinishMatch() {
+  MatchController* mc = matchController ? matchController : MatchController::instance;
+  if (mc) mc->IsPenaltyShooting = false;
+  SetPlayersActive(mc, false);
+  if (RefereeParent) RefereeParent->SetActive(false);
+  if (SmoothFollow* camera = cameraSmoothFollow) {
+    camera->positionID = SmoothFollow::kViewFollow;
+    camera->transform->SetPosition(camera->initialPosition);
+  }
+  ++CompletedMatches;
+}
+
+void GameController::StartSecondHalf() {
+  // The control is only shown at half time; a second press (or a stray binding) must not
+  // start a second clock.
+  if (!awaitingSecondHalf_) return;
+  awaitingSecondHalf_ = false;
+  StartSequence(SecondHalfSequence(), "SecondHalf");
+}
+
+engine::Sequence GameController::SecondHalfSequence() {
+  GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
+  MatchController* mc = matchController ? matchController : MatchController::instance;
+  if (gui) gui->DisablePanel(kPanelResult);
+  if (SmoothFollow* camera = cameraSmoothFollow) {
+    camera->positionID = SmoothFollow::kViewFollow;
+    camera->transform->SetPosition(camera->initialPosition);
+  }
+  if (gui) gui->EnablePanel(kPanelScoreboard);
+  MatchTimer = kHalfSeconds;
+  MatchHalf = 2;
+  if (gui) {
+    gui->UpdateLabelText(kLabelHalf, "2");
+    gui->UpdateLabelText(kLabelClock, "00:00");
+  }
+  if (mc) {
+    mc->GoToBanch = false;
+    mc->ResetPlayers(false);
+  }
+  if (RefereeParent)
+    if (RefereeController* ref = RefereeParent->GetComponentInChildren<RefereeController>()) ref->ResetPosition();
+  PlaySound(kSoundWhistleStart);
+  co_await engine::Wait{1.f};
+  StartSequence(TimerRun(), "TimerRun");
+  if (gui) gui->EnablePanel(kPanelMatchControls);
+  SetJoystick(scene(), true);
+  if (mc) {
+    mc->PlayingMatch = true;
+    mc->UpdateSelectedPlayer(false);
+  }
+  if (gui && static_cast<size_t>(kObjectSecondHalf) < gui->objects.size() && gui->objects[kObjectSecondHalf])
+    gui->objects[kObjectSecondHalf]->SetActive(false);
+}
+
+}  // namespace game

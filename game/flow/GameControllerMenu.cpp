@@ -1,0 +1,168 @@
+// GameController: the second start-up phase (menu panels, stored tournament team, continue
+// button, music, picker logos, title, menu and referee figures), the interface bindings,
+// and the quick-match operations bound to the menu's buttons.
+#include <functional>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/UiBindings.h"
+#include "game/flow/GUIManager.h"
+#include "game/flow/GameController.h"
+#include "game/match/MatchController.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kPanelCurtain = 0;
+constexpr int kPanelMenuBackdrop = 1;
+constexpr int kPanelMainMenu = 2;
+constexpr int kButtonContinueTournament = 0;
+constexpr int kLabelQuickHomeName = 1;
+constexpr int kLabelQuickAwayName = 2;
+constexpr int kImageQuickHomeLogo = 1;
+constexpr int kImageQuickAwayLogo = 2;
+constexpr int kLabelTitleFirst = 31;
+constexpr int kLabelTitleLast = 37;
+constexpr int kBodyLayer = 20;
+constexpr float kMenuFigureScale = 1.25f;
+constexpr int kSkinMaterials = 7;
+constexpr int kEyeMaterials = 4;
+
+// Clones `tpl` into every slot at (0, -1, 0) with a uniform scale; returns nothing.
+void FillSlots(engine::Scene& scene, engine::GameObject* tpl, const std::vector<engine::GameObject*>& slots,
+               float scale, const std::function<void(engine::GameObject&)>& dress = {}) {
+  if (!tpl) return;
+  for (engine::GameObject* slot : slots) {
+    if (!slot) continue;
+    engine::GameObject* clone = scene.Instantiate(*tpl, slot);
+    clone->SetActive(true);
+    clone->transform.localPosition = engine::Vec3(0.f, -1.f, 0.f);
+    clone->transform.localScale = engine::Vec3(scale);
+    if (dress) dress(*clone);
+  }
+}
+
+// Every part on the body layer gets a random skin as its first material and random eyes as
+// its second, drawn separately for each part.
+void DressReferee(engine::GameObject& figure, const GameController& gc) {
+  std::vector<engine::MeshRenderer*> renderers = figure.GetComponentsInChildren<engine::MeshRenderer>(true);
+  for (engine::MeshRenderer* r : renderers) {
+    if (r->gameObject->layer != kBodyLayer) continue;
+    const int skin = engine::Random::Range(0, kSkinMaterials - 1);
+    const int eyes = engine::Random::Range(0, kEyeMaterials - 1);
+    if (r->materials.size() < 2) r->materials.resize(2);
+    if (static_cast<size_t>(skin) < gc.PlayerBodyType0Materials.size())
+      r->materials[0] = gc.PlayerBodyType0Materials[static_cast<size_t>(skin)];
+    if (static_cast<size_t>(eyes) < gc.PlayerEyesMaterials.size())
+      r->materials[1] = gc.PlayerEyesMaterials[static_cast<size_t>(eyes)];
+  }
+}
+
+}  // namespace
+
+void GameController::MenuStartUp() {
+  if (!guiManager) guiManager = GUIManager::instance;
+  if (!matchController) matchController = MatchController::instance;
+  if (guiManager) {
+    guiManager->EnablePanel(kPanelCurtain);
+    guiManager->EnablePanel(kPanelMenuBackdrop);
+    guiManager->EnablePanel(kPanelMainMenu);
+  }
+  TournamentTeamID = engine::SettingsStore::Instance().GetInt("tournamentTeamID");
+  CheckContinueTournamentButton();
+  PlaySound(kSoundMenuMusic);
+  UpdateButtonLogos();
+  if (guiManager)
+    for (int id = kLabelTitleFirst; id <= kLabelTitleLast; ++id) guiManager->UpdateLabelText(id, GameTitle);
+  engine::Scene* sc = scene();
+  if (!sc) return;
+  auto tpl = [this](int index) {
+    return static_cast<size_t>(index) < CharacterTemplates.size() ? CharacterTemplates[static_cast<size_t>(index)]
+                                                                  : nullptr;
+  };
+  FillSlots(*sc, tpl(kTemplateMenuHome), CharactersUIHomeParent, kMenuFigureScale);
+  FillSlots(*sc, tpl(kTemplateMenuAway), CharactersUIAwayParent, kMenuFigureScale);
+  FillSlots(*sc, tpl(kTemplateReferee), RefereePerfilados, 1.f,
+            [this](engine::GameObject& figure) { DressReferee(figure, *this); });
+  if (!RefereePerfilados.empty() && RefereePerfilados[0] && RefereePerfilados[0]->transform.parent())
+    RefereePerfilados[0]->transform.parent()->gameObject->SetActive(false);
+}
+
+void GameController::RegisterBindings() {
+  engine::Scene* sc = scene();
+  engine::UiBindings* b = sc ? engine::UiBindings::Of(*sc) : nullptr;
+  if (!b) return;
+  b->Register("QuickMatchOpen", [this] { QuickMatchOpen(); });
+  b->Register("SelectQuickMatchHomeTeam", [this](int id) { SelectQuickMatchHomeTeam(id); });
+  b->Register("SelectQuickMatchAwayTeam", [this](int id) { SelectQuickMatchAwayTeam(id); });
+  b->Register("StartQuickMatch", [this] { StartQuickMatch(); });
+  b->Register("StartSecondHalf", [this] { StartSecondHalf(); });
+  b->Register("ChangeUniformColor", [this](int home) { ChangeUniformColor(home != 0); });
+  b->Register("ChangeTournamentUniformColor", [this](int home) { ChangeTournamentUniformColor(home != 0); });
+  MatchController* mc = matchController ? matchController : MatchController::instance;
+  if (!mc) return;
+  b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });
+  b->Register("ButtonShootClick", [mc] { mc->ButtonShootClick(); });
+  b->Register("ButtonTackleClick", [mc] { mc->ButtonTackleClick(); });
+  b->Register("ButtonChangePlayerClick", [mc] { mc->ButtonChangePlayerClick(); });
+  b->Register("ButtonSpeedDribblingClick", [mc] { mc->ButtonSpeedDribblingClick(); });
+  b->Register("ButtonSpeedDribblingRelease", [mc] { mc->ButtonSpeedDribblingRelease(); });
+  b->Register("ButtonPressureClick", [mc](int isDouble) { mc->ButtonPressureClick(isDouble != 0); });
+  b->Register("ButtonPressureRelease", [mc] { mc->ButtonPressureRelease(); });
+  b->Register("ButtonPauseClick", [mc] { mc->ButtonPauseClick(); });
+  b->Register("ButtonUnpauseClick", [mc] { mc->ButtonUnpauseClick(); });
+  b->Register("ButtonPenaltyClick", [mc](int positionID) { mc->ButtonPenaltyClick(positionID); });
+}
+
+void GameController::CheckContinueTournamentButton() {
+  if (!guiManager) guiManager = GUIManager::instance;
+  if (!guiManager) return;
+  guiManager->SetButtonInteractable(kButtonContinueTournament,
+                                    engine::SettingsStore::Instance().GetInt("tournament") == 1);
+}
+
+void GameController::QuickMatchOpen() {
+  SelectQuickMatchHomeTeam(QuickMatchHomeTeamID);
+  SelectQuickMatchAwayTeam(QuickMatchAwayTeamID);
+}
+
+void GameController::SelectQuickMatchHomeTeam(int32_t selectedTeamID) {
+  QuickMatchHomeTeamID = selectedTeamID;
+  if (guiManager) {
+    if (static_cast<size_t>(kImageQuickHomeLogo) < guiManager->images.size())
+      ApplyTeamLogo(guiManager->images[kImageQuickHomeLogo], selectedTeamID);
+    guiManager->UpdateLabelText(kLabelQuickHomeName, TeamDisplayName(selectedTeamID));
+  }
+  UpdateUniformSelection(true, selectedTeamID);
+}
+
+void GameController::SelectQuickMatchAwayTeam(int32_t selectedTeamID) {
+  QuickMatchAwayTeamID = selectedTeamID;
+  if (guiManager) {
+    if (static_cast<size_t>(kImageQuickAwayLogo) < guiManager->images.size())
+      ApplyTeamLogo(guiManager->images[kImageQuickAwayLogo], selectedTeamID);
+    guiManager->UpdateLabelText(kLabelQuickAwayName, TeamDisplayName(selectedTeamID));
+  }
+  UpdateUniformSelection(false, selectedTeamID);
+}
+
+void GameController::StartQuickMatch() {
+  if (matchInit) return;
+  matchInit = true;
+  CurrentHomeTeamID = QuickMatchHomeTeamID;
+  CurrentAwayTeamID = QuickMatchAwayTeamID;
+  CurrentMatchType = 0;
+  MatchTimer = kHalfSeconds;
+  MatchHalf = 1;
+  HomeScore = 0;
+  AwayScore = 0;
+  if (MatchController* mc = matchController ? matchController : MatchController::instance) mc->IsPlayerHome = true;
+  StartSequence(MatchIntro(), "MatchIntro");
+}
+
+}  // namespace game
