@@ -122,7 +122,8 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Sequence GoalScoredSequence(bool isHomeGoal);
   engine::Sequence BallSideExitSequence(engine::Vec3 exitPosition);
   engine::Sequence BallBottomExitSequence(bool isHomeSide, engine::Vec3 exitPosition);
-  // The trophy ceremony; needs the tournament's winner, so it comes with the tournament.
+  // The trophy ceremony: stands, poses and the trophy lift. Choosing the winner, dressing
+  // the sides and the captain from the team record arrive with the tournament.
   engine::Sequence CelebrationInit(bool isTesting);
 
   // --- control buttons (bound to the match controls; the bot presses them too) ---
