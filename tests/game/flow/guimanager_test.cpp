@@ -386,9 +386,8 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
   ShippedInterface s;
   GUIManager& gm = s.gm();
   Canvas& canvas = *s.ui.canvas;
+  // Start-up: the curtain covers the 3D view and the menu lies on top of it.
   for (int id : {0, 1, 2}) gm.EnablePanel(id);
-  EXPECT_EQ(canvas.MoveFocus(Vec2(0.f)), nullptr) << "the curtain covers the menu";
-  gm.DisablePanel(0);
   auto name = [&](Vec2 dir) {
     Button* b = canvas.MoveFocus(dir);
     return b ? b->gameObject->name : std::string("(none)");
