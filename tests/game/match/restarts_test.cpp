@@ -186,6 +186,25 @@ TEST_F(Restarts, ScoreboardShowsTheScore) {
   }
 }
 
+TEST_F(Restarts, TrophyCeremonyPosesAtOnceWhenTheModelsExist) {
+  ASSERT_TRUE(gc->playerGenerated) << "the scene builds the models up front";
+  mc->StartSequence(mc->CelebrationInit(true), "CelebrationInit");
+  // Same frame: every home footballer stands on his point, celebrating.
+  const int firstCelebrations[] = {2, 4, 3, 5, 4, 2, 3, 5, 2, 4};
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(H(i)->gameObject->activeInHierarchy());
+    EXPECT_TRUE(H(i)->IsCelebrating);
+    ExpectNear(Pos(H(i)), mc->CelebrationTransform[static_cast<size_t>(i)]->position());
+    const std::string trigger = "celebrate-" + std::to_string(firstCelebrations[i]);
+    EXPECT_TRUE(H(i)->playerAnimator && H(i)->playerAnimator->WasTriggerFired(trigger)) << trigger;
+    ExpectNear(Pos(A(i)), mc->PerfiladosTransform[static_cast<size_t>(i)]->position());
+  }
+  ExpectNear(Pos(H(10)), mc->CelebrationTransform[11]->position());
+  EXPECT_TRUE(mc->CelebrationScenaryObject->activeSelf());
+  EXPECT_EQ(built_.camera->positionID, 1);
+}
+
 TEST_F(Restarts, AGoalInTheShootOutIsNotAMatchGoal) {
   mc->IsPenaltyShooting = true;
   mc->GoalScored(false);
