@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace matchday_sim {
@@ -31,8 +32,22 @@ std::string ApplyOpenPlay(SimOptions& o, std::string_view v) {
   if (!ParseSeconds(v, o.openPlaySeconds))
     return "needs seconds of game time from 0 to " + std::string(limit) + ", got " + Quoted(v);
   o.mode = SimMode::OpenPlay;
+  o.openPlayGiven = true;
   return {};
 }
+
+std::string ApplyTeam(int32_t& out, SimOptions& o, std::string_view v) {
+  uint64_t id = 0;
+  if (!ParseUnsigned(v, id) || id > static_cast<uint64_t>(kLastTeamID))
+    return "needs a team id from " + std::to_string(kFirstTeamID) + " to " + std::to_string(kLastTeamID) + ", got " +
+           Quoted(v);
+  out = static_cast<int32_t>(id);
+  o.mode = SimMode::QuickMatch;
+  return {};
+}
+
+std::string ApplyHome(SimOptions& o, std::string_view v) { return ApplyTeam(o.homeTeam, o, v); }
+std::string ApplyAway(SimOptions& o, std::string_view v) { return ApplyTeam(o.awayTeam, o, v); }
 
 std::string ApplyUser(SimOptions& o, std::string_view v) {
   if (v == "none") o.user = SimUser::None;
@@ -57,7 +72,9 @@ constexpr FlagSpec kFlags[] = {
     {"--seed", "N", "seed of the game's random numbers (default 1)", ApplySeed},
     {"--seconds", "S", "seconds to simulate, in frames of 1/60 s (default 10)", ApplySeconds},
     {"--open-play", "S", "play S seconds of game time from the kick-off (time scale 0.65)", ApplyOpenPlay},
-    {"--user", "none|bot|monkey", "who steers the user's footballer in --open-play (default none)", ApplyUser},
+    {"--home", "ID", "play a whole quick match with team ID (0-31) at home (default 0)", ApplyHome},
+    {"--away", "ID", "the quick match's away team ID (0-31, default 1)", ApplyAway},
+    {"--user", "none|bot|monkey", "who holds the phone in --open-play or a quick match (default none)", ApplyUser},
     {"--json", "", "print the result as JSON", ApplyJson},
     {"--help", "", "show this help", ApplyHelp},
 };
@@ -122,7 +139,12 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     if (std::string why = flag->apply(options, value); !why.empty())
       return fail(std::string(name) + " " + why);
   }
-  if (options.userGiven && options.mode != SimMode::OpenPlay) return fail("--user only applies to --open-play");
+  if (options.openPlayGiven && options.mode == SimMode::QuickMatch)
+    return fail("--open-play and a quick match (--home, --away) are different runs; give one");
+  if (options.userGiven && options.mode == SimMode::Demo)
+    return fail("--user only applies to --open-play or a quick match (--home, --away)");
+  if (options.secondsGiven && options.mode == SimMode::QuickMatch)
+    return fail("--seconds does not apply to a quick match, which plays until full time");
   if (options.secondsGiven && options.mode == SimMode::OpenPlay)
     return fail("--seconds does not apply to --open-play, which takes its own seconds of game time");
   return {};

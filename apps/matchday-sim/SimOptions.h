@@ -12,9 +12,10 @@ namespace matchday_sim {
 enum class SimMode {
   Demo,      // the small demo scene, advanced for --seconds
   OpenPlay,  // the match scene from the kick-off, --open-play seconds of game time
+  QuickMatch,  // a whole quick match from the menu to full time (--home, --away)
 };
 
-// Who holds the phone during --open-play.
+// Who holds the phone during --open-play and a quick match.
 enum class SimUser { None, Bot, Monkey };
 
 struct SimOptions {
@@ -27,7 +28,14 @@ struct SimOptions {
   SimUser user = SimUser::None;  // --user
   bool userGiven = false;
   bool secondsGiven = false;
+  int32_t homeTeam = 0;  // --home: team id of the quick match's home side
+  int32_t awayTeam = 1;  // --away
+  bool openPlayGiven = false;
 };
+
+// Team ids of the shipped team table.
+inline constexpr int32_t kFirstTeamID = 0;
+inline constexpr int32_t kLastTeamID = 31;
 
 inline constexpr double kFrameSeconds = 1.0 / 60.0;
 // A day of play: longer runs are a typo, not a request.

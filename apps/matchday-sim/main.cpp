@@ -17,6 +17,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/sim/OpenPlay.h"
+#include "game/sim/QuickMatch.h"
 
 namespace matchday_sim {
 namespace {
@@ -93,6 +94,26 @@ Report RunOpenPlay(const SimOptions& options) {
   return result.report;
 }
 
+// A whole quick match from the menu: teams, score, shoot-out, events with the clock,
+// statistics by side, frames, hash. A team id the table lacks is a usage error.
+Report RunQuickMatch(const SimOptions& options, int& exitCode) {
+  ResetProcessState(options);
+  game::QuickMatchOptions o;
+  o.homeTeam = options.homeTeam;
+  o.awayTeam = options.awayTeam;
+  o.seed = options.seed;
+  o.user = PolicyFor(options.user);
+  game::QuickMatchResult result = game::RunQuickMatch(o);
+  if (!result.ok) {
+    for (const std::string& e : result.errors) std::fprintf(stderr, "matchday-sim: %s\n", e.c_str());
+    exitCode = result.errors.empty() || result.errors.back().rfind("team id", 0) != 0 ? kExitFailed : kExitUsage;
+    return {};
+  }
+  if (!result.invariants.ok())
+    for (const std::string& b : result.invariants.breaches) std::fprintf(stderr, "matchday-sim: %s\n", b.c_str());
+  return result.report;
+}
+
 void PrintText(const Report& r) {
   std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
   for (const auto& [key, value] : r.items())
@@ -101,11 +122,13 @@ void PrintText(const Report& r) {
 
 int Run(const SimOptions& options) {
   Report report;
+  int failure = kExitFailed;
   switch (options.mode) {
     case SimMode::Demo: report = RunDemo(options); break;
     case SimMode::OpenPlay: report = RunOpenPlay(options); break;
+    case SimMode::QuickMatch: report = RunQuickMatch(options, failure); break;
   }
-  if (report.is_null()) return kExitFailed;
+  if (report.is_null()) return failure;
   if (options.json)
     std::printf("%s\n", report.dump(2).c_str());
   else
