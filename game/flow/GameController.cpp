@@ -40,6 +40,7 @@ void GameController::OnDestroy() {
 }
 
 void GameController::Start() {
+  FillTeamTable();
   guiManager = GUIManager::instance;
   matchController = MatchController::instance;
   engine::Time::timeScale = kGameTimeScale;

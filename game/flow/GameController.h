@@ -26,6 +26,7 @@ namespace game {
 class GUIManager;
 class MatchController;
 class SmoothFollow;
+class TeamDataObject;
 
 // Indexes of GameController::AudioSources.
 enum SoundIndex : int {
@@ -78,6 +79,9 @@ class GameController : public engine::ComponentOf<GameController> {
   bool matchInit = false;
   bool playerGenerated = false;  // footballer models exist (built once per run)
   engine::GameObject* TeamDataParent = nullptr;
+  // The team table: every TeamDataObject on TeamDataParent and its active descendants, in
+  // scene order; a team id is an index into it. Filled by FillTeamTable at start-up.
+  std::vector<TeamDataObject*> TeamDataObjects;
   std::vector<engine::GameObject*> CharacterTemplates;  // see CharacterTemplateIndex
   std::vector<engine::GameObject*> RefereePerfilados;
   std::vector<std::shared_ptr<engine::Material>> PlayerBodyType0Materials;  // skin
@@ -98,6 +102,11 @@ class GameController : public engine::ComponentOf<GameController> {
   void PlayGoalParticles();
   // Builds the footballer models under both rosters from the templates, once per run.
   void GenerateFootballerModels();
+
+  // --- team table (GameControllerTeams.cpp) ---
+  void FillTeamTable();
+  // The record of team `teamID`, or null for an id outside the table (99 included).
+  TeamDataObject* TeamData(int32_t teamID) const;
 
   // --- start-up and quick match (GameControllerMenu.cpp) ---
   std::vector<engine::GameObject*> CharactersUIHomeParent;  // menu slots, home figure

@@ -14,8 +14,5 @@ void GameController::ChangeTournamentUniformColor(bool) {}
 void GameController::PlayerCustomization() {}
 void GameController::PoseInit(int32_t) {}
 void GameController::UpdateButtonLogos() {}
-std::string GameController::TeamDisplayName(int32_t) const { return {}; }
-void GameController::ApplyTeamLogo(engine::Image*, int32_t) const {}
-bool GameController::IsCupConfiguration() const { return true; }
 
 }  // namespace game

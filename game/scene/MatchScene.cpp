@@ -29,6 +29,7 @@
 #include "game/players/PlayerController.h"
 #include "game/players/TraveObject.h"
 #include "game/scene/StadiumData.h"
+#include "game/scene/TeamsBuilder.h"
 #include "game/view/SmoothFollow.h"
 
 #ifndef MATCHDAY_ASSET_DIR
@@ -280,6 +281,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   auto* mc = matchObj->AddComponent<MatchController>();
   out.gameController = gc;
   out.matchController = mc;
+  TeamsBuild teams = BuildTeams(scene, dir + "/teams.json");
+  for (const std::string& e : teams.errors) {
+    engine::Log::Write("teams: " + e);
+    out.errors.push_back("teams: " + e);
+  }
+  gc->TeamDataParent = teams.parent;
   if (options.buildInterface) {
     InterfaceOptions ui;
     ui.uiDir = dir + "/ui";
@@ -471,7 +478,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     gc->GoalParticles.push_back(ps);
   }
 
-  out.ok = load.ok;
+  out.ok = load.ok && teams.ok;
   return out;
 }
 

@@ -1,0 +1,193 @@
+// The team and footballer records from teams.json. Values are taken as authored: a look
+// index out of range is reported here and by the developer panel's database check, and
+// left for the readers to guard; a missing or mistyped field reads as its default.
+#include "game/scene/TeamsBuilder.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/TeamLook.h"
+#include "engine/render/TextureGen.h"
+#include "game/flow/PlayerDataObject.h"
+#include "game/flow/TeamDataObject.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kLogoPrefix = "logo/";
+
+class Reader {
+ public:
+  Reader(const json& obj, std::string where, std::vector<std::string>& errors)
+      : obj_(obj), where_(std::move(where)), errors_(errors) {}
+
+  void Int(const char* key, int32_t& out) {
+    const json* v = Field(key);
+    if (!v) return;
+    if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
+      errors_.push_back(where_ + ": \"" + key + "\" is not an integer");
+      return;
+    }
+    out = static_cast<int32_t>(v->get<int64_t>());
+  }
+  void Bool(const char* key, bool& out) {
+    const json* v = Field(key);
+    if (!v) return;
+    if (!v->is_boolean()) {
+      errors_.push_back(where_ + ": \"" + key + "\" is not true or false");
+      return;
+    }
+    out = v->get<bool>();
+  }
+  void String(const char* key, std::string& out) {
+    const json* v = Field(key);
+    if (!v) return;
+    if (!v->is_string()) {
+      errors_.push_back(where_ + ": \"" + key + "\" is not a text");
+      return;
+    }
+    out = v->get<std::string>();
+  }
+  // Keeps the authored value; says so when it lies outside 0..max.
+  void LookIndex(const char* key, int32_t& out, int32_t max) {
+    Int(key, out);
+    if (out < 0 || out > max)
+      errors_.push_back(where_ + ": \"" + key + "\" " + std::to_string(out) + " is outside 0.." + std::to_string(max));
+  }
+
+ private:
+  const json* Field(const char* key) {
+    auto it = obj_.find(key);
+    if (it == obj_.end()) {
+      errors_.push_back(where_ + ": no \"" + key + "\"");
+      return nullptr;
+    }
+    return &*it;
+  }
+  const json& obj_;
+  std::string where_;
+  std::vector<std::string>& errors_;
+};
+
+void ReadPlayer(const json& j, PlayerDataObject& p, const std::string& where, std::vector<std::string>& errors) {
+  Reader r(j, where, errors);
+  r.String("PlayerName", p.PlayerName);
+  r.Int("PlayerNumber", p.PlayerNumber);
+  r.String("PlayerPosition", p.PlayerPosition);
+  r.Bool("IsLeftHanded", p.IsLeftHanded);
+  r.LookIndex("PlayerSkinColor", p.PlayerSkinColor, kMaxSkinColor);
+  r.LookIndex("PlayerEyesColor", p.PlayerEyesColor, kMaxEyesColor);
+  r.LookIndex("PlayerHairType", p.PlayerHairType, kMaxHairType);
+  r.LookIndex("PlayerHairColor", p.PlayerHairColor, kMaxHairColor);
+  r.Int("PlayerControl", p.PlayerControl);
+  r.Int("PlayerDribble", p.PlayerDribble);
+  r.Int("PlayerMarking", p.PlayerMarking);
+  r.Int("PlayerSpeed", p.PlayerSpeed);
+  r.Int("PlayerStamina", p.PlayerStamina);
+  r.Int("PlayerShotPower", p.PlayerShotPower);
+  r.Int("PlayerFinishing", p.PlayerFinishing);
+  r.Int("PlayerGoalkeeping", p.PlayerGoalkeeping);
+}
+
+}  // namespace
+
+TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const TeamsBuildOptions& options) {
+  TeamsBuild out;
+  out.parent = scene.CreateObject(kTeamDataParentName);
+  const json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    out.errors.push_back("teams.json is not JSON");
+    return out;
+  }
+  auto teamsIt = doc.find("teams");
+  if (teamsIt == doc.end() || !teamsIt->is_array()) {
+    out.errors.push_back("teams.json has no \"teams\" list");
+    return out;
+  }
+  // Kits and flags are read by the look loader; its own log lines name bad colours.
+  std::vector<engine::TeamLook> looks;
+  if (options.kitTextures) looks = engine::ParseTeamLooks(text);
+
+  const json& teams = *teamsIt;
+  for (size_t t = 0; t < teams.size(); ++t) {
+    const json& tj = teams[t];
+    std::string where = "team " + std::to_string(t);
+    if (!tj.is_object()) {
+      out.errors.push_back(where + " is not an object (skipped)");
+      continue;
+    }
+    std::string id;
+    Reader tr(tj, where, out.errors);
+    tr.String("id", id);
+    if (id.empty()) id = "Team" + std::to_string(t);
+    where += " (" + id + ")";
+    Reader r(tj, where, out.errors);
+
+    engine::GameObject* teamObj = scene.CreateObject(id, out.parent);
+    auto* team = teamObj->AddComponent<TeamDataObject>();
+    team->TeamName = id;
+    r.String("name", team->TeamName);
+    team->TeamLogo = kLogoPrefix + id;
+    r.Int("captain", team->PlayerCaptainID);
+    if (options.kitTextures) {
+      for (const engine::TeamLook& look : looks) {
+        if (look.id != id) continue;
+        team->TeamJerseyHomeSprite = engine::texgen::Kit(look.home, "kit/" + id + "/home");
+        team->TeamJerseyAwaySprite = engine::texgen::Kit(look.away, "kit/" + id + "/away");
+        break;
+      }
+      if (!team->TeamJerseyHomeSprite) out.errors.push_back(where + ": no kits");
+    }
+
+    auto playersIt = tj.find("players");
+    const bool hasPlayers = playersIt != tj.end() && playersIt->is_array();
+    if (!hasPlayers) out.errors.push_back(where + ": no \"players\" list");
+    const size_t count = hasPlayers ? playersIt->size() : 0;
+    for (size_t i = 0; i < count; ++i) {
+      const json& pj = (*playersIt)[i];
+      const std::string pwhere = where + " footballer " + std::to_string(i);
+      engine::GameObject* pObj = scene.CreateObject("Player" + std::to_string(i), teamObj);
+      auto* player = pObj->AddComponent<PlayerDataObject>();
+      team->TeamPlayers.push_back(player);
+      if (pj.is_object())
+        ReadPlayer(pj, *player, pwhere, out.errors);
+      else
+        out.errors.push_back(pwhere + " is not an object (defaults used)");
+    }
+    if (count < static_cast<size_t>(kShownPlayers))
+      out.errors.push_back(where + ": " + std::to_string(count) + " footballers, a side needs " +
+                           std::to_string(kShownPlayers));
+    if (team->PlayerCaptainID < 0 || static_cast<size_t>(team->PlayerCaptainID) >= count ||
+        team->PlayerCaptainID >= kShownPlayers) {
+      out.errors.push_back(where + ": captain " + std::to_string(team->PlayerCaptainID) +
+                           " is not one of the first " + std::to_string(kShownPlayers) + " footballers (0 used)");
+      team->PlayerCaptainID = 0;
+    }
+    out.teams.push_back(team);
+  }
+  out.ok = out.errors.empty();
+  return out;
+}
+
+TeamsBuild BuildTeams(engine::Scene& scene, const std::string& path, const TeamsBuildOptions& options) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    TeamsBuild out;
+    out.parent = scene.CreateObject(kTeamDataParentName);
+    out.errors.push_back("cannot read " + path);
+    return out;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return BuildTeamsFromJson(scene, ss.str(), options);
+}
+
+}  // namespace game
