@@ -127,7 +127,8 @@ struct UiRenderer::Impl {
   std::unordered_map<int, TTF_Font*> fonts[2][2];
   std::unordered_map<uint64_t, GpuText> texts;
   std::unordered_map<const Texture*, GpuImage> images;
-  bool ttfStarted = false;
+  bool ttfStarted = false;  // this renderer called TTF_Init (and so calls TTF_Quit)
+  bool ttfReady = false;    // text can be drawn (whoever started SDL_ttf)
   bool fontMissing = false;
   long frame = 0;
   int drawCalls = 0;
@@ -282,10 +283,12 @@ bool UiRenderer::Init(bool gles, std::string& error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  // Another renderer may have started SDL_ttf already: share it, but only quit our own.
   if (!TTF_WasInit()) {
     if (TTF_Init() == 0) m.ttfStarted = true;
     else Log::Write(std::string("ui: text rendering unavailable: ") + TTF_GetError());
   }
+  m.ttfReady = TTF_WasInit() != 0;
   return true;
 }
 
@@ -310,10 +313,8 @@ void UiRenderer::Shutdown() {
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
   if (m.white) glDeleteTextures(1, &m.white);
   m.program = m.vbo = m.vao = m.white = 0;
-  if (m.ttfStarted) {
-    TTF_Quit();
-    m.ttfStarted = false;
-  }
+  if (m.ttfStarted) TTF_Quit();
+  m.ttfStarted = m.ttfReady = false;
 }
 
 bool UiRenderer::fontMissing() const { return impl_->fontMissing; }
@@ -344,7 +345,7 @@ void UiRenderer::Render(const UiDrawList& list, int widthPx, int heightPx) {
       m.Quad(item.rect, u0, 1.f - u0, m.ImageTexture(*item.image), color);
       continue;
     }
-    if (item.kind != UiDrawItem::Kind::Text || !item.text || !m.ttfStarted) continue;
+    if (item.kind != UiDrawItem::Kind::Text || !item.text || !m.ttfReady) continue;
     int px = static_cast<int>(std::lround(std::max(item.fontSizePx, kMinFontPx)));
     const GpuText* g = m.TextTexture(*item.text, px);
     if (!g || g->w <= 0 || g->h <= 0) continue;

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <SDL_ttf.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -148,6 +150,26 @@ TEST_F(UiRendererTest, TextsLeaveInkInsideTheirRectangleAndFadeWithTheirPanel) {
   anim->SnapTo(false);
   Draw();
   EXPECT_EQ(ink(), 0) << "a hidden panel's text is not drawn";
+}
+
+TEST_F(UiRendererTest, TextIsDrawnWhenAnotherRendererStartedTheFontLibraryFirst) {
+  // The 3D renderer starts SDL_ttf for its own labels before the interface renderer.
+  ui.Shutdown();
+  ASSERT_EQ(TTF_Init(), 0);
+  std::string error;
+  ASSERT_TRUE(ui.Init(SharedWindow(error)->isGles(), error)) << error;
+  GameObject* label = Box("Label", nullptr, {640.f, 360.f}, {600.f, 200.f}, {0.f, 0.f, 0.f, 0.f});
+  auto* text = label->AddComponent<Text>();
+  text->text = "PASS";
+  text->fontSize = 80.f;
+  Draw();
+  ui.Shutdown();
+  EXPECT_NE(TTF_WasInit(), 0) << "the library started by someone else stays up";
+  TTF_Quit();
+  if (ui.fontMissing()) GTEST_SKIP() << "no DejaVu font on this machine";
+  int lit = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) lit += pixels[i] > 128;
+  EXPECT_GT(lit, 100);
 }
 
 TEST_F(UiRendererTest, ChineseJapaneseAndKoreanTextsAreDrawnToo) {
