@@ -176,7 +176,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
   }
 
   // Ball: the patterned sphere.
-  if (auto* ball = scene.FindComponent<game::BallObject>(true)) {
+  if (auto* ball = scene.FindComponent<game::BallObject>(true); ball && !result.ball) {
     if (auto* r = ball->gameObject->GetComponent<MeshRenderer>()) {
       float radius = r->mesh ? r->mesh->bounds().extents().x : 0.3f;
       r->mesh = engine::meshes::Sphere(radius > 0.f ? radius : 0.3f, 20, 12);
@@ -187,7 +187,16 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
     }
   }
 
-  // Stadium: the builder's placeholders step aside for the full stadium.
+  // Name labels: white with a dark edge, readable over grass.
+  for (const auto& obj : scene.objects())
+    if (auto* t = obj->GetComponent<engine::TextMesh>()) {
+      t->color = engine::Vec4(1.f);
+      t->outlineColor = engine::Vec4(0.f, 0.f, 0.f, 0.75f);
+    }
+
+  // Stadium: the builder's placeholders step aside for the full stadium (once per scene;
+  // dressing again after a team change only redoes the characters).
+  if (scene.FindIncludingInactive("StadiumLooks")) return result;
   game::StadiumLoad load = game::LoadStadium(game::AssetDir() + "/stadium.json");
   // The builder's plain shapes for the pitch, goal frames, nets and stand walls keep
   // their colliders and behaviour; only their renderers give way. Props such as the
@@ -205,12 +214,6 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
   looksRoot->name = "StadiumLooks";
   result.stadium = true;
 
-  // Name labels: white with a dark edge, readable over grass.
-  for (const auto& obj : scene.objects())
-    if (auto* t = obj->GetComponent<engine::TextMesh>()) {
-      t->color = engine::Vec4(1.f);
-      t->outlineColor = engine::Vec4(0.f, 0.f, 0.f, 0.75f);
-    }
   return result;
 }
 

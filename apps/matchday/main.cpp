@@ -27,6 +27,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
@@ -34,6 +35,7 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #endif
 #if MATCHDAY_HAS_ENGINE_UI_SDL
+#include "engine/ui/sdl/SdlUiInput.h"
 #include "engine/ui/sdl/UiRenderer.h"
 #endif
 
@@ -92,6 +94,20 @@ class ResolutionGovernor {
   std::array<float, kWindow> samples_{};
   int count_ = 0;
 };
+
+// --autoplay goes through the game's own quick-match start (team choice, intro, line-up,
+// kick-off) where the game controller offers it; otherwise straight to open play.
+template <class Controller>
+bool StartQuickMatchLikeTheMenu(Controller& gc, int home, int away) {
+  if constexpr (requires { gc.SelectQuickMatchHomeTeam(home); gc.SelectQuickMatchAwayTeam(away); gc.StartQuickMatch(); }) {
+    gc.SelectQuickMatchHomeTeam(home);
+    gc.SelectQuickMatchAwayTeam(away);
+    gc.StartQuickMatch();
+    return true;
+  } else {
+    return false;
+  }
+}
 
 struct KeyboardStick {
   bool left = false, right = false, up = false, down = false;
@@ -187,7 +203,23 @@ int main(int argc, char** argv) {
   const double sceneAt = Since(launch);
   dress();
   const double dressedAt = Since(launch);
-  if (opt.autoplay && built.matchController) game::StartOpenPlay(*built.matchController);
+  // Without a quick-match start in the game, autoplay opens play at once; with one, the
+  // intro runs and open play is forced only if the match has not begun after a while.
+  constexpr double kIntroGraceSeconds = 25.0;
+  bool viaMenuFlow = false;
+  auto openPlay = [&]() {
+    if (!built.matchController) return;
+    if (built.guiManager) built.guiManager->DisableActivePanels();
+    game::StartOpenPlay(*built.matchController);
+  };
+  if (opt.autoplay) {
+    auto* gc = built.gameController ? built.gameController : game::GameController::instance;
+    int h = opt.homeTeam >= 0 ? opt.homeTeam : (gc ? gc->CurrentHomeTeamID : 0);
+    int a = opt.awayTeam >= 0 ? opt.awayTeam : (gc ? gc->CurrentAwayTeamID : 1);
+    viaMenuFlow = gc && StartQuickMatchLikeTheMenu(*gc, h, a);
+    if (viaMenuFlow) dress();  // the teams may have changed: kits follow
+    else openPlay();
+  }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
   std::vector<float> frameTimes;
@@ -218,6 +250,16 @@ int main(int argc, char** argv) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
+#if MATCHDAY_HAS_ENGINE_UI_SDL
+      if (canvas) {
+        engine::SdlUiInputOptions uiOpt;
+        engine::Vec2 one = toPixels(1.f, 1.f);
+        uiOpt.windowToPixels = one;
+        // During play the arrows steer the footballer, not the menu focus.
+        uiOpt.menuKeys = !(built.matchController && built.matchController->PlayingMatch);
+        if (engine::HandleSdlUiEvent(*canvas, ev, uiOpt)) continue;
+      }
+#else
       if (canvas) {
         // Mouse is pointer 0; fingers 1..9 (the canvas tracks up to ten at once).
         int dw = 0, dh = 0;
@@ -236,6 +278,7 @@ int main(int argc, char** argv) {
           else canvas->PointerUp(id, at);
         }
       }
+#endif
       if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
         bool down = ev.type == SDL_KEYDOWN;
         SDL_Keycode k = ev.key.keysym.sym;
@@ -256,6 +299,10 @@ int main(int argc, char** argv) {
     // A restart rebuilds the scene at the end of a frame: dress the new one.
     if (!scene.FindIncludingInactive("StadiumLooks")) dress();
     if (engine::Device::IsQuitRequested()) running = false;
+    if (viaMenuFlow && Since(launch) > kIntroGraceSeconds) {
+      viaMenuFlow = false;
+      if (built.matchController && !built.matchController->PlayingMatch) openPlay();
+    }
 
     int w = 0, h = 0;
     window.DrawableSize(w, h);

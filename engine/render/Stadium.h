@@ -26,7 +26,7 @@ struct StadiumLayout {
 // Pitch markings scaled to the layout: across the pitch (z) by the goal's width, along
 // it (x) as on a real pitch.
 struct PitchMarkings {
-  float lineWidth = 0.15f;
+  float lineWidth = 0.2f;  // a touch wider than real lines, to stay visible on a small screen
   float centreCircleRadius = 9.15f;
   float penaltyAreaDepth = 16.5f, penaltyAreaHalfWidth = 0.f;
   float goalAreaDepth = 5.5f, goalAreaHalfWidth = 0.f;

@@ -150,8 +150,9 @@ class WindowRun : public ::testing::Test {
   }
   std::string File(const char* name) const { return (dir_ / name).string(); }
   std::vector<std::string> MatchArgs(const char* size) const {
-    return {"--autoplay", "--teams", "12,15", "--seed", "5", "--window", size, "--quit-after", "6",
-            "--screenshot-at", "1.5:" + File("kickoff.png"), "--screenshot-at", "5:" + File("play.png"), "--stats"};
+    // The quick-match intro shows the sides from close by, then the match kicks off.
+    return {"--autoplay", "--teams", "12,15", "--seed", "5", "--window", size, "--quit-after", "25",
+            "--screenshot-at", "12:" + File("intro.png"), "--screenshot-at", "23:" + File("play.png"), "--stats"};
   }
   fs::path dir_;
 };
@@ -161,13 +162,13 @@ TEST_F(WindowRun, OffscreenDriverWithoutAnyXServer) {
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("fps:"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("first-frame-s:"), std::string::npos) << r.output;
-  CheckMatchScreenshot(File("kickoff.png"));
+  CheckMatchScreenshot(File("intro.png"));
   CheckMatchScreenshot(File("play.png"));
 }
 
 TEST_F(WindowRun, OpenGlEsPathDrawsTheSameMatch) {
-  GameRun r = RunGame({"--autoplay", "--teams", "12,15", "--seed", "5", "--window", "960x540", "--quit-after", "3",
-                       "--screenshot-at", "2:" + File("es.png"), "--stats"},
+  GameRun r = RunGame({"--autoplay", "--teams", "12,15", "--seed", "5", "--window", "960x540", "--quit-after", "13",
+                       "--screenshot-at", "12:" + File("es.png"), "--stats"},
                       "MATCHDAY_GLES=1 SDL_VIDEODRIVER=offscreen DISPLAY=");
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_NE(r.output.find("OpenGL ES"), std::string::npos) << r.output;
@@ -192,7 +193,7 @@ TEST_F(WindowRun, UnderXvfbAt1280x720) {
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
   ASSERT_EQ(r.code, 0) << r.output;
-  CheckMatchScreenshot(File("kickoff.png"));
+  CheckMatchScreenshot(File("intro.png"));
   CheckMatchScreenshot(File("play.png"));
 }
 

@@ -198,9 +198,9 @@ TEST(StadiumLooks, FollowTheLayoutGiven) {
     GameObject* lines = root->Find("Markings");
     ASSERT_NE(lines, nullptr);
     const Bounds& b = lines->GetComponent<MeshRenderer>()->mesh->bounds();
-    EXPECT_NEAR(b.max.x, halfLength + 0.15f, 0.1f);
-    EXPECT_NEAR(b.min.x, -halfLength - 0.15f, 0.1f);
-    EXPECT_NEAR(b.max.z, layout.halfWidth + 0.075f, 0.1f);
+    EXPECT_NEAR(b.max.x, halfLength + PitchMarkings{}.lineWidth * 0.5f, 0.02f);
+    EXPECT_NEAR(b.min.x, -halfLength - PitchMarkings{}.lineWidth * 0.5f, 0.02f);
+    EXPECT_NEAR(b.max.z, layout.halfWidth + PitchMarkings{}.lineWidth * 0.5f, 0.02f);
     PitchMarkings pm = PitchMarkings::For(layout);
     EXPECT_LT(pm.penaltyAreaHalfWidth, layout.halfWidth);
     EXPECT_GT(pm.penaltyAreaHalfWidth, pm.goalAreaHalfWidth);
