@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -106,6 +107,48 @@ uint64_t TextKey(std::string_view text, int px, bool bold) {
   return Mix(h, bold ? 1 : 0);
 }
 
+// Interface icons the layout names that no texture supplies: drawn from simple shapes so
+// the joystick, markers and menu icons read as what they are. 64x64 white on clear,
+// tinted by the image colour.
+constexpr int kIconSize = 64;
+
+float Coverage(float d) { return std::clamp(0.5f - d, 0.f, 1.f); }  // signed distance -> alpha
+
+std::vector<unsigned char> DrawIcon(std::string_view name) {
+  std::vector<unsigned char> px(static_cast<size_t>(kIconSize * kIconSize * 4), 0);
+  const float c = kIconSize * 0.5f, r = kIconSize * 0.5f - 1.f;
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) {
+      float fx = x + 0.5f - c, fy = y + 0.5f - c;
+      float dist = std::sqrt(fx * fx + fy * fy);
+      float a = 0.f;
+      if (name == "joystick-base") {
+        a = std::max(Coverage(dist - r) * 0.35f, Coverage(std::abs(dist - (r - 2.f)) - 1.5f));  // disc with a rim
+      } else if (name == "joystick-handle" || name == "penalty-marker" || name == "hud-point") {
+        a = Coverage(dist - r);
+      } else if (name == "icon-pause") {
+        bool bar = std::abs(fy) < 18.f && (std::abs(fx + 10.f) < 6.f || std::abs(fx - 10.f) < 6.f);
+        a = bar ? 1.f : 0.f;
+      } else if (name == "icon-sound-on" || name == "icon-sound-off") {
+        bool box = fx > -22.f && fx < -12.f && std::abs(fy) < 8.f;
+        bool cone = fx >= -12.f && fx < 0.f && std::abs(fy) < 8.f + (fx + 12.f) * 1.2f;
+        a = (box || cone) ? 1.f : 0.f;
+        if (name == "icon-sound-on") {
+          float arc = std::sqrt((fx + 4.f) * (fx + 4.f) + fy * fy);
+          if (fx > 4.f && (std::abs(arc - 14.f) < 2.f || std::abs(arc - 22.f) < 2.f) && std::abs(fy) < fx + 4.f) a = 1.f;
+        } else if (fx > 6.f && fx < 24.f && (std::abs((fx - 15.f) - fy) < 2.5f || std::abs((fx - 15.f) + fy) < 2.5f)) {
+          a = 1.f;  // a cross: sound off
+        }
+      } else {
+        return {};
+      }
+      size_t i = static_cast<size_t>((y * kIconSize + x) * 4);
+      px[i] = px[i + 1] = px[i + 2] = 255;
+      px[i + 3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+    }
+  return px;
+}
+
 struct GpuText {
   GLuint tex = 0;
   int w = 0, h = 0;
@@ -127,6 +170,7 @@ struct UiRenderer::Impl {
   std::unordered_map<int, TTF_Font*> fonts[2][2];
   std::unordered_map<uint64_t, GpuText> texts;
   std::unordered_map<const Texture*, GpuImage> images;
+  std::unordered_map<std::string, GLuint> icons;  // built-in shapes by sprite name; 0: none
   bool ttfStarted = false;  // this renderer called TTF_Init (and so calls TTF_Quit)
   bool ttfReady = false;    // text can be drawn (whoever started SDL_ttf)
   bool fontMissing = false;
@@ -202,9 +246,29 @@ struct UiRenderer::Impl {
     }
   }
 
+  GLuint Icon(const std::string& name) {
+    if (auto it = icons.find(name); it != icons.end()) return it->second;
+    GLuint tex = 0;
+    std::vector<unsigned char> px = DrawIcon(name);
+    if (!px.empty()) {
+      glGenTextures(1, &tex);
+      glBindTexture(GL_TEXTURE_2D, tex);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    icons.emplace(name, tex);
+    return tex;
+  }
+
   GLuint ImageTexture(const Image& img) {
     TexturePtr tex = img.texture;
     if (!tex && !img.sprite.empty()) tex = TextureLibrary::Find(img.sprite);
+    if (!tex && !img.sprite.empty())
+      if (GLuint icon = Icon(img.sprite)) return icon;
     if (!tex || tex->width() <= 0 || tex->height() <= 0) return white;
     GpuImage& g = images[tex.get()];
     if (!g.tex) glGenTextures(1, &g.tex);
@@ -297,8 +361,11 @@ void UiRenderer::Shutdown() {
   Impl& m = *impl_;
   for (auto& [k, t] : m.texts) glDeleteTextures(1, &t.tex);
   for (auto& [k, g] : m.images) glDeleteTextures(1, &g.tex);
+  for (auto& [n, t] : m.icons)
+    if (t) glDeleteTextures(1, &t);
   m.texts.clear();
   m.images.clear();
+  m.icons.clear();
   // A CJK slot may share the Latin font it fell back to: close each font once.
   std::vector<TTF_Font*> open;
   for (auto& byCjk : m.fonts)
