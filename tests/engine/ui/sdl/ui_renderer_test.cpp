@@ -193,3 +193,16 @@ TEST_F(UiRendererTest, ChineseJapaneseAndKoreanTextsAreDrawnToo) {
   EXPECT_NE(inkFor("챔피언"), boxes3);
   EXPECT_GT(inkFor("チャンピオン"), 100);
 }
+
+TEST_F(UiRendererTest, NamedIconsWithoutATextureKeepTheirShape) {
+  // A round handle: lit in the middle, clear in the corners of its square.
+  GameObject* handle = Box("Handle", nullptr, {640.f, 360.f}, {200.f, 200.f}, {1.f, 1.f, 1.f, 1.f});
+  handle->GetComponent<Image>()->sprite = "joystick-handle";
+  // An unknown sprite name still shows as its colour.
+  GameObject* other = Box("Backdrop", nullptr, {200.f, 200.f}, {100.f, 100.f}, {0.f, 0.f, 1.f, 1.f});
+  other->GetComponent<Image>()->sprite = "menu-backdrop";
+  Draw();
+  EXPECT_GT(At({640.f, 360.f}).r, 240);
+  EXPECT_LT(At({548.f, 268.f}).r, 10) << "the corner of the handle's square stays clear";
+  EXPECT_GT(At({160.f, 160.f}).b, 240);
+}
