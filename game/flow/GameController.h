@@ -3,6 +3,7 @@
 // the match code reads. One per scene, reachable through `instance` (set in Awake).
 // The menus, match clock, tournament and kits add their members here in later work.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +28,8 @@ class GUIManager;
 class MatchController;
 class SmoothFollow;
 class TeamDataObject;
+class PlayerController;
+class PlayerDataObject;
 
 // Indexes of GameController::AudioSources.
 enum SoundIndex : int {
@@ -156,12 +159,39 @@ class GameController : public engine::ComponentOf<GameController> {
   bool IsCupConfiguration() const;
 
   // --- kits, dressing and team look-ups (GameControllerKits*.cpp) ---
+  // Materials are shared: material 0 of a side is the kit every footballer and the kit
+  // preview figure of that side render with (material 1 holds the side's other kit), so
+  // swapping its texture re-dresses the whole side. The scene builder makes them all.
+  std::vector<engine::Image*> ButtonLogoTeams;  // 0..31, 32..63, 64..95: three pickers
+  std::array<std::shared_ptr<engine::Material>, 2> HomeTeamMaterials{};
+  std::array<std::shared_ptr<engine::Material>, 2> AwayTeamMaterials{};
+  std::shared_ptr<engine::Material> HomeBodyMaterial, AwayBodyMaterial;  // preview figures' skin
+  std::shared_ptr<engine::Material> HomeHairMaterial, AwayHairMaterial;  // preview figures' hair
+  std::vector<std::shared_ptr<engine::Material>> PlayerHairMaterials;    // by PlayerHairColor
+  std::vector<std::shared_ptr<engine::Material>> PlayerBootsMaterials;   // drawn at random
+  int32_t KitHomeTeamID = 0;  // 0: the team's home kit, 1: its away kit
+  int32_t KitAwayTeamID = 0;
+  // Shows the team's home kit on a side's preview and writes its squad list (labels 19
+  // and 21 for home, 20 for away).
   void UpdateUniformSelection(bool isHome, int32_t teamID);
-  void ChangeUniformColor(bool isHome);
-  void ChangeTournamentUniformColor(bool isHome);
+  void UpdateHomeUniform();  // the tournament team's home kit preview
+  void ChangeUniformColor(bool isHome);            // quick-match sides
+  void ChangeTournamentUniformColor(bool isHome);  // sides of the current match
+  // Kits, skin, eyes, hair, boots and name labels of both sides from the current teams'
+  // records. Turns CurrentAwayTeamID 99 (no team) into 0.
   void PlayerCustomization();
+  // 0 line-up before kick-off, 1 team photo, 2 trophy photo; after PlayerCustomization.
   void PoseInit(int32_t poseID);
   void UpdateButtonLogos();
+  // One "number. name" line per footballer slot of a side (11) for team `teamID`.
+  std::string SquadListText(int32_t teamID) const;
+
+ private:
+  // The kit switch of one side for team `teamID` (quick-match or current sides).
+  void SwitchKit(bool isHome, int32_t teamID);
+  void DressFootballer(PlayerController& footballer, const PlayerDataObject& record);
+
+ public:
   // English display name of a team id ("" when unknown) and its logo on an image.
   std::string TeamDisplayName(int32_t teamID) const;
   void ApplyTeamLogo(engine::Image* image, int32_t teamID) const;

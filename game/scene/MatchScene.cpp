@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -48,8 +49,8 @@ constexpr const char* kSoundClips[kSoundCount] = {"menu-music", "crowd", "whistl
                                                   "kick", "goal", "post"};
 
 struct Palette {
-  engine::MaterialPtr grass, line, frame, net, ball, skin, eyes, homeKit, awayKit, homeKeeper, awayKeeper,
-      referee, boots, hair, highlight, stand;
+  engine::MaterialPtr grass, line, frame, net, ball, homeKit, awayKit, homeKeeper, awayKeeper, referee, highlight,
+      stand;
 };
 
 Palette MakePalette() {
@@ -57,11 +58,9 @@ Palette MakePalette() {
   auto m = [](const char* n, Vec4 c) { return std::make_shared<Material>(n, c); };
   return {m("grass", {0.23f, 0.55f, 0.22f, 1}),  m("line", {1, 1, 1, 1}),
           m("frame", {0.95f, 0.95f, 0.95f, 1}), m("net", {0.9f, 0.9f, 0.9f, 0.5f}),
-          m("ball", {1, 1, 1, 1}),              m("skin", {0.86f, 0.66f, 0.5f, 1}),
-          m("eyes", {0.2f, 0.15f, 0.1f, 1}),    m("home-kit", {0.85f, 0.1f, 0.1f, 1}),
+          m("ball", {1, 1, 1, 1}),              m("home-kit", {0.85f, 0.1f, 0.1f, 1}),
           m("away-kit", {0.1f, 0.25f, 0.85f, 1}), m("home-keeper", {0.95f, 0.8f, 0.1f, 1}),
           m("away-keeper", {0.2f, 0.8f, 0.3f, 1}), m("referee", {0.08f, 0.08f, 0.08f, 1}),
-          m("boots", {0.1f, 0.1f, 0.1f, 1}),     m("hair", {0.25f, 0.16f, 0.08f, 1}),
           m("highlight", {1, 1, 0.3f, 0.8f}), m("stand", {0.45f, 0.45f, 0.5f, 1})};
 }
 
@@ -77,29 +76,35 @@ void AddRenderer(GameObject* o, engine::MeshPtr mesh, std::vector<engine::Materi
   r->materials = std::move(materials);
 }
 
+// What a character wears before the kit code dresses it: skin, eyes, kit, hair (the body's
+// fourth slot is the eyebrows, in the hair colour) and boots.
+struct CharacterLook {
+  engine::MaterialPtr skin, eyes, kit, hair, boots;
+};
+
 // A character model: the body (layer 20, Animator, the part that turns) with boots, hair
 // variants, an ignored part and the ball point as children. Templates stay inactive.
+// Hair parent children 0..8 are the hair styles 0..8 (the footballer's hair shapes 1..9).
 GameObject* MakeCharacterTemplate(engine::Scene& scene, GameObject* parent, const std::string& name,
-                                  const char* controller, const engine::MaterialPtr& kit, const Palette& pal,
-                                  const Vec3& ballPoint) {
+                                  const char* controller, const CharacterLook& look, const Vec3& ballPoint) {
   GameObject* body = scene.CreateObject(name, parent);
   body->layer = layers::kBody;
   auto* anim = body->AddComponent<engine::Animator>();
   anim->controllerName = controller;
-  AddRenderer(body, engine::meshes::Box(Vec3(0.7f, 1.5f, 0.4f)), {pal.skin, pal.eyes, kit});
+  AddRenderer(body, engine::meshes::Box(Vec3(0.7f, 1.5f, 0.4f)), {look.skin, look.eyes, look.kit, look.hair});
   body->GetComponent<engine::MeshRenderer>()->localOffset = Vec3(0.f, 1.1f, 0.f);
   GameObject* boots = scene.CreateObject("Boots", body);
   boots->layer = layers::kBoots;
-  AddRenderer(boots, engine::meshes::Box(Vec3(0.6f, 0.15f, 0.35f)), {pal.boots});
+  AddRenderer(boots, engine::meshes::Box(Vec3(0.6f, 0.15f, 0.35f)), {look.boots});
   boots->transform.localPosition = Vec3(0.f, 0.08f, 0.05f);
   GameObject* ignored = scene.CreateObject("Shadow", body);
   ignored->layer = layers::kIgnored;
   GameObject* hairParent = scene.CreateObject("Hair", body);
   hairParent->layer = layers::kHairParent;
   hairParent->transform.localPosition = Vec3(0.f, 1.95f, 0.f);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < engine::humanoid::kHairStyles; ++i) {
     GameObject* h = scene.CreateObject("Hair" + std::to_string(i), hairParent);
-    AddRenderer(h, engine::meshes::Box(Vec3(0.32f, 0.12f + 0.05f * i, 0.34f)), {pal.hair});
+    AddRenderer(h, engine::meshes::Box(Vec3(0.32f, 0.08f + 0.03f * static_cast<float>(i), 0.34f)), {look.hair});
     h->SetActive(i == 0);
   }
   GameObject* point = scene.CreateObject("BallPoint", body);
@@ -293,6 +298,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     InterfaceBuild built = BuildInterface(scene, ui);
     for (const std::string& e : built.errors) out.errors.push_back("interface: " + e);
     out.guiManager = built.guiManager;
+    gc->ButtonLogoTeams = built.teamPickerLogos;
   }
 
   // --- pitch ---
@@ -350,10 +356,18 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     p->transform.SetRotation(engine::LookRotation(d.celebrationFacing));
     mc->CelebrationTransform[i] = &p->transform;
   }
-  for (size_t i = 0; i < d.perfilados.size(); ++i)
-    mc->PerfiladosTransform.push_back(&Point(scene, "LineUp" + std::to_string(i), points, d.perfilados[i])->transform);
-  for (size_t i = 0; i < d.fotos.size(); ++i)
-    mc->FotoTransform.push_back(&Point(scene, "Photo" + std::to_string(i), points, d.fotos[i])->transform);
+  // Line-up and photo spots face the main stand, as the ceremony does; the pose code
+  // turns each body model to its spot's rotation.
+  for (size_t i = 0; i < d.perfilados.size(); ++i) {
+    GameObject* p = Point(scene, "LineUp" + std::to_string(i), points, d.perfilados[i]);
+    p->transform.SetRotation(engine::LookRotation(d.celebrationFacing));
+    mc->PerfiladosTransform.push_back(&p->transform);
+  }
+  for (size_t i = 0; i < d.fotos.size(); ++i) {
+    GameObject* p = Point(scene, "Photo" + std::to_string(i), points, d.fotos[i]);
+    p->transform.SetRotation(engine::LookRotation(d.celebrationFacing));
+    mc->FotoTransform.push_back(&p->transform);
+  }
   mc->PenaltyShootTransform = &Point(scene, "PenaltySpot", points, d.penaltySpot)->transform;
   GameObject* scenery = scene.CreateObject("CelebrationScenery", stadium);
   StaticBox(scene, "Podium", scenery, Vec3(0.f, 0.25f, -20.f), Vec3(16.f, 0.5f, 4.f), pal.frame)
@@ -362,19 +376,54 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   scenery->SetActive(false);
   mc->CelebrationScenaryObject = scenery;
 
-  // --- character templates ---
+  // --- look materials and character templates ---
+  // The skin, eye, hair and boot tables the dressing indexes by footballer record; the
+  // kit materials each side's footballers and kit preview figure share (material 0 worn,
+  // material 1 the side's other kit); the preview figures' own skin and hair.
+  {
+    engine::humanoid::LookMaterials looks = engine::humanoid::MakeLookMaterials();
+    gc->PlayerBodyType0Materials = looks.skins;
+    gc->PlayerEyesMaterials = looks.eyes;
+    gc->PlayerHairMaterials = looks.hair;
+    gc->PlayerBootsMaterials = looks.boots;
+  }
+  gc->HomeTeamMaterials = {pal.homeKit, engine::MakeMaterial("home-kit-other", pal.homeKit->color)};
+  gc->AwayTeamMaterials = {pal.awayKit, engine::MakeMaterial("away-kit-other", pal.awayKit->color)};
+  auto copyOf = [](const engine::MaterialPtr& m, const char* name) {
+    auto c = std::make_shared<engine::Material>(*m);
+    c->name = name;
+    return c;
+  };
+  gc->HomeBodyMaterial = copyOf(gc->PlayerBodyType0Materials[0], "home-preview-skin");
+  gc->AwayBodyMaterial = copyOf(gc->PlayerBodyType0Materials[0], "away-preview-skin");
+  gc->HomeHairMaterial = copyOf(gc->PlayerHairMaterials[0], "home-preview-hair");
+  gc->AwayHairMaterial = copyOf(gc->PlayerHairMaterials[0], "away-preview-hair");
   GameObject* templates = scene.CreateObject("CharacterTemplates");
   const Vec3 handPoint(0.f, 1.3f, 0.55f), headPoint(0.f, 2.25f, 0.15f);
-  gc->CharacterTemplates = {
-      MakeCharacterTemplate(scene, templates, "MenuHome", "footballer", pal.homeKit, pal, headPoint),
-      MakeCharacterTemplate(scene, templates, "MenuAway", "footballer", pal.awayKit, pal, headPoint),
-      MakeCharacterTemplate(scene, templates, "HomeOutfield", "footballer", pal.homeKit, pal, headPoint),
-      MakeCharacterTemplate(scene, templates, "AwayOutfield", "footballer", pal.awayKit, pal, headPoint),
-      MakeCharacterTemplate(scene, templates, "HomeKeeper", "footballer", pal.homeKeeper, pal, handPoint),
-      MakeCharacterTemplate(scene, templates, "AwayKeeper", "footballer", pal.awayKeeper, pal, handPoint),
-      MakeCharacterTemplate(scene, templates, "Referee", "referee", pal.referee, pal, headPoint)};
-  gc->PlayerBodyType0Materials.assign(7, pal.skin);
-  gc->PlayerEyesMaterials.assign(4, pal.eyes);
+  {
+    const engine::MaterialPtr& skin = gc->PlayerBodyType0Materials[0];
+    const engine::MaterialPtr& eyes = gc->PlayerEyesMaterials[0];
+    const engine::MaterialPtr& hair = gc->PlayerHairMaterials[0];
+    const engine::MaterialPtr& boots = gc->PlayerBootsMaterials[0];
+    auto tpl = [&](const char* name, const char* controller, const CharacterLook& look, const Vec3& point) {
+      return MakeCharacterTemplate(scene, templates, name, controller, look, point);
+    };
+    gc->CharacterTemplates = {
+        tpl("MenuHome", "footballer", {gc->HomeBodyMaterial, eyes, pal.homeKit, gc->HomeHairMaterial, boots}, headPoint),
+        tpl("MenuAway", "footballer", {gc->AwayBodyMaterial, eyes, pal.awayKit, gc->AwayHairMaterial, boots}, headPoint),
+        tpl("HomeOutfield", "footballer", {skin, eyes, pal.homeKit, hair, boots}, headPoint),
+        tpl("AwayOutfield", "footballer", {skin, eyes, pal.awayKit, hair, boots}, headPoint),
+        tpl("HomeKeeper", "footballer", {skin, eyes, pal.homeKeeper, hair, boots}, handPoint),
+        tpl("AwayKeeper", "footballer", {skin, eyes, pal.awayKeeper, hair, boots}, handPoint),
+        tpl("Referee", "referee", {skin, eyes, pal.referee, hair, boots}, headPoint)};
+  }
+  // Slots of the kit preview figures (the start-up clones one figure into each), kept
+  // out of the match's sight below the stadium.
+  {
+    GameObject* preview = Point(scene, "KitPreview", nullptr, Vec3(0.f, -100.f, 0.f));
+    gc->CharactersUIHomeParent = {Point(scene, "KitPreviewHome", preview, Vec3(-1.5f, -100.f, 0.f))};
+    gc->CharactersUIAwayParent = {Point(scene, "KitPreviewAway", preview, Vec3(1.5f, -100.f, 0.f))};
+  }
 
   // --- footballers ---
   // Footballers are root objects: every position read and every physics sync of their
