@@ -94,10 +94,18 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
   DressResult result;
   auto* mc = game::MatchController::instance;
   auto looks = engine::humanoid::MakeLookMaterials();
-  if (auto* gc = game::GameController::instance) {
-    // The dressing code indexes these by footballer record; give it the full sets.
-    gc->PlayerBodyType0Materials = looks.skins;
-    gc->PlayerEyesMaterials = looks.eyes;
+  auto* gc = game::GameController::instance;
+  // The scene's look tables are the ones the game dresses footballers from by record; a
+  // scene without them gets the standard sets.
+  if (gc) {
+    auto share = [](std::vector<MaterialPtr>& scene, std::vector<MaterialPtr>& mine) {
+      if (scene.empty()) scene = mine;
+      else mine = scene;
+    };
+    share(gc->PlayerBodyType0Materials, looks.skins);
+    share(gc->PlayerEyesMaterials, looks.eyes);
+    share(gc->PlayerHairMaterials, looks.hair);
+    share(gc->PlayerBootsMaterials, looks.boots);
   }
 
   // Kit textures on the shared kit materials, once each.
@@ -105,6 +113,11 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
   auto dressKit = [&](const MaterialPtr& kit, Role role) {
     if (!kit || kitsDone[kit.get()]) return;
     kitsDone[kit.get()] = true;
+    kit->color = engine::Vec4(1.f);
+    kit->alphaCutoff = 0.5f;
+    // The sides' kits are the game's: once it has put a team's kit on a side's shared
+    // material (team choice, kit switch, match dressing), that is what is worn.
+    if ((role == Role::HomeOutfield || role == Role::AwayOutfield) && kit->mainTexture) return;
     engine::KitLook look;
     switch (role) {
       case Role::HomeOutfield: look = home.home; break;
@@ -141,8 +154,11 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
     uint32_t h = Mix(++n * 2654435761u);
     const MaterialPtr& hairMat = looks.hair[h % looks.hair.size()];
     r->mesh = mesh;
-    r->materials = {looks.skins[(h >> 4) % looks.skins.size()], looks.eyes[(h >> 8) % looks.eyes.size()],
-                    r->materials[2], hairMat};
+    // Skin, eyes and eyebrows stay as the game dressed them; only missing slots are filled.
+    r->materials.resize(4);
+    if (!r->materials[0]) r->materials[0] = looks.skins[(h >> 4) % looks.skins.size()];
+    if (!r->materials[1]) r->materials[1] = looks.eyes[(h >> 8) % looks.eyes.size()];
+    if (!r->materials[3]) r->materials[3] = hairMat;
     r->poseSource = anim;
     // Models are placed with their feet on the ground by the scene; the figure stands there.
     engine::Vec3 offset(0.f);
@@ -152,7 +168,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
       if (c->layer == game::layers::kBoots) {
         if (auto* br = c->GetComponent<MeshRenderer>()) {
           br->mesh = boots;
-          br->materials = {looks.boots[(h >> 12) % looks.boots.size()]};
+          if (!br->sharedMaterial()) br->materials = {looks.boots[(h >> 12) % looks.boots.size()]};
           br->poseSource = anim;
           // Offsets are in the pose source's frame: the renderer places skinned parts there.
           br->localOffset = offset;
@@ -163,7 +179,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
         for (engine::Transform* hc : ch->children()) {
           if (auto* hr = hc->gameObject->GetComponent<MeshRenderer>()) {
             hr->mesh = hairs[static_cast<size_t>(k % engine::humanoid::kHairStyles)];
-            hr->materials = {hairMat};
+            if (!hr->sharedMaterial()) hr->materials = {hairMat};
             hr->poseSource = anim;
             hr->localOffset = offset;
             hr->castShadows = false;
