@@ -286,7 +286,9 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   auto* mc = matchObj->AddComponent<MatchController>();
   out.gameController = gc;
   out.matchController = mc;
-  TeamsBuild teams = BuildTeams(scene, dir + "/teams.json");
+  TeamsBuildOptions teamOptions;
+  teamOptions.drawKitTextures = options.drawKitTextures;
+  TeamsBuild teams = BuildTeams(scene, dir + "/teams.json", teamOptions);
   for (const std::string& e : teams.errors) {
     engine::Log::Write("teams: " + e);
     out.errors.push_back("teams: " + e);

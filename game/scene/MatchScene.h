@@ -56,6 +56,7 @@ std::string AssetDir();
 struct MatchSceneOptions {
   std::string assetDir;          // empty: AssetDir()
   bool buildInterface = true;    // the canvas and panels of assets/ui
+  bool drawKitTextures = true;   // full shirt textures per team (off: one-texel stand-ins)
 };
 
 struct [[nodiscard]] MatchSceneBuild {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -97,6 +98,32 @@ void ReadPlayer(const json& j, PlayerDataObject& p, const std::string& where, st
   r.Int("PlayerGoalkeeping", p.PlayerGoalkeeping);
 }
 
+bool SameKit(const engine::KitLook& a, const engine::KitLook& b) {
+  return a.shirt == b.shirt && a.shirt2 == b.shirt2 && a.pattern == b.pattern && a.shorts == b.shorts &&
+         a.socks == b.socks && a.number == b.number;
+}
+
+// Drawn kits by texture name, kept for the process: a scene rebuild (the game's restart,
+// the next match of a run, tests) reuses them instead of drawing 64 textures again. A
+// changed look under the same name is drawn afresh.
+engine::TexturePtr KitTexture(const engine::KitLook& kit, const std::string& name, bool draw) {
+  if (!draw) {
+    auto tex = std::make_shared<engine::Texture>(1, 1, name);
+    tex->Fill(kit.shirt);
+    return tex;
+  }
+  struct Drawn {
+    engine::KitLook look;
+    engine::TexturePtr texture;
+  };
+  static std::unordered_map<std::string, Drawn> cache;
+  auto it = cache.find(name);
+  if (it != cache.end() && SameKit(it->second.look, kit)) return it->second.texture;
+  engine::TexturePtr tex = engine::texgen::Kit(kit, name);
+  cache[name] = Drawn{kit, tex};
+  return tex;
+}
+
 }  // namespace
 
 TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const TeamsBuildOptions& options) {
@@ -113,8 +140,7 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
     return out;
   }
   // Kits and flags are read by the look loader; its own log lines name bad colours.
-  std::vector<engine::TeamLook> looks;
-  if (options.kitTextures) looks = engine::ParseTeamLooks(text);
+  const std::vector<engine::TeamLook> looks = engine::ParseTeamLooks(text);
 
   const json& teams = *teamsIt;
   for (size_t t = 0; t < teams.size(); ++t) {
@@ -137,15 +163,13 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
     r.String("name", team->TeamName);
     team->TeamLogo = kLogoPrefix + id;
     r.Int("captain", team->PlayerCaptainID);
-    if (options.kitTextures) {
-      for (const engine::TeamLook& look : looks) {
-        if (look.id != id) continue;
-        team->TeamJerseyHomeSprite = engine::texgen::Kit(look.home, "kit/" + id + "/home");
-        team->TeamJerseyAwaySprite = engine::texgen::Kit(look.away, "kit/" + id + "/away");
-        break;
-      }
-      if (!team->TeamJerseyHomeSprite) out.errors.push_back(where + ": no kits");
-    }
+    const engine::TeamLook* look = nullptr;
+    for (const engine::TeamLook& l : looks)
+      if (l.id == id) look = &l;
+    if (!look) out.errors.push_back(where + ": no kits (plain white used)");
+    const engine::KitLook plain;
+    team->TeamJerseyHomeSprite = KitTexture(look ? look->home : plain, "kit/" + id + "/home", options.drawKitTextures);
+    team->TeamJerseyAwaySprite = KitTexture(look ? look->away : plain, "kit/" + id + "/away", options.drawKitTextures);
 
     auto playersIt = tj.find("players");
     const bool hasPlayers = playersIt != tj.end() && playersIt->is_array();

@@ -15,9 +15,11 @@ namespace game {
 class TeamDataObject;
 
 struct TeamsBuildOptions {
-  // Draw each team's two shirt textures (CPU work, shared by every kit material that
-  // shows them). Off: the textures are left null and only the records are built.
-  bool kitTextures = true;
+  // Each team's two shirt textures are distinct shared objects either way (the kit switch
+  // tells kits apart by texture). On: drawn in full (about 1.5 ms a kit in a Release build,
+  // drawn once per process and reused by later builds). Off: one-texel textures in the
+  // shirt colour, for runs that draw nothing.
+  bool drawKitTextures = true;
 };
 
 struct [[nodiscard]] TeamsBuild {

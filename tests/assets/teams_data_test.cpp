@@ -43,7 +43,7 @@ class ShippedTeams : public ::testing::Test {
  protected:
   void SetUp() override {
     TeamsBuildOptions noKits;
-    noKits.kitTextures = false;
+    noKits.drawKitTextures = false;
     built_ = BuildTeams(scene_, TeamsPath(), noKits);
   }
   engine::Scene scene_;

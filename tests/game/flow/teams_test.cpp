@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Texture.h"
 #include "game/flow/DebugController.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
@@ -221,7 +222,7 @@ TEST(TeamsBuilder, DamagedDataIsReportedAndReadsAsDefaults) {
        "captain 30"},
   };
   TeamsBuildOptions noKits;
-  noKits.kitTextures = false;
+  noKits.drawKitTextures = false;
   for (const Case& c : cases) {
     engine::Scene scene;
     TeamsBuild b = BuildTeamsFromJson(scene, c.json, noKits);
@@ -238,7 +239,7 @@ TEST(TeamsBuilder, DamagedDataIsReportedAndReadsAsDefaults) {
 TEST(TeamsBuilder, KeepsAuthoredValuesSoTheCheckCanFindThem) {
   engine::Scene scene;
   TeamsBuildOptions noKits;
-  noKits.kitTextures = false;
+  noKits.drawKitTextures = false;
   TeamsBuild b = BuildTeamsFromJson(
       scene, R"({"teams": [{"id": "Aland", "name": "Åland", "captain": 0, "players": [{"PlayerHairType": 12, "PlayerNumber": 7}]}]})",
       noKits);
@@ -249,6 +250,29 @@ TEST(TeamsBuilder, KeepsAuthoredValuesSoTheCheckCanFindThem) {
   ASSERT_EQ(b.teams[0]->TeamPlayers.size(), 1u);
   EXPECT_EQ(b.teams[0]->TeamPlayers[0]->PlayerHairType, 12);
   EXPECT_EQ(b.teams[0]->TeamPlayers[0]->PlayerNumber, 7);
+}
+
+TEST(TeamsBuilder, EachKitIsItsOwnTextureAndDrawnKitsAreReused) {
+  const char* json = R"({"teams": [{"id": "Aland", "name": "Aland", "captain": 0, "players": [],
+      "kits": {"home": {"shirt": "#0000ff", "shorts": "#ffffff", "socks": "#0000ff"},
+               "away": {"shirt": "#ffffff", "shorts": "#0000ff", "socks": "#ffffff"}}}]})";
+  for (bool draw : {false, true}) {
+    TeamsBuildOptions o;
+    o.drawKitTextures = draw;
+    engine::Scene first, second;
+    TeamsBuild a = BuildTeamsFromJson(first, json, o);
+    TeamsBuild b = BuildTeamsFromJson(second, json, o);
+    ASSERT_EQ(a.teams.size(), 1u);
+    ASSERT_EQ(b.teams.size(), 1u);
+    const TeamDataObject& t = *a.teams[0];
+    ASSERT_NE(t.TeamJerseyHomeSprite, nullptr) << draw;
+    ASSERT_NE(t.TeamJerseyAwaySprite, nullptr) << draw;
+    EXPECT_NE(t.TeamJerseyHomeSprite, t.TeamJerseyAwaySprite) << draw;
+    EXPECT_EQ(t.TeamJerseyHomeSprite->name, "kit/Aland/home");
+    EXPECT_EQ(t.TeamJerseyHomeSprite->Pixel(0, t.TeamJerseyHomeSprite->height() / 4).b > 128, true) << draw;
+    // Drawn kits are drawn once per process; placeholders are cheap and made per build.
+    EXPECT_EQ(t.TeamJerseyHomeSprite == b.teams[0]->TeamJerseyHomeSprite, draw);
+  }
 }
 
 // The title-scene test on the real match scene.
