@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -243,6 +244,27 @@ FileState Inspect(const std::string& path) {
   return s;
 }
 
+// Temporary files left by a process that died mid-save ("settings.txt.tmp.<pid>",
+// "settings.txt.bak.tmp.<pid>") are removed once that process is gone. A live process's
+// files are left alone, whoever it is.
+void RemoveStaleTemporaries(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    constexpr std::string_view kPrefixes[] = {"settings.txt.tmp.", "settings.txt.bak.tmp."};
+    std::string_view rest;
+    for (std::string_view prefix : kPrefixes)
+      if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+        rest = std::string_view(name).substr(prefix.size());
+    long pid = 0;
+    if (!ParseNumber(rest, pid) || pid <= 0) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    std::filesystem::remove(it->path(), ignored);
+  }
+}
+
 }  // namespace
 
 // ---- format ----------------------------------------------------------------------------
@@ -381,6 +403,7 @@ void SettingsStore::Load() {
   retryHeld_ = false;
   lastLoad_ = LoadSource::Defaults;
   if (folder_.empty()) return;
+  RemoveStaleTemporaries(folder_);
 
   FileState main = Inspect(FilePath());
   if (main.good) {

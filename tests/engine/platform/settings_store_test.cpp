@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -276,6 +277,19 @@ TEST_F(SettingsStoreTest, SaveInterruptedAtEveryStepLeavesOldOrNewContents) {
   }
   // Two whole files are written and two renames done: the loop must have cut inside each.
   EXPECT_GT(interruptions, static_cast<long>(2 * SettingsStore::Serialize(old).size()));
+}
+
+TEST_F(SettingsStoreTest, TemporariesOfDeadProcessesAreClearedOnLoad) {
+  // Process ids never go this high, so these belong to processes that are gone.
+  const std::string stale = Main() + ".tmp.999999999", staleBackup = Main() + ".bak.tmp.999999998";
+  const std::string live = Main() + ".tmp." + std::to_string(getpid());
+  const std::string unrelated = dir + "/settings.txt.tmp.notes";
+  for (const std::string& f : {stale, staleBackup, live, unrelated}) WriteFile(f, "half a save");
+  SettingsStore s(dir);
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(staleBackup));
+  EXPECT_TRUE(fs::exists(live)) << "a live process may be writing it";
+  EXPECT_TRUE(fs::exists(unrelated));
 }
 
 TEST_F(SettingsStoreTest, RefusedWriteIsReportedAndRetriedOnlyAfterTheNextChange) {
