@@ -37,6 +37,10 @@ const char* const kPlayerFields[] = {"PlayerName",      "PlayerNumber",      "Pl
                                      "PlayerControl",   "PlayerDribble",     "PlayerMarking",   "PlayerSpeed",
                                      "PlayerStamina",   "PlayerShotPower",   "PlayerFinishing", "PlayerGoalkeeping"};
 
+// The one skill scale of the table.
+constexpr int32_t kMinSkill = 40;
+constexpr int32_t kMaxSkill = 95;
+
 std::string TeamsPath() { return AssetDir() + "/teams.json"; }
 
 class ShippedTeams : public ::testing::Test {
@@ -103,6 +107,11 @@ TEST_F(ShippedTeams, SquadsAreCompleteAndConsistent) {
       EXPECT_LE(p->PlayerHairType, kMaxHairType) << p->PlayerName;
       EXPECT_GE(p->PlayerHairColor, 0);
       EXPECT_LE(p->PlayerHairColor, kMaxHairColor) << p->PlayerName;
+      for (int32_t skill : {p->PlayerControl, p->PlayerDribble, p->PlayerMarking, p->PlayerSpeed, p->PlayerStamina,
+                            p->PlayerShotPower, p->PlayerFinishing, p->PlayerGoalkeeping}) {
+        EXPECT_GE(skill, kMinSkill) << p->PlayerName;
+        EXPECT_LE(skill, kMaxSkill) << p->PlayerName;
+      }
       if (i > 0 && i < static_cast<size_t>(kShownPlayers))
         bestOutfieldKeeping = std::max(bestOutfieldKeeping, p->PlayerGoalkeeping);
     }
@@ -119,7 +128,8 @@ TEST_F(ShippedTeams, StrengthsSpreadBeyondTheWidestSimulationBand) {
     strongest = std::max(strongest, team->Strength());
     weakest = std::min(weakest, team->Strength());
   }
-  // Differences above 6 draw from the widest score tables; the table must reach them.
+  // Differences above 6 draw from the widest score tables: the table must reach well past
+  // them, so that mid-table pairings fall in every band too.
   EXPECT_GT(strongest - weakest, 6.f * 2.f) << strongest << " vs " << weakest;
 }
 
