@@ -104,6 +104,7 @@ void GameController::RegisterBindings() {
   b->Register("StartSecondHalf", [this] { StartSecondHalf(); });
   b->Register("ChangeUniformColor", [this](int home) { ChangeUniformColor(home != 0); });
   b->Register("ChangeTournamentUniformColor", [this](int home) { ChangeTournamentUniformColor(home != 0); });
+  b->Register("UpdateHomeUniform", [this] { UpdateHomeUniform(); });
   MatchController* mc = matchController ? matchController : MatchController::instance;
   if (!mc) return;
   b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });

@@ -18,6 +18,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBindings.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PlayerDataObject.h"
@@ -62,6 +63,8 @@ class KitsTest : public ::testing::Test {
     for (bool home : {true, false})
       for (PlayerController* p : mc->TeamPlayers(home)) p->gameObject->SetActive(true);
   }
+
+  engine::Scene& scene() { return *scene_; }
 
   GameController* gc = nullptr;
   MatchController* mc = nullptr;
@@ -133,6 +136,24 @@ TEST_F(KitsTest, KitSwitchAlternatesAndRedressesTheWholeSide) {
     EXPECT_EQ(Mats(c.home)[0]->mainTexture, t.TeamJerseyHomeSprite);
     EXPECT_EQ(Mats(c.home)[1]->mainTexture, t.TeamJerseyAwaySprite);
   }
+}
+
+TEST_F(KitsTest, KitButtonsReachTheKitOperations) {
+  gc->SelectQuickMatchHomeTeam(9);
+  gc->TournamentTeamID = 10;
+  engine::UiBindings* bindings = engine::UiBindings::Of(scene());
+  ASSERT_NE(bindings, nullptr);
+  // The quick-match screen's kit switches pass true for the home side, false for the away.
+  EXPECT_TRUE(bindings->Invoke("ChangeUniformColor", 1));
+  EXPECT_EQ(gc->KitHomeTeamID, 1);
+  EXPECT_EQ(gc->KitAwayTeamID, 0);
+  EXPECT_EQ(gc->HomeTeamMaterials[0]->mainTexture, Team(9).TeamJerseyAwaySprite);
+  // The tournament screen's home kit button re-applies the tournament team's home kit.
+  EXPECT_TRUE(bindings->Invoke("UpdateHomeUniform"));
+  EXPECT_EQ(gc->KitHomeTeamID, 0);
+  EXPECT_EQ(gc->HomeTeamMaterials[0]->mainTexture, Team(10).TeamJerseyHomeSprite);
+  for (std::string_view op : {"ChangeUniformColor", "ChangeTournamentUniformColor", "UpdateHomeUniform"})
+    EXPECT_TRUE(bindings->Has(op)) << op;
 }
 
 TEST_F(KitsTest, MatchDressingFollowsTheKitChoiceAndEveryRecord) {
