@@ -339,8 +339,12 @@ int main(int argc, char** argv) {
     if (opt.quitAfter >= 0.0 && Since(launch) >= opt.quitAfter) running = false;
   }
 
+  // A screenshot asked for and never taken is a failed run, not a quiet success.
   for (const matchday::Screenshot& s : opt.screenshots)
-    if (!s.done) std::fprintf(stderr, "matchday: screenshot %s at %.2f s not taken (quit first)\n", s.file.c_str(), s.at);
+    if (!s.done) {
+      std::fprintf(stderr, "matchday: screenshot %s at %.2f s not taken (quit first)\n", s.file.c_str(), s.at);
+      exitCode = kExitFailed;
+    }
   if (opt.stats) {
     double run = Since(launch) - loopStart;
     std::printf("frames: %ld\n", frames);

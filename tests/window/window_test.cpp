@@ -166,6 +166,19 @@ TEST_F(WindowRun, OffscreenDriverWithoutAnyXServer) {
   CheckMatchScreenshot(File("play.png"));
 }
 
+TEST_F(WindowRun, UnwritableScreenshotIsAFailureNotASilentSuccess) {
+  GameRun r = RunGame({"--window", "320x240", "--quit-after", "1", "--screenshot-at", "0.2:/nonexistent-dir/shot.png"},
+                      "SDL_VIDEODRIVER=offscreen DISPLAY=");
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot write screenshot"), std::string::npos) << r.output;
+  // A screenshot due after the quit is reported as not taken.
+  GameRun late = RunGame({"--window", "320x240", "--quit-after", "0.5", "--screenshot-at", "30:" + File("late.png")},
+                         "SDL_VIDEODRIVER=offscreen DISPLAY=");
+  EXPECT_EQ(late.code, 1) << late.output;
+  EXPECT_NE(late.output.find("not taken"), std::string::npos) << late.output;
+  EXPECT_FALSE(fs::exists(File("late.png")));
+}
+
 TEST_F(WindowRun, OpenGlEsPathDrawsTheSameMatch) {
   GameRun r = RunGame({"--autoplay", "--teams", "12,15", "--seed", "5", "--window", "960x540", "--quit-after", "13",
                        "--screenshot-at", "12:" + File("es.png"), "--stats"},
