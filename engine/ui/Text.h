@@ -22,9 +22,8 @@ class Text : public ComponentOf<Text> {
   bool bold = false;
   float fontSize = kDefaultFontSize;  // canvas units (cap height is about 0.7 of it)
   Vec4 color{1.f};
+  // A text wider or taller than its rectangle is drawn shrunk to fit, never clipped.
   TextAlign alignment = TextAlign::Center;
-  // Shrink the font (down to half) when the text would overflow its rectangle.
-  bool bestFit = false;
 
   void SetText(std::string_view t) { text.assign(t); }
 };
