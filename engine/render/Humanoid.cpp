@@ -132,7 +132,7 @@ MeshPtr Body(const BodyOptions& o) {
       b.Add(*eye, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(side * 0.04f, 0.f, 0.1f)));
     }
   }
-  mesh->EndSubMesh();
+  mesh->EndSubMesh(true);
 
   // --- 2: kit ---
   Vec2 shirt = Band(texgen::kKitShirtRows), sleeve = Band(texgen::kKitSleeveRows);
@@ -218,7 +218,7 @@ MeshPtr Body(const BodyOptions& o) {
       b.Add(*brow, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(side * 0.042f, 0.f, 0.1f)));
     }
   }
-  mesh->EndSubMesh();
+  mesh->EndSubMesh(true);
   mesh->RecalculateBounds();
   return mesh;
 }

@@ -17,9 +17,9 @@ void Mesh::RecalculateBounds() {
   }
 }
 
-void Mesh::EndSubMesh() {
+void Mesh::EndSubMesh(bool detail) {
   auto end = static_cast<uint32_t>(indices.size());
-  submeshes.push_back({subMeshStart_, end - subMeshStart_});
+  submeshes.push_back({subMeshStart_, end - subMeshStart_, detail});
   subMeshStart_ = end;
 }
 

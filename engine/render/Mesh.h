@@ -23,6 +23,7 @@ struct Vertex {
 struct SubMesh {
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  bool detail = false;  // fine detail (eyes, brows): skipped when far from the camera
 };
 
 struct Bounds {
@@ -44,7 +45,7 @@ class Mesh {
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();
   // Close the current submesh: indices added since the last call form a new one.
-  void EndSubMesh();
+  void EndSubMesh(bool detail = false);
   int subMeshCount() const { return submeshes.empty() ? 1 : static_cast<int>(submeshes.size()); }
   SubMesh GetSubMesh(int i) const;
   // Append another mesh's triangles (transformed) into the current submesh.

@@ -32,7 +32,8 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPosed = 64;  // characters posed per frame (22 footballers, referee, menu figures)
+constexpr int kMaxPosed = 64;
+constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel  // characters posed per frame (22 footballers, referee, menu figures)
 
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
@@ -712,6 +713,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     for (int s = 0; s < subs; ++s) {
       SubMesh sm = it.r->mesh->GetSubMesh(s);
       if (sm.indexCount == 0) continue;
+      if (sm.detail && it.depth > kDetailDistance * kDetailDistance) continue;
       const MaterialPtr& mat = it.r->MaterialFor(s);
       const Program& q = mat && mat->alphaCutoff > 0.f ? m.cutout : m.main;
       use(q);
