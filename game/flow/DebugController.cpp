@@ -8,6 +8,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/UiBindings.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PlayerDataObject.h"
@@ -56,6 +58,11 @@ void DebugController::Start() {
   gameController = GameController::instance;
   matchController = MatchController::instance;
   guiManager = GUIManager::instance;
+  if (engine::Scene* sc = scene())
+    if (engine::UiBindings* b = engine::UiBindings::Of(*sc)) {
+      b->Register("CheckDataBase", [this] { CheckDataBase(); });
+      b->Register("TestTitleScene", [this] { TestTitleScene(); });
+    }
 }
 
 void DebugController::CheckDataBase() {

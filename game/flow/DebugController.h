@@ -22,6 +22,8 @@ class DebugController : public engine::ComponentOf<DebugController> {
   std::string homeTeamIDField;  // a team id typed by the developer
   std::string awayTeamIDField;  // not read
 
+  // Looks up the three singletons and offers CheckDataBase and TestTitleScene to the
+  // interface's buttons by name.
   void Start() override;
 
   // Logs the tournament shape, one line per footballer record (0..10 of each team) whose

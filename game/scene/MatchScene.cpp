@@ -21,6 +21,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Joystick.h"
+#include "game/flow/DebugController.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
@@ -294,6 +295,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     out.errors.push_back("teams: " + e);
   }
   gc->TeamDataParent = teams.parent;
+  scene.CreateObject("DebugController")->AddComponent<DebugController>();  // the developer panel's checks
   if (options.buildInterface) {
     InterfaceOptions ui;
     ui.uiDir = dir + "/ui";

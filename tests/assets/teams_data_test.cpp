@@ -137,7 +137,6 @@ TEST(ShippedTeamsInTheGame, DatabaseCheckFindsNothingAndSeesTheCup) {
   engine::Scene scene([](engine::Scene& s) {
     MatchSceneBuild b = BuildMatchScene(s);
     (void)b;
-    s.CreateObject("DebugPanel")->AddComponent<DebugController>();
   });
   scene.Build();
   GameController* gc = GameController::instance;

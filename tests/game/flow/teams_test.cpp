@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiBindings.h"
 #include "game/flow/DebugController.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
@@ -280,12 +281,11 @@ class TitleSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Time::Reset();
-    scene_ = std::make_unique<engine::Scene>([this](engine::Scene& s) {
-      built_ = BuildMatchScene(s);
-      debug_ = s.CreateObject("DebugPanel")->AddComponent<DebugController>();
-    });
+    scene_ = std::make_unique<engine::Scene>([this](engine::Scene& s) { built_ = BuildMatchScene(s); });
     scene_->Build();
     ASSERT_NE(built_.guiManager, nullptr);
+    debug_ = scene_->FindComponent<DebugController>();
+    ASSERT_NE(debug_, nullptr);
   }
   void Run(float seconds) {
     constexpr float kFrame = 1.f / 60.f;
@@ -305,6 +305,17 @@ TEST_F(TitleSceneTest, BadTeamIdIsReportedAndNothingStarts) {
     EXPECT_EQ(debug_->RunningSequences("TestTitleScene"), 0) << text;
     EXPECT_EQ(built_.gameController->CurrentHomeTeamID, 0) << text;
   }
+}
+
+TEST_F(TitleSceneTest, PanelButtonsReachTheChecksByName) {
+  engine::UiBindings* b = engine::UiBindings::Of(*scene_);
+  ASSERT_NE(b, nullptr);
+  engine::Log::Capture log;
+  EXPECT_TRUE(b->Invoke("CheckDataBase"));
+  EXPECT_TRUE(log.Contains("Fim da checagem do Banco de Dados."));
+  debug_->homeTeamIDField = "4";
+  EXPECT_TRUE(b->Invoke("TestTitleScene"));
+  EXPECT_TRUE(log.Contains("Testando Cena do Título com o Time: 4"));
 }
 
 TEST_F(TitleSceneTest, StagesTheCeremonyThenReturnsToTheMenu) {
