@@ -149,8 +149,10 @@ TEST(ShippedTeamsInTheGame, DatabaseCheckFindsNothingAndSeesTheCup) {
   debug->CheckDataBase();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Modo de Jogo: Copa. Número de Times: 32",
                                                    "Fim da checagem do Banco de Dados."}));
-  // Every team has both shirt textures, distinct for its two kits.
+  // Every team has both shirt textures, distinct for its two kits, and its scene object is
+  // the one found by its name (the language rows reach the team records that way).
   for (const TeamDataObject* team : gc->TeamDataObjects) {
+    EXPECT_EQ(scene.Find(team->gameObject->name), team->gameObject) << team->gameObject->name;
     EXPECT_NE(team->TeamJerseyHomeSprite, nullptr) << team->TeamName;
     EXPECT_NE(team->TeamJerseyAwaySprite, nullptr) << team->TeamName;
     EXPECT_NE(team->TeamJerseyHomeSprite, team->TeamJerseyAwaySprite) << team->TeamName;
