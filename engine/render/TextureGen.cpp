@@ -75,55 +75,61 @@ const std::vector<Vec2>& MapleLeaf() {
   return leaf;
 }
 
+constexpr std::array<std::string_view, 16> kEmblemTypes = {
+    "rect", "disc", "star", "crescent", "cross", "plus", "saltire", "polygon",
+    "sun", "stars-grid", "checker", "taeguk", "trigram", "band", "union-jack", "maple-leaf"};
+constexpr int Kind(std::string_view name) {
+  for (size_t i = 0; i < kEmblemTypes.size(); ++i)
+    if (kEmblemTypes[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
 // One emblem, prepared in "height units" (flag height = 1, width = aspect).
 class EmblemSampler {
  public:
-  EmblemSampler(const FlagEmblem& e, float aspect) : e_(e), aspect_(aspect) {
+  EmblemSampler(const FlagEmblem& e, float aspect) : e_(e), aspect_(aspect), kind_(Kind(e.type)) {
     c_ = {e.x * aspect, e.y};
     if (e.type == "star") star_ = StarPolygon(c_.x, c_.y, e.r, e.points, e.rotation);
     if (e.type == "polygon")
       for (Vec2 p : e.polygon) poly_.push_back({p.x * aspect, p.y});
     if (e.type == "maple-leaf")
       for (Vec2 p : MapleLeaf()) poly_.push_back(c_ + p * e.r);
-    if (e.type == "stars-grid" && e.rows > 0 && e.cols > 0)
+    if (e.type == "stars-grid" && e.rows > 0 && e.cols > 0) {
+      cellStar_.assign(static_cast<size_t>(e.rows * e.cols), -1);
       for (int i = 0; i < e.rows; ++i)
         for (int j = 0; j < e.cols; ++j)
           if ((i + j) % 2 == 0) {
             float sx = (e.x + (j + 0.5f) / e.cols * e.w) * aspect, sy = e.y + (i + 0.5f) / e.rows * e.h;
+            cellStar_[static_cast<size_t>(i * e.cols + j)] = static_cast<int>(stars_.size());
             stars_.push_back(StarPolygon(sx, sy, e.r, 5, 0.f));
           }
+    }
   }
-  bool Known() const {
-    static constexpr std::array<std::string_view, 16> kTypes = {
-        "rect", "disc", "star", "crescent", "cross", "plus", "saltire", "polygon",
-        "sun", "stars-grid", "checker", "taeguk", "trigram", "band", "union-jack", "maple-leaf"};
-    return std::find(kTypes.begin(), kTypes.end(), e_.type) != kTypes.end();
-  }
+  bool Known() const { return kind_ >= 0; }
 
   // Colour of the emblem at (x, y) in height units, or false where it does not cover.
   bool Sample(float x, float y, Rgba8& out) const {
-    const auto& t = e_.type;
     Vec2 p{x, y};
     out = e_.color;
-    if (t == "rect") {
+    if (kind_ == Kind("rect")) {
       float fx = x / aspect_;
       return fx >= e_.x && fx <= e_.x + e_.w && y >= e_.y && y <= e_.y + e_.h;
     }
-    if (t == "disc") return glm::length(p - c_) <= e_.r;
-    if (t == "star") return InPolygon(star_, x, y);
-    if (t == "polygon" || t == "maple-leaf") return poly_.size() >= 3 && InPolygon(poly_, x, y);
-    if (t == "crescent")
+    if (kind_ == Kind("disc")) return glm::length(p - c_) <= e_.r;
+    if (kind_ == Kind("star")) return InPolygon(star_, x, y);
+    if (kind_ == Kind("polygon") || kind_ == Kind("maple-leaf")) return poly_.size() >= 3 && InPolygon(poly_, x, y);
+    if (kind_ == Kind("crescent"))
       return glm::length(p - c_) <= e_.r && glm::length(p - (c_ + Vec2(e_.offset, 0.f))) > e_.inner;
-    if (t == "cross") return std::abs(x - c_.x) <= e_.width * 0.5f || std::abs(y - c_.y) <= e_.width * 0.5f;
-    if (t == "plus") {
+    if (kind_ == Kind("cross")) return std::abs(x - c_.x) <= e_.width * 0.5f || std::abs(y - c_.y) <= e_.width * 0.5f;
+    if (kind_ == Kind("plus")) {
       float dx = std::abs(x - c_.x), dy = std::abs(y - c_.y), hw = e_.width * 0.5f, hl = e_.length * 0.5f;
       return (dx <= hw && dy <= hl) || (dy <= hw && dx <= hl);
     }
-    if (t == "saltire") {
+    if (kind_ == Kind("saltire")) {
       float hw = e_.width * 0.5f;
       return DistToSegment(p, {0, 0}, {aspect_, 1}) <= hw || DistToSegment(p, {0, 1}, {aspect_, 0}) <= hw;
     }
-    if (t == "sun") {
+    if (kind_ == Kind("sun")) {
       Vec2 d = p - c_;
       float dist = glm::length(d);
       if (dist > e_.r) return false;
@@ -131,12 +137,20 @@ class EmblemSampler {
       float tri = 1.f - 2.f * std::abs(a - std::floor(a) - 0.5f);  // 1 on a ray's axis
       return dist <= e_.r * (0.55f + 0.45f * tri);
     }
-    if (t == "stars-grid") {
-      for (const auto& s : stars_)
-        if (InPolygon(s, x, y)) return true;
+    if (kind_ == Kind("stars-grid")) {
+      if (stars_.empty() || e_.w <= 0.f || e_.h <= 0.f) return false;
+      // Only the stars of this cell and its neighbours can cover the point.
+      int ci = static_cast<int>(std::floor((y - e_.y) / e_.h * e_.rows));
+      int cj = static_cast<int>(std::floor((x / aspect_ - e_.x) / e_.w * e_.cols));
+      for (int i = ci - 1; i <= ci + 1; ++i)
+        for (int j = cj - 1; j <= cj + 1; ++j) {
+          if (i < 0 || j < 0 || i >= e_.rows || j >= e_.cols) continue;
+          int k = cellStar_[static_cast<size_t>(i * e_.cols + j)];
+          if (k >= 0 && InPolygon(stars_[static_cast<size_t>(k)], x, y)) return true;
+        }
       return false;
     }
-    if (t == "checker") {
+    if (kind_ == Kind("checker")) {
       float fx = x / aspect_;
       if (fx < e_.x || fx > e_.x + e_.w || y < e_.y || y > e_.y + e_.h || e_.rows <= 0 || e_.cols <= 0) return false;
       float lx = (fx - e_.x) / e_.w, ly = (y - e_.y) / e_.h;
@@ -151,7 +165,7 @@ class EmblemSampler {
       out = ((cx + cy) % 2 == 0) ? a : b;
       return true;
     }
-    if (t == "taeguk") {
+    if (kind_ == Kind("taeguk")) {
       if (glm::length(p - c_) > e_.r) return false;
       Vec2 q = Rotate(p, c_, -33.7f);  // the disc's dividing line is tilted
       Rgba8 top = e_.colors.size() > 0 ? e_.colors[0] : Rgba8{205, 46, 58, 255};
@@ -161,7 +175,7 @@ class EmblemSampler {
       if (glm::length(q - Vec2(e_.r * 0.5f, 0.f)) < e_.r * 0.5f) out = bottom;
       return true;
     }
-    if (t == "trigram") {
+    if (kind_ == Kind("trigram")) {
       Vec2 q = Rotate(p, c_, e_.angle);
       float len = e_.size, bar = e_.size / 6.f, gap = e_.size / 12.f;
       if (std::abs(q.x) > len * 0.5f) return false;
@@ -174,7 +188,7 @@ class EmblemSampler {
       }
       return false;
     }
-    if (t == "band") {
+    if (kind_ == Kind("band")) {
       if (glm::length(p - c_) > e_.r) return false;
       // A gently curved band, like a ribbon across a globe.
       Vec2 q = Rotate(p, c_, e_.angle);
@@ -182,7 +196,7 @@ class EmblemSampler {
       float d = glm::length(q - Vec2(0.f, curve * 2.2f)) - curve * 2.2f;
       return std::abs(d) <= e_.width * 0.5f;
     }
-    if (t == "union-jack") {
+    if (kind_ == Kind("union-jack")) {
       float fx = x / aspect_;
       if (fx < e_.x || fx > e_.x + e_.w || y < e_.y || y > e_.y + e_.h) return false;
       float ah = e_.h, aw = e_.w * aspect_;
@@ -204,9 +218,11 @@ class EmblemSampler {
  private:
   const FlagEmblem& e_;
   float aspect_;
+  int kind_;  // index in kEmblemTypes, -1 for an unknown type
   Vec2 c_;
   std::vector<Vec2> star_, poly_;
   std::vector<std::vector<Vec2>> stars_;
+  std::vector<int> cellStar_;  // star index per grid cell, -1 for none
 };
 
 // Block font: 5 columns × 7 rows per glyph, '#' = ink.
@@ -312,28 +328,44 @@ TexturePtr Flag(const FlagLook& flag, int height) {
   float total = 0.f;
   for (float r : flag.ratios) total += r;
 
+  auto colourAt = [&](float x, float y) {  // x, y in height units
+    Rgba8 c = flag.field;
+    if (!flag.stripes.empty() && total > 0.f) {
+      float along = flag.vertical ? x / aspect : y;
+      float run = 0.f;
+      for (size_t i = 0; i < flag.stripes.size(); ++i) {
+        run += flag.ratios[i] / total;
+        if (along < run || i + 1 == flag.stripes.size()) {
+          c = flag.stripes[i];
+          break;
+        }
+      }
+    }
+    Rgba8 e;
+    for (const EmblemSampler& s : samplers)
+      if (s.Sample(x, y, e)) c = e;
+    return c;
+  };
   for (int py = 0; py < height; ++py)
     for (int px = 0; px < width; ++px) {
+      // Corners and centre first: a pixel they agree on is one colour, and only pixels
+      // on an edge pay for the full supersampling.
+      float x0 = static_cast<float>(px) / height, y0 = static_cast<float>(py) / height, d = 1.f / height;
+      Rgba8 probe[5] = {colourAt(x0 + d * 0.5f, y0 + d * 0.5f), colourAt(x0 + d * 0.02f, y0 + d * 0.02f),
+                        colourAt(x0 + d * 0.98f, y0 + d * 0.02f), colourAt(x0 + d * 0.02f, y0 + d * 0.98f),
+                        colourAt(x0 + d * 0.98f, y0 + d * 0.98f)};
+      bool uniform = true;
+      for (int k = 1; k < 5; ++k) uniform = uniform && probe[k] == probe[0];
+      if (uniform) {
+        Rgba8 c = probe[0];
+        c.a = 255;
+        tex->SetPixel(px, py, c);
+        continue;
+      }
       float acc[3] = {0, 0, 0};
       for (int sy = 0; sy < kSuper; ++sy)
         for (int sx = 0; sx < kSuper; ++sx) {
-          float x = (px + (sx + 0.5f) / kSuper) / height;  // height units
-          float y = (py + (sy + 0.5f) / kSuper) / height;
-          Rgba8 c = flag.field;
-          if (!flag.stripes.empty() && total > 0.f) {
-            float along = flag.vertical ? x / aspect : y;
-            float run = 0.f;
-            for (size_t i = 0; i < flag.stripes.size(); ++i) {
-              run += flag.ratios[i] / total;
-              if (along < run || i + 1 == flag.stripes.size()) {
-                c = flag.stripes[i];
-                break;
-              }
-            }
-          }
-          Rgba8 e;
-          for (const EmblemSampler& s : samplers)
-            if (s.Sample(x, y, e)) c = e;
+          Rgba8 c = colourAt((px + (sx + 0.5f) / kSuper) / height, (py + (sy + 0.5f) / kSuper) / height);
           acc[0] += c.r;
           acc[1] += c.g;
           acc[2] += c.b;
