@@ -33,6 +33,8 @@ class UiDrawList {
   void Clear() { items_.clear(); }
   void Add(const UiDrawItem& item) { items_.push_back(item); }
   const std::vector<UiDrawItem>& items() const { return items_; }
+  // For a frame-level pass over the list (fading on-screen controls); no reallocation.
+  std::vector<UiDrawItem>& mutableItems() { return items_; }
 
  private:
   std::vector<UiDrawItem> items_;
