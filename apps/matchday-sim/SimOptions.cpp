@@ -43,6 +43,7 @@ std::string ApplyTeam(int32_t& out, SimOptions& o, std::string_view v) {
            Quoted(v);
   out = static_cast<int32_t>(id);
   o.mode = SimMode::QuickMatch;
+  o.teamGiven = true;
   return {};
 }
 
@@ -139,7 +140,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     if (std::string why = flag->apply(options, value); !why.empty())
       return fail(std::string(name) + " " + why);
   }
-  if (options.openPlayGiven && options.mode == SimMode::QuickMatch)
+  if (options.openPlayGiven && options.teamGiven)
     return fail("--open-play and a quick match (--home, --away) are different runs; give one");
   if (options.userGiven && options.mode == SimMode::Demo)
     return fail("--user only applies to --open-play or a quick match (--home, --away)");

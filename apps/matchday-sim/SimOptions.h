@@ -31,6 +31,7 @@ struct SimOptions {
   int32_t homeTeam = 0;  // --home: team id of the quick match's home side
   int32_t awayTeam = 1;  // --away
   bool openPlayGiven = false;
+  bool teamGiven = false;  // --home or --away
 };
 
 // Team ids of the shipped team table.

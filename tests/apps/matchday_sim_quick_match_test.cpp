@@ -1,0 +1,128 @@
+// matchday-sim --home ID --away ID as a script would use it: a whole quick match with its
+// report (teams, score, shoot-out, events with the clock, statistics, hash), the quality
+// bars of a few seeded matches, the same output for the same flags, and clear refusals.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Output {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the simulator (no shell) with stdout and stderr sent to files.
+Output Sim(std::vector<std::string> args) {
+  Output o;
+  const auto dir = std::filesystem::temp_directory_path() / ("matchday-quick-match-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string binary = MATCHDAY_SIM_BINARY;
+  std::vector<char*> argv{binary.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (spawned != 0) return o;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = Slurp(outPath);
+  o.err = Slurp(errPath);
+  std::filesystem::remove_all(dir);
+  return o;
+}
+
+// The quality bars of one whole match, from its report.
+void CheckMatch(const nlohmann::json& r) {
+  ASSERT_TRUE(r["invariants"]["ok"].get<bool>()) << r["invariants"].dump();
+  const int home = r["home_score"], away = r["away_score"];
+  const bool shootOut = r.contains("home_penalties");
+  EXPECT_EQ(shootOut, home == away) << "only a level match goes to penalties";
+  if (shootOut) {
+    EXPECT_NE(r["home_penalties"], r["away_penalties"]) << "the shoot-out has a winner";
+  }
+  EXPECT_EQ(r["statistics"]["home"]["goals"], home);
+  EXPECT_EQ(r["statistics"]["away"]["goals"], away);
+  std::vector<std::string> flow;
+  int goals = 0;
+  const std::regex clock("[0-4][0-9]:[0-5][0-9]|45:00");
+  for (const auto& e : r["events"]) {
+    const std::string type = e["type"];
+    EXPECT_TRUE(std::regex_match(e["clock"].get<std::string>(), clock)) << e.dump();
+    if (type == "kick_off" || type == "half_time" || type == "second_half" || type == "full_time" ||
+        type == "shoot_out")
+      flow.push_back(type);
+    goals += type == "goal";
+    if (type == "half_time" || type == "full_time" || type == "shoot_out") {
+      EXPECT_EQ(e["clock"], "45:00");
+    }
+  }
+  EXPECT_EQ(goals, home + away);
+  const std::vector<std::string> expected{"kick_off", "half_time", "second_half", shootOut ? "shoot_out" : "full_time"};
+  EXPECT_EQ(flow, expected);
+  EXPECT_GE(r["interstitials_requested"].get<int>(), 2);  // half time and full time
+}
+
+TEST(QuickMatchCli, PlaysWholeMatchesThatMeetTheQualityBarsAndRepeatExactly) {
+  struct Case { const char* home; const char* away; const char* seed; const char* user; };
+  const Case cases[] = {{"0", "31", "2", "bot"}, {"12", "12", "7", "none"}, {"5", "20", "4", "monkey"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.home) + " v " + c.away + " seed " + c.seed + " " + c.user);
+    Output o = Sim({"--home", c.home, "--away", c.away, "--seed", c.seed, "--user", c.user, "--json"});
+    ASSERT_EQ(o.exitCode, 0) << o.err;
+    auto r = nlohmann::json::parse(o.out, nullptr, false);
+    ASSERT_FALSE(r.is_discarded()) << o.out;
+    EXPECT_EQ(r["mode"], "quick_match");
+    EXPECT_EQ(r["teams"]["home"]["id"], std::stoi(c.home));
+    EXPECT_EQ(r["teams"]["away"]["id"], std::stoi(c.away));
+    EXPECT_FALSE(r["teams"]["home"]["name"].get<std::string>().empty());
+    EXPECT_GT(r["frames"].get<long>(), 0);
+    EXPECT_EQ(r["state_hash"].get<std::string>().size(), 16u);
+    CheckMatch(r);
+  }
+  const std::vector<std::string> again{"--home", "0", "--away", "31", "--seed", "2", "--user", "bot", "--json"};
+  EXPECT_EQ(Sim(again).out, Sim(again).out);
+}
+
+TEST(QuickMatchCli, RefusesTeamIdsOutsideTheTableAndMixedRuns) {
+  const std::vector<std::vector<std::string>> bad{
+      {"--home", "32"},  {"--away", "-1"},           {"--home", "x"},
+      {"--home", "1.5"}, {"--away", ""},             {"--home", "3", "--open-play", "10"},
+      {"--home", "3", "--seconds", "5"},
+  };
+  for (const auto& args : bad) {
+    Output o = Sim(args);
+    EXPECT_EQ(o.exitCode, 2) << args[0] << " " << args[1];
+    EXPECT_TRUE(o.out.empty());
+    EXPECT_NE(o.err.find("matchday-sim: "), std::string::npos) << o.err;
+  }
+  EXPECT_NE(Sim({"--home", "40"}).err.find("team id from 0 to 31"), std::string::npos);
+}
+
+}  // namespace
