@@ -76,7 +76,8 @@ TEST_F(ShippedTeams, EveryRecordHasEveryField) {
     for (const char* key : {"id", "name", "flag", "kits", "captain", "players"})
       EXPECT_TRUE(team.contains(key)) << id << " has no " << key;
     for (const auto& p : team["players"])
-      for (const char* f : kPlayerFields) EXPECT_TRUE(p.contains(f)) << id << " " << p.value("PlayerName", "?") << ": " << f;
+      for (const char* f : kPlayerFields)
+        EXPECT_TRUE(p.contains(f)) << id << " " << p.value("PlayerName", "?") << ": " << f;
   }
 }
 

@@ -107,7 +107,7 @@ TEST(TeamTable, IdsFollowSceneOrderAndSkipInactiveTeams) {
 
 TEST(TeamRecords, GatherOwnAndActiveDescendantRecordsInSceneOrder) {
   TeamDataObject* team = nullptr;
-  PlayerDataObject *own = nullptr, *nested = nullptr, *hidden = nullptr;
+  PlayerDataObject *own = nullptr, *nested = nullptr, *later = nullptr;
   Table t(0, 0, [&](engine::Scene& s, Table& tb) {
     engine::GameObject* obj = s.CreateObject("Squad", tb.gc->TeamDataParent);
     team = obj->AddComponent<TeamDataObject>();
@@ -115,13 +115,13 @@ TEST(TeamRecords, GatherOwnAndActiveDescendantRecordsInSceneOrder) {
     engine::GameObject* group = s.CreateObject("Defenders", obj);
     nested = s.CreateObject("Deep", group)->AddComponent<PlayerDataObject>();
     engine::GameObject* off = s.CreateObject("Injured", obj);
-    hidden = off->AddComponent<PlayerDataObject>();
+    off->AddComponent<PlayerDataObject>();
     off->SetActive(false);
+    later = s.CreateObject("Forward", obj)->AddComponent<PlayerDataObject>();
   });
   ASSERT_NE(team, nullptr);
-  EXPECT_EQ(team->TeamPlayers, (std::vector<PlayerDataObject*>{own, nested}));
-  EXPECT_EQ(team->Player(2), nullptr);
-  (void)hidden;
+  EXPECT_EQ(team->TeamPlayers, (std::vector<PlayerDataObject*>{own, nested, later}));
+  EXPECT_EQ(team->Player(3), nullptr);
 }
 
 TEST(TeamRecords, RecordsBeyondTheEleventhCountInStrengthButAreNotShown) {
