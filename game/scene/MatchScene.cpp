@@ -428,6 +428,23 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     gc->CharactersUIHomeParent = {Point(scene, "KitPreviewHome", preview, Vec3(-1.5f, -100.f, 0.f))};
     gc->CharactersUIAwayParent = {Point(scene, "KitPreviewAway", preview, Vec3(1.5f, -100.f, 0.f))};
   }
+  // The referee and his assistants between the two lined-up sides, a step in front of
+  // them, facing the main stand like the footballers; one parent shows and hides all three.
+  {
+    constexpr float kRefereeSpacing = 0.7f, kRefereeStepForward = 1.2f;
+    GameObject* lineUp = scene.CreateObject("RefereeLineUp");
+    Vec3 centre(0.f, 1.f, -30.f);
+    if (!d.perfilados.empty()) {
+      centre = (d.perfilados.front() + d.perfilados.back()) * 0.5f;
+      centre += engine::SafeNormalize(d.celebrationFacing) * kRefereeStepForward;
+    }
+    for (int i = -1; i <= 1; ++i) {
+      GameObject* slot = Point(scene, "RefereeLineUp" + std::to_string(i + 1), lineUp,
+                               centre + Vec3(kRefereeSpacing * static_cast<float>(i), 0.f, 0.f));
+      slot->transform.SetRotation(engine::LookRotation(d.celebrationFacing));
+      gc->RefereePerfilados.push_back(slot);
+    }
+  }
 
   // --- footballers ---
   // Footballers are root objects: every position read and every physics sync of their

@@ -75,26 +75,25 @@ class KitsTest : public ::testing::Test {
 };
 
 TEST_F(KitsTest, ChoosingATeamPutsThatSideInItsHomeKitAndPreviewsItsCaptain) {
-  struct Case {
-    bool home;
-    void (GameController::*select)(int32_t);
-  };
-  for (const Case c : {Case{true, &GameController::SelectQuickMatchHomeTeam},
-                       Case{false, &GameController::SelectQuickMatchAwayTeam}}) {
-    SCOPED_TRACE(c.home ? "home" : "away");
-    (gc->*c.select)(2);
-    gc->ChangeUniformColor(c.home);
-    ASSERT_EQ(KitField(c.home), 1);
-    (gc->*c.select)(3);
+  for (const bool home : {true, false}) {
+    SCOPED_TRACE(home ? "home" : "away");
+    auto choose = [&](int32_t id) {
+      if (home) gc->SelectQuickMatchHomeTeam(id);
+      else gc->SelectQuickMatchAwayTeam(id);
+    };
+    choose(2);
+    gc->ChangeUniformColor(home);
+    ASSERT_EQ(KitField(home), 1);
+    choose(3);
     const TeamDataObject& t = Team(3);
     ASSERT_NE(t.TeamJerseyHomeSprite, nullptr);
-    EXPECT_EQ(KitField(c.home), 0);
-    EXPECT_EQ(Mats(c.home)[0]->mainTexture, t.TeamJerseyHomeSprite);
-    EXPECT_EQ(Mats(c.home)[1]->mainTexture, t.TeamJerseyAwaySprite);
+    EXPECT_EQ(KitField(home), 0);
+    EXPECT_EQ(Mats(home)[0]->mainTexture, t.TeamJerseyHomeSprite);
+    EXPECT_EQ(Mats(home)[1]->mainTexture, t.TeamJerseyAwaySprite);
     // The preview figure wears the captain's skin and hair colour.
     const PlayerDataObject& captain = *t.Captain();
-    const MaterialPtr& body = c.home ? gc->HomeBodyMaterial : gc->AwayBodyMaterial;
-    const MaterialPtr& hair = c.home ? gc->HomeHairMaterial : gc->AwayHairMaterial;
+    const MaterialPtr& body = home ? gc->HomeBodyMaterial : gc->AwayBodyMaterial;
+    const MaterialPtr& hair = home ? gc->HomeHairMaterial : gc->AwayHairMaterial;
     EXPECT_EQ(body->mainTexture,
               gc->PlayerBodyType0Materials[static_cast<size_t>(captain.PlayerSkinColor)]->mainTexture);
     EXPECT_EQ(hair->color, gc->PlayerHairMaterials[static_cast<size_t>(captain.PlayerHairColor)]->color);
