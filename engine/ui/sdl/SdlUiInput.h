@@ -1,6 +1,6 @@
 // Feeds SDL input to an interface canvas: mouse and touch become pointers (touches that
 // SDL also reports as mouse clicks are taken once), and with menu keys on, arrows, the
-// d-pad, Return/Space and the gamepad's A button walk and press the menu focus. The app
+// d-pad, Tab, Return/Space and the gamepad's A button walk and press the menu focus. The app
 // calls it for each event before its own handling and skips events it reports as taken.
 #pragma once
 #include "engine/core/Math.h"
