@@ -133,6 +133,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
   engine::Scene scene([&](engine::Scene& s) {
     MatchSceneOptions so;
     so.assetDir = options.assetDir;
+    so.drawKitTextures = false;  // nothing is drawn headless; kits stay distinct stand-ins
     built = BuildMatchScene(s, so);
     engine::GameObject* holder = s.CreateObject(std::string(InterstitialHolder::kInterstitialHolderName));
     auto provider = std::make_shared<LocalAdvertisingProvider>();
