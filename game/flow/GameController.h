@@ -158,7 +158,7 @@ class GameController : public engine::ComponentOf<GameController> {
   // The team table plays the cup (more than 20 teams); true until the table says otherwise.
   bool IsCupConfiguration() const;
 
-  // --- kits, dressing and team look-ups (GameControllerKits*.cpp) ---
+  // --- kits, dressing and poses (GameControllerKits.cpp) ---
   // Materials are shared: material 0 of a side is the kit every footballer and the kit
   // preview figure of that side render with (material 1 holds the side's other kit), so
   // swapping its texture re-dresses the whole side. The scene builder makes them all.
