@@ -154,6 +154,9 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
     Reader tr(tj, where, out.errors);
     tr.String("id", id);
     if (id.empty()) id = "Team" + std::to_string(t);
+    // Texts of the language choice reach a team through its object's name: it must be unique.
+    for (const TeamDataObject* other : out.teams)
+      if (other->gameObject->name == id) out.errors.push_back(where + ": id \"" + id + "\" repeats an earlier team");
     where += " (" + id + ")";
     Reader r(tj, where, out.errors);
 
@@ -197,6 +200,12 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
     }
     out.teams.push_back(team);
   }
+  const size_t count = out.teams.size();
+  const size_t needed = TournamentShapeFor(count) == TournamentShape::Cup ? kCupTeams : kLeagueMaxTeams;
+  if (count != needed)
+    out.errors.push_back(std::to_string(count) + " teams: the " +
+                         (TournamentShapeFor(count) == TournamentShape::Cup ? "cup" : "league") + " needs exactly " +
+                         std::to_string(needed));
   out.ok = out.errors.empty();
   return out;
 }

@@ -218,6 +218,11 @@ TEST(TeamsBuilder, DamagedDataIsReportedAndReadsAsDefaults) {
       {"look out of range",
        R"({"teams": [{"id": "Aland", "name": "Aland", "captain": 0, "players": [{"PlayerHairType": 12}]}]})", 1,
        "\"PlayerHairType\" 12 is outside 0..8"},
+      {"repeated id",
+       R"({"teams": [{"id": "Aland", "name": "A", "captain": 0, "players": []},)"
+       R"(           {"id": "Aland", "name": "B", "captain": 0, "players": []}]})",
+       2, "id \"Aland\" repeats"},
+      {"neither cup nor league", R"({"teams": []})", 0, "0 teams: the league needs exactly 20"},
       {"captain out of range",
        R"({"teams": [{"id": "Aland", "name": "Aland", "captain": 30, "players": [{"PlayerName": "A"}]}]})", 1,
        "captain 30"},
