@@ -9,11 +9,14 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/matchday/AppOptions.h"
+#include "apps/matchday/Autoplay.h"
 #include "apps/matchday/Dresser.h"
+#include "apps/matchday/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -31,6 +34,7 @@
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #endif
@@ -93,30 +97,6 @@ class ResolutionGovernor {
   static constexpr float kMinScale = 0.6f;
   std::array<float, kWindow> samples_{};
   int count_ = 0;
-};
-
-// --autoplay goes through the game's own quick-match start (team choice, intro, line-up,
-// kick-off) where the game controller offers it; otherwise straight to open play.
-template <class Controller>
-bool StartQuickMatchLikeTheMenu(Controller& gc, int home, int away) {
-  if constexpr (requires { gc.SelectQuickMatchHomeTeam(home); gc.SelectQuickMatchAwayTeam(away); gc.StartQuickMatch(); }) {
-    gc.SelectQuickMatchHomeTeam(home);
-    gc.SelectQuickMatchAwayTeam(away);
-    gc.StartQuickMatch();
-    return true;
-  } else {
-    return false;
-  }
-}
-
-struct KeyboardStick {
-  bool left = false, right = false, up = false, down = false;
-  void Apply(const engine::Scene& scene) const {
-    engine::Joystick* js = engine::Joystick::Find(scene);
-    if (!js) return;
-    float x = (right ? 1.f : 0.f) - (left ? 1.f : 0.f), y = (up ? 1.f : 0.f) - (down ? 1.f : 0.f);
-    js->SetAxes(x, y);
-  }
 };
 
 }  // namespace
@@ -199,12 +179,13 @@ int main(int argc, char** argv) {
       return teams[static_cast<size_t>(std::min<int>(fallback, static_cast<int>(teams.size()) - 1))];
     };
     matchday::DressScene(scene, pick(hi, 0), pick(ai, 1));
+    game::WireMatchHud(scene);
   };
   const double sceneAt = Since(launch);
   dress();
   const double dressedAt = Since(launch);
-  // Without a quick-match start in the game, autoplay opens play at once; with one, the
-  // intro runs and open play is forced only if the match has not begun after a while.
+  // Autoplay plays through the real menus and the intro; open play is forced only if the
+  // match has not begun after a while.
   constexpr double kIntroGraceSeconds = 25.0;
   bool viaMenuFlow = false;
   auto openPlay = [&]() {
@@ -212,13 +193,15 @@ int main(int argc, char** argv) {
     if (built.guiManager) built.guiManager->DisableActivePanels();
     game::StartOpenPlay(*built.matchController);
   };
+  std::optional<matchday::AutoplayDriver> autoplay;
   if (opt.autoplay) {
     auto* gc = built.gameController ? built.gameController : game::GameController::instance;
     int h = opt.homeTeam >= 0 ? opt.homeTeam : (gc ? gc->CurrentHomeTeamID : 0);
     int a = opt.awayTeam >= 0 ? opt.awayTeam : (gc ? gc->CurrentAwayTeamID : 1);
-    viaMenuFlow = gc && StartQuickMatchLikeTheMenu(*gc, h, a);
-    if (viaMenuFlow) dress();  // the teams may have changed: kits follow
-    else openPlay();
+    // The real menus, through synthetic clicks and keys; open play is forced only if
+    // the match has not begun after a while.
+    autoplay.emplace(h, a);
+    viaMenuFlow = true;
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
@@ -226,7 +209,8 @@ int main(int argc, char** argv) {
   frameTimes.reserve(1 << 18);
   double firstFrameAt = -1.0;
   engine::FramePacer pacer;
-  KeyboardStick keys;
+  matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
+  input.Open();
   ResolutionGovernor governor;
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
@@ -247,16 +231,18 @@ int main(int argc, char** argv) {
 
   while (running) {
     canvas = scene.FindComponent<engine::Canvas>();
+    if (autoplay) autoplay->Frame(scene, window.handle(), Since(launch));
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
+      if (input.Handle(ev, scene)) continue;
 #if MATCHDAY_HAS_ENGINE_UI_SDL
       if (canvas) {
         engine::SdlUiInputOptions uiOpt;
         engine::Vec2 one = toPixels(1.f, 1.f);
         uiOpt.windowToPixels = one;
-        // During play the arrows steer the footballer, not the menu focus.
-        uiOpt.menuKeys = !(built.matchController && built.matchController->PlayingMatch);
+        // During play the arrows steer the footballer, not the menu focus (pause excepted).
+        uiOpt.menuKeys = input.MenuKeys(scene);
         if (engine::HandleSdlUiEvent(*canvas, ev, uiOpt)) continue;
       }
 #else
@@ -286,13 +272,9 @@ int main(int argc, char** argv) {
             (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
           window.ToggleFullscreen();
         if (down && k == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
-        if (k == SDLK_LEFT || k == SDLK_a) keys.left = down;
-        if (k == SDLK_RIGHT || k == SDLK_d) keys.right = down;
-        if (k == SDLK_UP || k == SDLK_w) keys.up = down;
-        if (k == SDLK_DOWN || k == SDLK_s) keys.down = down;
       }
     }
-    if (keys.left || keys.right || keys.up || keys.down) keys.Apply(scene);
+    input.Frame(scene, std::min(dt, kMaxFrameSeconds));
 
     scene.Tick(std::min(dt, kMaxFrameSeconds));
     engine::SettingsStore::Instance().FlushIfDirty();
@@ -314,6 +296,7 @@ int main(int argc, char** argv) {
         canvasH = h;
       }
       engine::BuildUiDrawList(*canvas, uiList);
+      input.FadeControls(uiList);
 #if MATCHDAY_HAS_ENGINE_UI_SDL
       if (uiReady) uiRenderer.Render(uiList, w, h);
       else renderer.RenderUi(uiList, w, h);
@@ -365,6 +348,7 @@ int main(int argc, char** argv) {
 #if MATCHDAY_HAS_ENGINE_UI_SDL
   uiRenderer.Shutdown();
 #endif
+  input.Close();
   renderer.Shutdown();
   window.Close();
   SDL_Quit();

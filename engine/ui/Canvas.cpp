@@ -108,6 +108,7 @@ Canvas::Capture* Canvas::FindCapture(int pointerId) {
 
 bool Canvas::PointerDown(int pointerId, Vec2 px) {
   if (!gameObject || !isLive()) return false;
+  focus_ = nullptr;
   if (FindCapture(pointerId)) PointerUp(pointerId, px);  // a lost up event
   Capture* slot = nullptr;
   for (auto& c : captures_)
@@ -170,7 +171,7 @@ void Canvas::CollectFocusable(const GameObject& obj, Focusables& out) const {
   for (const Transform* ch : obj.transform.children()) CollectFocusable(*ch->gameObject, out);
 }
 
-Button* Canvas::focused() {
+Button* Canvas::focused() const {
   if (!focus_ || !gameObject) return nullptr;
   Focusables all;
   CollectFocusable(*gameObject, all);

@@ -69,7 +69,8 @@ class Canvas : public ComponentOf<Canvas> {
   Vec2 CanvasToScreen(Vec2 canvasPoint) const;
   float PixelsToDp(float px) const { return px * kBaselineDpi / (dpi > 0.f ? dpi : kBaselineDpi); }
 
-  // Pointer input in window pixels. Down captures the topmost live target under the
+  // Pointer input in window pixels. A pointer going down clears the menu focus (its ring
+  // is for keys and pads, not for fingers). Down captures the topmost live target under the
   // point (joystick, slider or interactable button; later siblings draw on top; panels
   // that were told to hide are skipped, and images marked as blocking stop the search
   // for what lies below); Move
@@ -94,7 +95,7 @@ class Canvas : public ComponentOf<Canvas> {
   // interactable, in a panel that is not hiding, and above the last blocking backdrop
   // (so a pop-up keeps the focus to itself). Returns the focused button or null.
   Button* MoveFocus(Vec2 direction);
-  Button* focused();  // null when the focused button stopped being reachable
+  Button* focused() const;  // null when the focused button stopped being reachable
   void SetFocus(Button* b) { focus_ = b; }
   // Submit acts as a tap on the focused button; press/release let a held key hold it.
   void SubmitFocus();

@@ -1,5 +1,7 @@
 #include "engine/ui/UiDrawList.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -72,10 +74,40 @@ void Visit(const Canvas& canvas, const GameObject& obj, Look look, UiDrawList& o
 
 }  // namespace
 
+namespace {
+// The ring around the button with the keyboard or pad focus: four plain bars just
+// outside its rectangle, drawn over everything so the focus is never hidden.
+constexpr float kFocusRingCanvasUnits = 4.f;
+const Vec4 kFocusRingColor{1.f, 0.82f, 0.2f, 1.f};
+
+void AddFocusRing(const Canvas& canvas, UiDrawList& out) {
+  static const Image ringImage;  // plain: no sprite, drawn in the item's colour
+  Button* focus = canvas.focused();
+  if (!focus || !focus->gameObject) return;
+  const RectTransform* rt = focus->gameObject->GetComponent<RectTransform>();
+  if (!rt) return;
+  Rect r = rt->PixelRect();
+  float t = std::max(2.f, kFocusRingCanvasUnits * canvas.scaleFactor());
+  UiDrawItem item;
+  item.kind = UiDrawItem::Kind::Image;
+  item.image = &ringImage;
+  item.color = kFocusRingColor;
+  const Rect bars[4] = {{{r.min.x - t, r.min.y - t}, {r.max.x + t, r.min.y}},
+                        {{r.min.x - t, r.max.y}, {r.max.x + t, r.max.y + t}},
+                        {{r.min.x - t, r.min.y}, {r.min.x, r.max.y}},
+                        {{r.max.x, r.min.y}, {r.max.x + t, r.max.y}}};
+  for (const Rect& b : bars) {
+    item.rect = b;
+    out.Add(item);
+  }
+}
+}  // namespace
+
 void BuildUiDrawList(const Canvas& canvas, UiDrawList& out) {
   out.Clear();
   if (!canvas.gameObject) return;
   Visit(canvas, *canvas.gameObject, Look{}, out);
+  AddFocusRing(canvas, out);
 }
 
 }  // namespace engine

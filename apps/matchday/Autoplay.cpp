@@ -1,0 +1,190 @@
+#include "apps/matchday/Autoplay.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GUIManager.h"
+#include "game/match/MatchController.h"
+
+namespace matchday {
+
+namespace {
+
+constexpr int kPanelQuickMatchMenu = 6;
+constexpr int kPanelHomePicker = 10;
+constexpr int kPanelAwayPicker = 11;
+constexpr int kPanelMatchControls = 17;
+constexpr int kPanelPenaltyAim = 27;
+constexpr float kStickTravel = 0.8f;  // of the joystick's radius
+
+bool PanelShown(int id) {
+  game::GUIManager* gui = game::GUIManager::instance;
+  return gui && gui->IsPanelActive(id);
+}
+
+// Drawable pixels to window coordinates (they differ on high-DPI screens).
+engine::Vec2 ToWindow(SDL_Window* window, engine::Vec2 px) {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(window, &ww, &wh);
+  SDL_GL_GetDrawableSize(window, &dw, &dh);
+  if (dw <= 0 || dh <= 0) return px;
+  return {px.x * static_cast<float>(ww) / static_cast<float>(dw), px.y * static_cast<float>(wh) / static_cast<float>(dh)};
+}
+
+void PushMouse(Uint32 type, engine::Vec2 at, bool held) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<Sint32>(std::lround(at.x));
+    e.motion.y = static_cast<Sint32>(std::lround(at.y));
+    e.motion.state = held ? SDL_BUTTON_LMASK : 0;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(std::lround(at.x));
+    e.button.y = static_cast<Sint32>(std::lround(at.y));
+  }
+  SDL_PushEvent(&e);
+}
+
+// The live button of that name, looked for under `under` when given (several panels
+// have a "BackButton" or a "Team07").
+engine::Button* LiveButton(engine::Scene& scene, const char* name, const char* under) {
+  engine::GameObject* o = nullptr;
+  if (under) {
+    if (engine::GameObject* parent = scene.Find(under)) o = parent->FindDeep(name);
+  } else {
+    o = scene.Find(name);
+  }
+  if (!o || !o->activeInHierarchy()) return nullptr;
+  engine::Button* b = o->GetComponent<engine::Button>();
+  return b && b->interactable ? b : nullptr;
+}
+
+}  // namespace
+
+bool AutoplayDriver::Click(engine::Scene& scene, SDL_Window* window, const char* name, const char* under) {
+  engine::Button* b = LiveButton(scene, name, under);
+  if (!b) return false;
+  const engine::RectTransform* rt = b->gameObject->GetComponent<engine::RectTransform>();
+  if (!rt) return false;
+  engine::Vec2 at = ToWindow(window, rt->PixelRect().center());
+  PushMouse(SDL_MOUSEBUTTONDOWN, at, true);
+  PushMouse(SDL_MOUSEBUTTONUP, at, false);
+  return true;
+}
+
+void AutoplayDriver::Key(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = key;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+void AutoplayDriver::LiftStick() {
+  if (!stickHeld_) return;
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  PushMouse(SDL_MOUSEBUTTONUP, engine::Vec2(static_cast<float>(x), static_cast<float>(y)), false);
+  stickHeld_ = false;
+}
+
+void AutoplayDriver::Steer(engine::Scene& scene, SDL_Window* window, double now) {
+  engine::Joystick* js = engine::Joystick::Find(scene);
+  if (!js || !js->isEnabled() || !js->gameObject || !js->gameObject->activeInHierarchy()) {
+    LiftStick();
+    return;
+  }
+  if (now < nextSteer_ && stickHeld_) return;
+  nextSteer_ = now + kSteerSeconds;
+  const engine::RectTransform* rt = js->gameObject->GetComponent<engine::RectTransform>();
+  if (!rt) return;
+  LiftStick();
+  // Mostly up the pitch, now and then across it: the footballer chases play about.
+  static constexpr float kAngles[] = {0.f, 35.f, -35.f, 90.f, 0.f, -90.f, 150.f, 20.f};
+  float a = kAngles[steerTurn_++ % 8] * 3.14159265f / 180.f;
+  engine::Rect r = rt->PixelRect();
+  engine::Vec2 c = r.center();
+  float radius = 0.35f * std::min(r.width(), r.height()) * kStickTravel;
+  // Pixel rects are y down: up on screen is a smaller y.
+  engine::Vec2 to = c + engine::Vec2(std::cos(a), -std::sin(a)) * radius;
+  PushMouse(SDL_MOUSEBUTTONDOWN, ToWindow(window, c), true);
+  PushMouse(SDL_MOUSEMOTION, ToWindow(window, to), true);
+  stickHeld_ = true;
+}
+
+void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now) {
+  if (finished_ || !window) return;
+  if (stage_ == Stage::Match) {
+    game::MatchController* mc = game::MatchController::instance;
+    const bool play = PanelShown(kPanelMatchControls) && mc && mc->PlayingMatch;
+    if (play) {
+      sawPlay_ = true;
+      Steer(scene, window, now);
+      if (now >= nextCommand_) {
+        nextCommand_ = now + kCommandSeconds;
+        Key((steerTurn_ % 3 == 0) ? SDLK_k : SDLK_j);
+      }
+      return;
+    }
+    LiftStick();
+    if (now < nextStep_) return;
+    nextStep_ = now + kStepSeconds;
+    if (PanelShown(kPanelPenaltyAim)) {
+      static constexpr const char* kAims[] = {"AimLeftButton", "AimRightButton", "AimCenterButton"};
+      Click(scene, window, kAims[steerTurn_++ % 3]);
+      return;
+    }
+    if (Click(scene, window, "SecondHalfButton")) return;
+    if (sawPlay_ && PanelShown(kPanelQuickMatchMenu) && LiveButton(scene, "StartMatchButton", "QuickMatchMenu")) {
+      finished_ = true;
+      std::printf("autoplay: full time, back at the quick-match menu\n");
+      std::fflush(stdout);
+    }
+    return;
+  }
+  if (now < nextStep_) return;
+  nextStep_ = now + kStepSeconds;
+  char slot[8];
+  switch (stage_) {
+    case Stage::MainMenu:
+      if (Click(scene, window, "QuickMatchButton")) stage_ = Stage::HomePicker;
+      break;
+    case Stage::HomePicker:
+      if (Click(scene, window, "HomeTeamPickerButton")) stage_ = Stage::HomeTeam;
+      break;
+    case Stage::HomeTeam:
+      std::snprintf(slot, sizeof slot, "Team%02d", home_);
+      if (!PanelShown(kPanelHomePicker)) break;
+      if (Click(scene, window, slot, "HomeTeamPickerGrid")) stage_ = Stage::AwayPicker;
+      break;
+    case Stage::AwayPicker:
+      if (PanelShown(kPanelHomePicker)) Click(scene, window, "CloseButton", "HomeTeamPicker");
+      else if (Click(scene, window, "AwayTeamPickerButton")) stage_ = Stage::AwayTeam;
+      break;
+    case Stage::AwayTeam:
+      std::snprintf(slot, sizeof slot, "Team%02d", away_);
+      if (!PanelShown(kPanelAwayPicker)) break;
+      if (Click(scene, window, slot, "AwayTeamPickerGrid")) stage_ = Stage::Start;
+      break;
+    case Stage::Start:
+      if (PanelShown(kPanelAwayPicker)) Click(scene, window, "CloseButton", "AwayTeamPicker");
+      else if (Click(scene, window, "StartMatchButton", "QuickMatchMenu")) stage_ = Stage::Match;
+      break;
+    case Stage::Match: break;
+  }
+}
+
+}  // namespace matchday

@@ -1,0 +1,45 @@
+// --autoplay: a player made of synthetic input. Each frame it looks at what the screen
+// shows and pushes the SDL events a person would make: mouse clicks on the real menu
+// buttons (quick match, both team pickers, start), a held drag on the on-screen joystick
+// and J/K key presses in play, the second-half control at half time and an aim in a
+// shoot-out, until the match has ended and the quick-match menu is back. Owned by main.
+#pragma once
+#include <SDL.h>
+
+namespace engine {
+class Scene;
+}
+
+namespace matchday {
+
+class AutoplayDriver {
+ public:
+  static constexpr double kStepSeconds = 0.45;      // between two menu clicks
+  static constexpr double kSteerSeconds = 2.5;      // one joystick direction held this long
+  static constexpr double kCommandSeconds = 1.7;    // between two pass or shoot presses
+
+  AutoplayDriver(int homeTeam, int awayTeam) : home_(homeTeam), away_(awayTeam) {}
+
+  // Call once a frame before the events are polled; `now` is seconds of play.
+  void Frame(engine::Scene& scene, SDL_Window* window, double now);
+  // A whole match was played and the quick-match menu is showing again.
+  bool finished() const { return finished_; }
+
+ private:
+  enum class Stage { MainMenu, HomePicker, HomeTeam, AwayPicker, AwayTeam, Start, Match };
+  bool Click(engine::Scene& scene, SDL_Window* window, const char* name, const char* under = nullptr);
+  void Steer(engine::Scene& scene, SDL_Window* window, double now);
+  void LiftStick();
+  void Key(SDL_Keycode key);
+
+  int home_, away_;
+  Stage stage_ = Stage::MainMenu;
+  double nextStep_ = 1.0;  // the first click waits for the menu to be up
+  double nextSteer_ = 0.0, nextCommand_ = 0.0;
+  bool stickHeld_ = false;
+  int steerTurn_ = 0;
+  bool sawPlay_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace matchday
