@@ -92,10 +92,12 @@ void CheckMatch(const nlohmann::json& r) {
 TEST(QuickMatchCli, PlaysWholeMatchesThatMeetTheQualityBarsAndRepeatExactly) {
   struct Case { const char* home; const char* away; const char* seed; const char* user; };
   const Case cases[] = {{"0", "31", "2", "bot"}, {"12", "12", "7", "none"}, {"5", "20", "4", "monkey"}};
+  std::string first;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.home) + " v " + c.away + " seed " + c.seed + " " + c.user);
     Output o = Sim({"--home", c.home, "--away", c.away, "--seed", c.seed, "--user", c.user, "--json"});
     ASSERT_EQ(o.exitCode, 0) << o.err;
+    if (first.empty()) first = o.out;
     auto r = nlohmann::json::parse(o.out, nullptr, false);
     ASSERT_FALSE(r.is_discarded()) << o.out;
     EXPECT_EQ(r["mode"], "quick_match");
@@ -107,7 +109,7 @@ TEST(QuickMatchCli, PlaysWholeMatchesThatMeetTheQualityBarsAndRepeatExactly) {
     CheckMatch(r);
   }
   const std::vector<std::string> again{"--home", "0", "--away", "31", "--seed", "2", "--user", "bot", "--json"};
-  EXPECT_EQ(Sim(again).out, Sim(again).out);
+  EXPECT_EQ(Sim(again).out, first);
 }
 
 TEST(QuickMatchCli, RefusesTeamIdsOutsideTheTableAndMixedRuns) {
