@@ -198,10 +198,13 @@ void GameController::SwitchKit(bool isHome, int32_t teamID) {
   const TeamDataObject* team = TeamData(teamID);
   std::array<engine::MaterialPtr, 2>& mats = isHome ? HomeTeamMaterials : AwayTeamMaterials;
   if (!team || !mats[0]) return;
-  const bool wearingHome = mats[0]->mainTexture == team->TeamJerseyHomeSprite;
+  int32_t& kit = isHome ? KitHomeTeamID : KitAwayTeamID;
+  // Two kits that cannot be told apart (a team whose kits are missing) go by the kit field.
+  const bool distinct = team->TeamJerseyHomeSprite != team->TeamJerseyAwaySprite;
+  const bool wearingHome = distinct ? mats[0]->mainTexture == team->TeamJerseyHomeSprite : kit == 0;
   if (wearingHome) WearKit(mats, team->TeamJerseyAwaySprite, team->TeamJerseyHomeSprite);
   else WearKit(mats, team->TeamJerseyHomeSprite, team->TeamJerseyAwaySprite);
-  (isHome ? KitHomeTeamID : KitAwayTeamID) = wearingHome ? 1 : 0;
+  kit = wearingHome ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -137,6 +137,17 @@ TEST_F(KitsTest, KitSwitchAlternatesAndRedressesTheWholeSide) {
   }
 }
 
+TEST_F(KitsTest, KitSwitchOfATeamWithoutKitTexturesStillAlternates) {
+  TeamDataObject& t = *gc->TeamDataObjects[6];
+  t.TeamJerseyHomeSprite = nullptr;
+  t.TeamJerseyAwaySprite = nullptr;
+  gc->SelectQuickMatchAwayTeam(6);
+  for (int expected : {1, 0, 1}) {
+    gc->ChangeUniformColor(false);
+    EXPECT_EQ(gc->KitAwayTeamID, expected);
+  }
+}
+
 TEST_F(KitsTest, KitButtonsReachTheKitOperations) {
   gc->SelectQuickMatchHomeTeam(9);
   gc->TournamentTeamID = 10;
