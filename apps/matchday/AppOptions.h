@@ -7,14 +7,14 @@
 namespace matchday {
 
 struct Screenshot {
-  double at = 0.0;  // seconds since launch (real time)
+  double at = 0.0;  // seconds of play: frame times summed, each capped as the scene caps it
   std::string file;
   bool done = false;
 };
 
 struct AppOptions {
   bool autoplay = false;
-  double quitAfter = -1.0;  // < 0: run until the window closes
+  double quitAfter = -1.0;  // seconds of play, as Screenshot::at; < 0: run until the window closes
   std::vector<Screenshot> screenshots;
   int width = 1280, height = 720;
   bool seedGiven = false;

@@ -228,6 +228,9 @@ int main(int argc, char** argv) {
   int exitCode = kExitOk;
   const double loopStart = Since(launch);
   long frames = 0;
+  // Seconds of play the scene has been ticked through. Screenshots and --quit-after are
+  // due on this clock, so a machine too loaded to keep up still shoots the same moments.
+  double playClock = 0.0;
 
   while (running) {
     canvas = scene.FindComponent<engine::Canvas>();
@@ -277,11 +280,12 @@ int main(int argc, char** argv) {
     input.Frame(scene, std::min(dt, kMaxFrameSeconds));
 
     scene.Tick(std::min(dt, kMaxFrameSeconds));
+    playClock += std::min(dt, kMaxFrameSeconds);
     engine::SettingsStore::Instance().FlushIfDirty();
     // A restart rebuilds the scene at the end of a frame: dress the new one.
     if (!scene.FindIncludingInactive("StadiumLooks")) dress();
     if (engine::Device::IsQuitRequested()) running = false;
-    if (viaMenuFlow && Since(launch) > kIntroGraceSeconds) {
+    if (viaMenuFlow && playClock > kIntroGraceSeconds) {
       viaMenuFlow = false;
       if (built.matchController && !built.matchController->PlayingMatch) openPlay();
     }
@@ -304,9 +308,8 @@ int main(int argc, char** argv) {
       renderer.RenderUi(uiList, w, h);
 #endif
     }
-    double now = Since(launch);
     for (matchday::Screenshot& s : opt.screenshots) {
-      if (s.done || now < s.at) continue;
+      if (s.done || playClock < s.at) continue;
       s.done = true;
       if (!renderer.ReadPixels(w, h, pixels) || !engine::WritePng(s.file, w, h, pixels)) {
         std::fprintf(stderr, "matchday: cannot write screenshot %s\n", s.file.c_str());
@@ -319,7 +322,7 @@ int main(int argc, char** argv) {
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
     governor.Frame(pacer.lastWorkSeconds(), renderer);
-    if (opt.quitAfter >= 0.0 && Since(launch) >= opt.quitAfter) running = false;
+    if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
   }
 
   // A screenshot asked for and never taken is a failed run, not a quiet success.

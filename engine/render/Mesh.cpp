@@ -41,6 +41,7 @@ void Mesh::Append(const Mesh& other, const Mat4& m, Vec4 tint, float bone) {
     vertices.push_back(v);
   }
   for (uint32_t i : other.indices) indices.push_back(base + i);
+  for (uint32_t i : other.lineIndices) lineIndices.push_back(base + i);
 }
 
 namespace meshes {

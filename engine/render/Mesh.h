@@ -39,6 +39,9 @@ class Mesh {
   std::vector<Vertex> vertices;
   std::vector<uint32_t> indices;
   std::vector<SubMesh> submeshes;  // empty: one submesh of every index
+  // Pairs of vertex indices drawn as one-pixel lines with the first material, after the
+  // triangles: a strip thinner than a pixel far away (pitch markings) stays unbroken.
+  std::vector<uint32_t> lineIndices;
   bool skinned = false;            // some vertex has bone >= 0
   uint64_t version = 1;
 

@@ -47,6 +47,10 @@ void Segment(Mesh& m, Vec2 a, Vec2 b, float width) {
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
   else
     for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) m.indices.push_back(base + i);
+  m.vertices.push_back({{a.x, kLineY, a.y}, up, {0.5f, 0}});
+  m.vertices.push_back({{b.x, kLineY, b.y}, up, {0.5f, 1}});
+  m.lineIndices.push_back(base + 4);
+  m.lineIndices.push_back(base + 5);
 }
 
 // Arc around centre c (x, z) from angle a0 to a1 (radians, 0 = +x, towards +z).

@@ -33,6 +33,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxPosed = 64;
+constexpr float kLineDepthBias = 5e-5f;  // clip-space depth pulled forward for lines
 constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel  // characters posed per frame (22 footballers, referee, menu figures)
 
 const char* kVertexBody = R"(
@@ -51,6 +52,7 @@ uniform int uLitV;
 uniform vec3 uLightDirV;
 uniform vec3 uLightColorV;
 uniform vec3 uAmbientV;
+uniform float uDepthBias;
 out vec3 vNormal;
 out vec3 vDiffuse;
 out vec3 vAmbient;
@@ -73,6 +75,7 @@ void main() {
   vColor = aColor;
   vLightPos = uLightViewProj * w;
   gl_Position = uViewProj * w;
+  gl_Position.z -= uDepthBias * gl_Position.w;
 }
 )";
 
@@ -156,6 +159,7 @@ void main() { fragColor = vec4(1.0); }
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
   GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint lineVao = 0, lineIbo = 0;  // the mesh's lineIndices over the same vertices
   uint64_t version = 0;
 };
 struct GpuTexture {
@@ -174,7 +178,7 @@ struct Program {
   GLint model = -1, viewProj = -1, lightViewProj = -1, bones = -1, skinned = -1, uvST = -1;
   GLint tex = -1, shadow = -1, color = -1, hasTex = -1, lit = -1, receiveShadow = -1, lightDir = -1,
         lightColor = -1, ambient = -1, shadowStrength = -1, alphaCut = -1, specular = -1, camPos = -1,
-        shadowTexel = -1, litV = -1, lightDirV = -1, lightColorV = -1, ambientV = -1;
+        shadowTexel = -1, litV = -1, lightDirV = -1, lightColorV = -1, ambientV = -1, depthBias = -1;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel");
@@ -201,6 +205,7 @@ struct Program {
     lightDirV = u("uLightDirV");
     lightColorV = u("uLightColorV");
     ambientV = u("uAmbientV");
+    depthBias = u("uDepthBias");
   }
 };
 
@@ -332,6 +337,18 @@ struct GLRenderer::Impl {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)), mesh->indices.data(), GL_STATIC_DRAW);
       SetupAttribs();
+      if (!mesh->lineIndices.empty()) {
+        if (!g.lineVao) {
+          glGenVertexArrays(1, &g.lineVao);
+          glGenBuffers(1, &g.lineIbo);
+        }
+        glBindVertexArray(g.lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.lineIbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->lineIndices.size() * sizeof(uint32_t)),
+                     mesh->lineIndices.data(), GL_STATIC_DRAW);
+        SetupAttribs();
+      }
       g.version = mesh->version;
     }
     return &g;
@@ -515,6 +532,8 @@ void GLRenderer::Shutdown() {
     glDeleteVertexArrays(1, &kv.second.vao);
     glDeleteBuffers(1, &kv.second.vbo);
     glDeleteBuffers(1, &kv.second.ibo);
+    if (kv.second.lineVao) glDeleteVertexArrays(1, &kv.second.lineVao);
+    if (kv.second.lineIbo) glDeleteBuffers(1, &kv.second.lineIbo);
   }
   m.meshes.clear();
   for (auto& kv : m.textures) glDeleteTextures(1, &kv.second.id);
@@ -735,6 +754,16 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
                      reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += static_cast<int>(sm.indexCount / 3);
+      if (s == 0 && g->lineVao && !it.r->mesh->lineIndices.empty()) {
+        // Pulled a little towards the camera: a line's depth is interpolated differently
+        // from the strip it lies on, and would fail against the grass at a glancing view.
+        glUniform1f(current->depthBias, kLineDepthBias);
+        glBindVertexArray(g->lineVao);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(it.r->mesh->lineIndices.size()), GL_UNSIGNED_INT, nullptr);
+        glUniform1f(current->depthBias, 0.f);
+        glBindVertexArray(g->vao);
+        ++stats_.drawCalls;
+      }
     }
   };
   glCullFace(GL_BACK);

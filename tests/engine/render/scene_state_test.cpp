@@ -201,6 +201,26 @@ TEST(StadiumLooks, FollowTheLayoutGiven) {
     EXPECT_NEAR(b.max.x, halfLength + PitchMarkings{}.lineWidth * 0.5f, 0.02f);
     EXPECT_NEAR(b.min.x, -halfLength - PitchMarkings{}.lineWidth * 0.5f, 0.02f);
     EXPECT_NEAR(b.max.z, layout.halfWidth + PitchMarkings{}.lineWidth * 0.5f, 0.02f);
+    // Each strip carries a centre line (drawn one pixel wide far away): the halfway line
+    // runs from touchline to touchline, and every line lies on the markings' height.
+    const Mesh& mm = *lines->GetComponent<MeshRenderer>()->mesh;
+    ASSERT_FALSE(mm.lineIndices.empty());
+    ASSERT_EQ(mm.lineIndices.size() % 2, 0u);
+    bool halfway = false;
+    for (size_t i = 0; i < mm.lineIndices.size(); i += 2) {
+      ASSERT_LT(mm.lineIndices[i + 1], mm.vertices.size());
+      Vec3 p0 = mm.vertices[mm.lineIndices[i]].position, p1 = mm.vertices[mm.lineIndices[i + 1]].position;
+      EXPECT_NEAR(p0.y, b.max.y, 1e-4f);
+      EXPECT_NEAR(p1.y, b.max.y, 1e-4f);
+      halfway = halfway || (std::abs(p0.x) < 1e-4f && std::abs(p1.x) < 1e-4f && std::abs(p1.z - p0.z) > 2.f * layout.halfWidth - 0.01f);
+    }
+    EXPECT_TRUE(halfway);
+    // Appending keeps the lines on the appended vertices.
+    Mesh twice;
+    twice.Append(mm, Mat4(1.f));
+    twice.Append(mm, glm::translate(Mat4(1.f), Vec3(0, 1, 0)));
+    ASSERT_EQ(twice.lineIndices.size(), 2 * mm.lineIndices.size());
+    EXPECT_NEAR(twice.vertices[twice.lineIndices.back()].position.y, mm.vertices[mm.lineIndices.back()].position.y + 1.f, 1e-4f);
     PitchMarkings pm = PitchMarkings::For(layout);
     EXPECT_LT(pm.penaltyAreaHalfWidth, layout.halfWidth);
     EXPECT_GT(pm.penaltyAreaHalfWidth, pm.goalAreaHalfWidth);
