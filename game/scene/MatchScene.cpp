@@ -572,7 +572,10 @@ void StartOpenPlay(MatchController& match, bool homeKicksOff, bool userPlaysHome
     gc->PlaySound(kSoundWhistleStart);
   }
   GUIManager* gui = match.guiManager ? match.guiManager : GUIManager::instance;
-  if (gui) gui->EnablePanel(kPanelMatchControls);
+  if (gui) {
+    gui->DisableActivePanels();  // the menu that start-up showed gives way to the match
+    gui->EnablePanel(kPanelMatchControls);
+  }
   if (engine::Joystick* js = engine::Joystick::Find(*match.scene())) {
     js->Enable();
     js->Relayout();
