@@ -1,7 +1,9 @@
 #include "apps/matchday/Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GUIManager.h"
+#include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 
 namespace matchday {
@@ -19,6 +22,7 @@ namespace {
 constexpr int kPanelQuickMatchMenu = 6;
 constexpr int kPanelHomePicker = 10;
 constexpr int kPanelAwayPicker = 11;
+constexpr int kPanelResult = 14;
 constexpr int kPanelMatchControls = 17;
 constexpr int kPanelPenaltyAim = 27;
 constexpr float kStickTravel = 0.8f;  // of the joystick's radius
@@ -69,6 +73,23 @@ engine::Button* LiveButton(engine::Scene& scene, const char* name, const char* u
 }
 
 }  // namespace
+
+AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam) : home_(homeTeam), away_(awayTeam) {
+  if (const char* env = std::getenv("MATCHDAY_AUTOPLAY_HALF_SECONDS")) {
+    char* end = nullptr;
+    long n = std::strtol(env, &end, 10);
+    if (end != env && *end == '\0' && n >= 1 && n <= game::GameController::kHalfSeconds)
+      halfSeconds_ = static_cast<int>(n);
+    else
+      std::fprintf(stderr, "matchday: MATCHDAY_AUTOPLAY_HALF_SECONDS=%s ignored (1..%d)\n", env,
+                   game::GameController::kHalfSeconds);
+  }
+}
+
+void AutoplayDriver::Say(const char* what) {
+  std::printf("autoplay: %s\n", what);
+  std::fflush(stdout);
+}
 
 bool AutoplayDriver::Click(engine::Scene& scene, SDL_Window* window, const char* name, const char* under) {
   engine::Button* b = LiveButton(scene, name, under);
@@ -128,10 +149,27 @@ void AutoplayDriver::Steer(engine::Scene& scene, SDL_Window* window, double now)
 void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now) {
   if (finished_ || !window) return;
   if (stage_ == Stage::Match) {
+    // A shoot-out kick waits for an aim whatever else is on screen.
+    if (PanelShown(kPanelPenaltyAim)) {
+      LiftStick();
+      if (!sawShootOut_) Say("shoot-out");
+      sawShootOut_ = true;
+      if (now < nextStep_) return;
+      nextStep_ = now + kStepSeconds;
+      static constexpr const char* kAims[] = {"AimLeftButton", "AimRightButton", "AimCenterButton"};
+      Click(scene, window, kAims[steerTurn_++ % 3]);
+      return;
+    }
     game::MatchController* mc = game::MatchController::instance;
     const bool play = PanelShown(kPanelMatchControls) && mc && mc->PlayingMatch;
     if (play) {
+      if (!sawPlay_) Say("kick-off");
       sawPlay_ = true;
+      game::GameController* gc = game::GameController::instance;
+      if (halfSeconds_ > 0 && gc && shortenedHalf_ != gc->MatchHalf) {
+        shortenedHalf_ = gc->MatchHalf;
+        gc->MatchTimer = std::min(gc->MatchTimer, halfSeconds_);
+      }
       Steer(scene, window, now);
       if (now >= nextCommand_) {
         nextCommand_ = now + kCommandSeconds;
@@ -142,16 +180,23 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
     LiftStick();
     if (now < nextStep_) return;
     nextStep_ = now + kStepSeconds;
-    if (PanelShown(kPanelPenaltyAim)) {
-      static constexpr const char* kAims[] = {"AimLeftButton", "AimRightButton", "AimCenterButton"};
-      Click(scene, window, kAims[steerTurn_++ % 3]);
+    if (LiveButton(scene, "SecondHalfButton", nullptr)) {
+      if (!sawHalfTime_) {
+        sawHalfTime_ = true;
+        Say("half time");
+        nextStep_ = now + kResultLookSeconds;
+        return;
+      }
+      Click(scene, window, "SecondHalfButton");
       return;
     }
-    if (Click(scene, window, "SecondHalfButton")) return;
+    if (sawHalfTime_ && !sawFullTime_ && PanelShown(kPanelResult) && !LiveButton(scene, "SecondHalfButton", nullptr)) {
+      sawFullTime_ = true;
+      Say("end of the match");
+    }
     if (sawPlay_ && PanelShown(kPanelQuickMatchMenu) && LiveButton(scene, "StartMatchButton", "QuickMatchMenu")) {
       finished_ = true;
-      std::printf("autoplay: full time, back at the quick-match menu\n");
-      std::fflush(stdout);
+      Say("full time, back at the quick-match menu");
     }
     return;
   }

@@ -18,10 +18,16 @@ class AutoplayDriver {
   static constexpr double kSteerSeconds = 2.5;      // one joystick direction held this long
   static constexpr double kCommandSeconds = 1.7;    // between two pass or shoot presses
 
-  AutoplayDriver(int homeTeam, int awayTeam) : home_(homeTeam), away_(awayTeam) {}
+  static constexpr double kResultLookSeconds = 2.0;  // the result panel is read first
+
+  // MATCHDAY_AUTOPLAY_HALF_SECONDS=N (1..2700) shortens each half to N match seconds,
+  // so end-to-end runs reach half time and full time in a minute.
+  AutoplayDriver(int homeTeam, int awayTeam);
 
   // Call once a frame before the events are polled; `now` is seconds of play.
   void Frame(engine::Scene& scene, SDL_Window* window, double now);
+  // Each stage reached is printed on stdout as one "autoplay: ..." line (kick-off, half
+  // time, shoot-out, full time), flushed, so a test watching the output can act on it.
   // A whole match was played and the quick-match menu is showing again.
   bool finished() const { return finished_; }
 
@@ -31,6 +37,7 @@ class AutoplayDriver {
   void Steer(engine::Scene& scene, SDL_Window* window, double now);
   void LiftStick();
   void Key(SDL_Keycode key);
+  static void Say(const char* what);
 
   int home_, away_;
   Stage stage_ = Stage::MainMenu;
@@ -39,6 +46,11 @@ class AutoplayDriver {
   bool stickHeld_ = false;
   int steerTurn_ = 0;
   bool sawPlay_ = false;
+  bool sawHalfTime_ = false;
+  bool sawShootOut_ = false;
+  bool sawFullTime_ = false;
+  int halfSeconds_ = 0;  // 0: halves of normal length
+  int shortenedHalf_ = 0;
   bool finished_ = false;
 };
 
