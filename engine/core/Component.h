@@ -87,6 +87,7 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class SequenceScheduler;
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;
@@ -98,6 +99,7 @@ class Component {
   bool inUpdaters_ = false;    // listed in the scene's Update list
   bool inLateUpdaters_ = false;
   uint64_t order_ = 0;         // registration order: frame callbacks run in this order
+  uint32_t firstSequence_ = UINT32_MAX;  // head of this component's sequences (scheduler's)
   std::vector<std::pair<uint64_t, std::function<Sequence()>>> factories_;
 };
 

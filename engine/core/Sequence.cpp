@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 
+#include "engine/core/Component.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -122,6 +123,7 @@ SequenceHandle SequenceScheduler::Start(Component* owner, Sequence seq, uint64_t
   e.alive = true;
   e.stopRequested = false;
   e.running = 0;
+  Link(slot);
   SequenceHandle h{slot, e.generation};
   Resume(slot);
   return IsRunning(h) ? h : SequenceHandle{};
@@ -144,6 +146,7 @@ void SequenceScheduler::Kill(uint32_t slot) {
     return;
   }
   Sequence::Handle h = e.handle;
+  Unlink(slot);
   e.alive = false;
   e.handle = {};
   e.owner = nullptr;
@@ -156,16 +159,48 @@ void SequenceScheduler::Stop(SequenceHandle h) {
   if (IsRunning(h)) Kill(h.slot);
 }
 
+uint32_t& SequenceScheduler::HeadOf(const Component* owner) {
+  return const_cast<Component*>(owner)->firstSequence_;
+}
+
+void SequenceScheduler::Link(uint32_t slot) {
+  Entry& e = entries_[slot];
+  e.prevOfOwner = kNone;
+  e.nextOfOwner = kNone;
+  if (!e.owner) return;
+  uint32_t& head = HeadOf(e.owner);
+  e.nextOfOwner = head;
+  if (head != kNone) entries_[head].prevOfOwner = slot;
+  head = slot;
+}
+
+void SequenceScheduler::Unlink(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (!e.owner) return;
+  if (e.prevOfOwner != kNone)
+    entries_[e.prevOfOwner].nextOfOwner = e.nextOfOwner;
+  else
+    HeadOf(e.owner) = e.nextOfOwner;
+  if (e.nextOfOwner != kNone) entries_[e.nextOfOwner].prevOfOwner = e.prevOfOwner;
+  e.prevOfOwner = e.nextOfOwner = kNone;
+}
+
 void SequenceScheduler::StopNamed(const Component* owner, uint64_t nameHash) {
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].alive && !entries_[i].stopRequested && entries_[i].owner == owner &&
-        entries_[i].nameHash == nameHash)
-      Kill(i);
+  if (!owner) return;
+  for (uint32_t i = const_cast<Component*>(owner)->firstSequence_; i != kNone;) {
+    uint32_t next = entries_[i].nextOfOwner;  // Kill unlinks i
+    if (entries_[i].alive && !entries_[i].stopRequested && entries_[i].nameHash == nameHash) Kill(i);
+    i = next;
+  }
 }
 
 void SequenceScheduler::StopOwnedBy(const Component* owner) {
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].alive && entries_[i].owner == owner) Kill(i);
+  if (!owner) return;
+  for (uint32_t i = const_cast<Component*>(owner)->firstSequence_; i != kNone;) {
+    uint32_t next = entries_[i].nextOfOwner;
+    if (entries_[i].alive) Kill(i);
+    i = next;
+  }
 }
 
 void SequenceScheduler::StopEverything() {
@@ -183,8 +218,11 @@ bool SequenceScheduler::IsRunning(SequenceHandle h) const {
 
 int SequenceScheduler::CountNamed(const Component* owner, uint64_t nameHash) const {
   int n = 0;
-  for (const auto& e : entries_)
-    if (e.alive && !e.stopRequested && e.owner == owner && e.nameHash == nameHash) ++n;
+  if (!owner) return 0;
+  for (uint32_t i = owner->firstSequence_; i != kNone; i = entries_[i].nextOfOwner) {
+    const Entry& e = entries_[i];
+    if (e.alive && !e.stopRequested && e.nameHash == nameHash) ++n;
+  }
   return n;
 }
 

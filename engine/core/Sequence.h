@@ -110,9 +110,17 @@ class SequenceScheduler {
     bool alive = false;
     bool stopRequested = false;
     int running = 0;  // >0 while inside resume (a sequence may stop itself)
+    // The owner's sequences form a list, so stopping by name or by owner looks only at
+    // that owner's entries however many sequences the scene runs.
+    uint32_t prevOfOwner = kNone;
+    uint32_t nextOfOwner = kNone;
   };
+  static constexpr uint32_t kNone = UINT32_MAX;
   void Resume(uint32_t slot);
   void Kill(uint32_t slot);
+  void Link(uint32_t slot);
+  void Unlink(uint32_t slot);
+  uint32_t& HeadOf(const Component* owner);
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
 };
