@@ -10,7 +10,14 @@
 namespace matchday_sim {
 namespace {
 
-std::string Quoted(std::string_view v) { return "\"" + std::string(v) + "\""; }
+std::string Quoted(std::string_view v) {
+  std::string q;
+  q.reserve(v.size() + 2);
+  q += '"';
+  q += v;
+  q += '"';
+  return q;
+}
 
 std::string ApplySeed(SimOptions& o, std::string_view v) {
   if (!ParseUnsigned(v, o.seed)) return "needs a whole number from 0 to 18446744073709551615, got " + Quoted(v);
@@ -132,7 +139,7 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     } else if (hasInline) {
       value = inlineValue;
     } else {
-      // A following flag is not a value: "--seed --json" lacks the seed.
+      // A following flag is not a value: "--seed --json" lacks its number.
       if (i + 1 >= argc || std::string_view(argv[i + 1]).substr(0, 2) == "--")
         return fail(std::string(name) + " needs a value (" + std::string(flag->valueName) + ")");
       value = argv[++i];
@@ -154,9 +161,13 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
 std::string UsageLine() {
   std::string line = "usage: matchday-sim";
   for (const FlagSpec& f : kFlags) {
-    line += " [" + std::string(f.name);
-    if (!f.valueName.empty()) line += " " + std::string(f.valueName);
-    line += "]";
+    line += " [";
+    line += f.name;
+    if (!f.valueName.empty()) {
+      line += ' ';
+      line += f.valueName;
+    }
+    line += ']';
   }
   return line;
 }
@@ -166,8 +177,12 @@ std::string UsageText() {
                      "in fixed frames, so the same flags always give the same result.\n\n";
   text += UsageLine() + "\n\n";
   for (const FlagSpec& f : kFlags) {
-    std::string left = "  " + std::string(f.name);
-    if (!f.valueName.empty()) left += " " + std::string(f.valueName);
+    std::string left = "  ";
+    left += f.name;
+    if (!f.valueName.empty()) {
+      left += ' ';
+      left += f.valueName;
+    }
     if (left.size() < 20) left.resize(20, ' ');
     else left += "  ";
     text += left + std::string(f.help) + "\n";
