@@ -1,0 +1,243 @@
+// The real game binary in a private X server, driven as a person would: xdotool types
+// keys and clicks the mouse, the tests grab the window and look for what must be on
+// screen (menu buttons, the focus ring, the team choice, the scoreboard, the pause and
+// result panels). A second run lets --autoplay play a whole quick match with short
+// halves through the real menus and checks it returns to the quick-match menu.
+// MATCHDAY_BIN overrides the binary; MATCHDAY_E2E_KEEP=1 keeps the screenshots.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Binary() {
+  if (const char* env = std::getenv("MATCHDAY_BIN")) return env;
+  char self[PATH_MAX] = {0};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "matchday";
+  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "apps/matchday/matchday")
+      .string();
+}
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+struct Rgb {
+  int r, g, b;
+};
+
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  bool Load(const std::string& path) {
+    int n = 0;
+    unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
+    if (!d) return false;
+    px.assign(d, d + static_cast<size_t>(w) * h * 3);
+    stbi_image_free(d);
+    return true;
+  }
+  Rgb At(int x, int y) const {
+    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
+    return {p[0], p[1], p[2]};
+  }
+  // Share of pixels in the rectangle (layout units of a 1280x720 window) that match.
+  double Share(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const {
+    int n = 0, hit = 0;
+    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(w, x1); ++x, ++n) hit += pred(At(x, y));
+    return n ? static_cast<double>(hit) / n : 0.0;
+  }
+};
+
+bool Near(Rgb p, Rgb q, int tol = 40) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) <= tol; }
+bool White(Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; }
+bool ButtonGreen(Rgb p) { return p.g > 110 && p.g > p.r + 50 && p.g > p.b + 30; }
+bool Navy(Rgb p) { return p.b > p.r + 25 && p.b > 50 && p.r < 60; }
+bool FocusYellow(Rgb p) { return p.r > 230 && p.g > 180 && p.g < 230 && p.b < 90; }
+
+// One private Xvfb and the game in it. The game's stdout is read line by line.
+class GameInX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    dir_ = fs::temp_directory_path() / ("matchday-e2e-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    display_ = ":" + std::to_string(500 + getpid() % 400);
+    xvfb_ = fork();
+    ASSERT_GE(xvfb_, 0);
+    if (xvfb_ == 0) {
+      freopen("/dev/null", "w", stderr);
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
+    for (int i = 0; i < 100 && !fs::exists(sock); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(sock)) << "Xvfb did not start on " << display_;
+  }
+  void TearDown() override {
+    StopGame();
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    std::error_code ec;
+    if (!std::getenv("MATCHDAY_E2E_KEEP")) fs::remove_all(dir_, ec);
+    else std::printf("screenshots kept in %s\n", dir_.c_str());
+  }
+
+  // Starts the game; its stdout and stderr come through out_.
+  void StartGame(const std::vector<std::string>& args, const std::string& env = "") {
+    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=x11 DISPLAY=" +
+                      display_ + " " + env + " sh -c 'echo pid $$; exec \"$0\" \"$@\"' '" + Binary() + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>&1";
+    out_ = popen(cmd.c_str(), "r");
+    ASSERT_NE(out_, nullptr);
+    std::string first = ReadLine();
+    ASSERT_EQ(first.rfind("pid ", 0), 0u) << first;
+    game_ = std::stoi(first.substr(4));
+    // The window is up when xdotool can find it.
+    ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
+  }
+  std::string ReadLine() {
+    char buf[1024];
+    if (!out_ || !fgets(buf, sizeof buf, out_)) return {};
+    log_ += buf;
+    return buf;
+  }
+  // Reads the game's output until a line contains `what`; false when the game ended first.
+  bool WaitForLine(const std::string& what) {
+    for (std::string l = ReadLine(); !l.empty(); l = ReadLine())
+      if (l.find(what) != std::string::npos) return true;
+    return false;
+  }
+  void StopGame() {
+    if (game_ > 0) kill(game_, SIGTERM);
+    if (out_) {
+      while (!ReadLine().empty()) {
+      }
+      pclose(out_);
+    }
+    out_ = nullptr;
+    game_ = -1;
+  }
+  int X(const std::string& xdotoolArgs) const {
+    return std::system(("DISPLAY=" + display_ + " xdotool " + xdotoolArgs).c_str());
+  }
+  void Key(const char* key) const { X(std::string("search --name Matchday windowfocus --sync key ") + key); }
+  void Click(int x, int y) const {
+    X("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+  }
+  Shot Grab(const std::string& name) const {
+    std::string file = (dir_ / (name + ".png")).string();
+    std::system(("import -display " + display_ + " -window root '" + file + "' 2>/dev/null").c_str());
+    Shot s;
+    EXPECT_TRUE(s.Load(file)) << "no screenshot " << file;
+    return s;
+  }
+  // Grabs every second until the check holds or the time is up.
+  Shot GrabUntil(const std::string& name, std::chrono::seconds limit, const std::function<bool(const Shot&)>& ok) const {
+    auto end = std::chrono::steady_clock::now() + limit;
+    Shot s;
+    do {
+      s = Grab(name);
+      if (!s.px.empty() && ok(s)) return s;
+      std::this_thread::sleep_for(1s);
+    } while (std::chrono::steady_clock::now() < end);
+    return s;
+  }
+
+  fs::path dir_;
+  std::string display_;
+  pid_t xvfb_ = -1;
+  pid_t game_ = -1;
+  FILE* out_ = nullptr;
+  std::string log_;
+};
+
+bool MainMenuShown(const Shot& s) {
+  // QUICK MATCH and CHAMPIONSHIP: green buttons with white captions, centred.
+  return s.Share(440, 285, 840, 355, ButtonGreen) > 0.5 && s.Share(440, 285, 840, 355, White) > 0.03 &&
+         s.Share(440, 395, 840, 465, ButtonGreen) > 0.5;
+}
+bool TeamChoiceShown(const Shot& s) {
+  // START MATCH bottom right in green, BACK bottom left in navy, a flag on each side.
+  return s.Share(940, 620, 1240, 680, ButtonGreen) > 0.5 && s.Share(40, 630, 240, 680, Navy) > 0.4 &&
+         s.Share(260, 145, 380, 265, [](Rgb p) { return !Navy(p); }) > 0.5 &&
+         s.Share(900, 145, 1020, 265, [](Rgb p) { return !Navy(p); }) > 0.5;
+}
+bool ScoreboardShown(const Shot& s) {
+  // The dark bar at the top centre with white names and digits, over a green pitch.
+  return s.Share(330, 12, 950, 70, Navy) > 0.35 && s.Share(330, 12, 950, 70, White) > 0.02 &&
+         s.Share(0, 300, 1280, 600, [](Rgb p) { return p.g > p.r + 30 && p.g > p.b + 30; }) > 0.4;
+}
+bool WindowPanelShown(const Shot& s) {
+  // The pause and result windows: a large navy window in the middle of the screen.
+  return s.Share(400, 200, 880, 520, [](Rgb p) { return Near(p, {22, 50, 92}, 45); }) > 0.5;
+}
+
+TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
+  StartGame({"--window", "1280x720", "--seed", "3", "--quit-after", "240"});
+  Shot menu = GrabUntil("menu", 20s, MainMenuShown);
+  ASSERT_TRUE(MainMenuShown(menu)) << log_;
+  EXPECT_LT(menu.Share(0, 0, 1280, 720, FocusYellow), 0.0005) << "no focus ring before a key is pressed";
+
+  Key("Down");
+  Shot focused = GrabUntil("focus", 5s, [](const Shot& s) { return s.Share(0, 0, 1280, 720, FocusYellow) > 0.001; });
+  EXPECT_GT(focused.Share(0, 0, 1280, 720, FocusYellow), 0.001) << "arrow keys show which button has the focus";
+
+  // The first key puts the focus on the first button, QUICK MATCH: the ring hugs it.
+  EXPECT_GT(focused.Share(420, 265, 860, 280, FocusYellow), 0.15) << "the ring is around QUICK MATCH";
+  Key("Return");
+  Shot choice = GrabUntil("team-choice", 10s, TeamChoiceShown);
+  ASSERT_TRUE(TeamChoiceShown(choice)) << "Enter on QUICK MATCH opens the team choice";
+
+  Click(1090, 650);  // START MATCH
+  Shot play = GrabUntil("play", 90s, ScoreboardShown);
+  ASSERT_TRUE(ScoreboardShown(play)) << "the match begins with the scoreboard up\n" << log_;
+
+  // Steer and press the command keys; the game keeps running.
+  X("search --name Matchday windowfocus --sync keydown d sleep 0.6 keyup d key k key j");
+  Key("Escape");
+  Shot paused = GrabUntil("pause", 10s, WindowPanelShown);
+  ASSERT_TRUE(WindowPanelShown(paused)) << "Escape pauses with the pause panel";
+  Key("Escape");
+  Shot resumed = GrabUntil("resumed", 10s, [](const Shot& s) { return !WindowPanelShown(s); });
+  EXPECT_FALSE(WindowPanelShown(resumed)) << "a second Escape resumes";
+  EXPECT_TRUE(ScoreboardShown(resumed));
+  ASSERT_EQ(kill(game_, 0), 0) << "the game is still running\n" << log_;
+}
+
+TEST_F(GameInX, AutoplayPlaysAWholeQuickMatchThroughTheMenus) {
+  StartGame({"--autoplay", "--teams", "3,7", "--seed", "4", "--window", "1280x720", "--quit-after", "400"},
+            "MATCHDAY_AUTOPLAY_HALF_SECONDS=20");
+  ASSERT_TRUE(WaitForLine("autoplay: kick-off")) << log_;
+  EXPECT_TRUE(ScoreboardShown(GrabUntil("autoplay-play", 10s, ScoreboardShown)));
+  ASSERT_TRUE(WaitForLine("autoplay: half time")) << log_;
+  Shot half = GrabUntil("half-time", 5s, WindowPanelShown);
+  EXPECT_TRUE(WindowPanelShown(half)) << "the half-time result panel";
+  ASSERT_TRUE(WaitForLine("autoplay: full time")) << log_;
+  Shot back = GrabUntil("back-at-menu", 10s, TeamChoiceShown);
+  EXPECT_TRUE(TeamChoiceShown(back)) << "full time returns to the quick-match menu";
+  // Shoot-out or not, the stages came in their order.
+  EXPECT_LT(log_.find("autoplay: kick-off"), log_.find("autoplay: half time"));
+  EXPECT_LT(log_.find("autoplay: half time"), log_.find("autoplay: full time"));
+}
+
+}  // namespace
