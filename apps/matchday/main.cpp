@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
   const double sceneAt = Since(launch);
   dress();
   const double dressedAt = Since(launch);
-  // Autoplay plays through the real menus and the intro; open play is forced only if the
-  // match has not begun after a while.
+  // Open play can be forced once, after a grace time, for runs that skip the menus.
   constexpr double kIntroGraceSeconds = 25.0;
   bool viaMenuFlow = false;
   auto openPlay = [&]() {
@@ -198,10 +197,9 @@ int main(int argc, char** argv) {
     auto* gc = built.gameController ? built.gameController : game::GameController::instance;
     int h = opt.homeTeam >= 0 ? opt.homeTeam : (gc ? gc->CurrentHomeTeamID : 0);
     int a = opt.awayTeam >= 0 ? opt.awayTeam : (gc ? gc->CurrentAwayTeamID : 1);
-    // The real menus, through synthetic clicks and keys; open play is forced only if
-    // the match has not begun after a while.
+    // The real menus, through synthetic clicks and keys. Open play is never forced: on
+    // a loaded machine the intro simply takes longer.
     autoplay.emplace(h, a);
-    viaMenuFlow = true;
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
