@@ -106,3 +106,41 @@ TEST(UiDrawList, GreyedButtonsAndMirroredElementsAreMarked) {
   EXPECT_TRUE(list.items()[2].mirroredX);
   ExpectRect(list.items()[2].rect, {10.f, 10.f}, {230.f, 150.f});
 }
+
+// Keys and pads show where the focus is; a finger or the mouse takes the ring away.
+TEST(UiDrawList, FocusRingFramesTheFocusedButtonUntilAPointerLands) {
+  DrawScene s(1280, 720);
+  GameObject* a = s.Add("A", nullptr, {0.5f, 0.5f}, {0, 100}, {200, 60});
+  a->AddComponent<Image>();
+  a->AddComponent<Button>();
+  GameObject* b = s.Add("B", nullptr, {0.5f, 0.5f}, {0, -100}, {200, 60});
+  b->AddComponent<Image>();
+  b->AddComponent<Button>();
+  UiDrawList list;
+  BuildUiDrawList(*s.canvas, list);
+  const size_t plain = list.items().size();
+  ASSERT_EQ(plain, 2u);
+
+  ASSERT_NE(s.canvas->MoveFocus({0.f, -1.f}), nullptr);
+  BuildUiDrawList(*s.canvas, list);
+  ASSERT_EQ(list.items().size(), plain + 4);
+  Rect focus = s.canvas->focused()->gameObject->GetComponent<RectTransform>()->PixelRect();
+  Rect ring = list.items()[plain].rect;
+  for (size_t i = plain; i < list.items().size(); ++i) {
+    const Rect& bar = list.items()[i].rect;
+    ring.min = glm::min(ring.min, bar.min);
+    ring.max = glm::max(ring.max, bar.max);
+    // Each bar lies outside the button: the caption stays readable.
+    EXPECT_TRUE(bar.max.x <= focus.min.x + 1e-3f || bar.min.x >= focus.max.x - 1e-3f ||
+                bar.max.y <= focus.min.y + 1e-3f || bar.min.y >= focus.max.y - 1e-3f);
+  }
+  EXPECT_LT(ring.min.x, focus.min.x);
+  EXPECT_LT(ring.min.y, focus.min.y);
+  EXPECT_GT(ring.max.x, focus.max.x);
+  EXPECT_GT(ring.max.y, focus.max.y);
+
+  s.canvas->PointerDown(0, {5.f, 5.f});  // on nothing at all
+  s.canvas->PointerUp(0, {5.f, 5.f});
+  BuildUiDrawList(*s.canvas, list);
+  EXPECT_EQ(list.items().size(), plain);
+}
