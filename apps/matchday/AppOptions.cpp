@@ -36,7 +36,7 @@ bool ParseInt(std::string_view s, long lo, long hi, long& out) {
 const char* Usage() {
   return "usage: matchday [--autoplay] [--quit-after SECONDS] [--screenshot-at SECONDS:FILE]...\n"
          "                [--window WxH] [--fullscreen] [--seed N] [--stats]\n"
-         "  --autoplay             start a quick match at once, without the menus\n"
+         "  --autoplay             play a quick match through the menus by synthetic input\n"
          "  --quit-after SECONDS   close the game after this many seconds of play\n"
          "  --screenshot-at S:FILE save the frame shown at S seconds of play as a PNG (repeatable)\n"
          "                         (seconds of play follow the clock; a stalled frame counts 0.1 s)\n"
