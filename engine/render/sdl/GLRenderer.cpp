@@ -36,6 +36,27 @@ constexpr int kMaxPosed = 64;
 constexpr float kLineDepthBias = 5e-5f;  // clip-space depth pulled forward for lines
 constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel  // characters posed per frame (22 footballers, referee, menu figures)
 
+// A skinned figure's limbs reach this far beyond its rest-pose bounds (a kick, a dive).
+constexpr float kPoseReach = 1.2f;
+
+// The six planes of a view-projection's volume, normals inward: a sphere wholly behind
+// one of them is not seen (and, for the light's view, casts no shadow into the map).
+struct Frustum {
+  std::array<Vec4, 6> planes;
+  explicit Frustum(const Mat4& vp) {
+    Mat4 rows = glm::transpose(vp);
+    planes = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-12f);
+  }
+  // radius < 0: always seen (no bounds to go by).
+  bool Sees(Vec3 centre, float radius) const {
+    if (radius < 0.f) return true;
+    for (const Vec4& p : planes)
+      if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -314,6 +335,8 @@ struct GLRenderer::Impl {
     Mat4 model;
     const Mat4* bones;
     float depth;
+    Vec3 centre;   // bounding sphere in the world
+    float radius;  // < 0: unknown, never culled
   };
   std::vector<Item> opaque, transparent;
 
@@ -596,7 +619,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* r = obj->GetComponent<MeshRenderer>();
     if (!r || !r->enabled() || !r->mesh) continue;
-    Impl::Item item{r, Mat4(1.f), nullptr, 0.f};
+    Impl::Item item{r, Mat4(1.f), nullptr, 0.f, Vec3(0.f), -1.f};
     const GameObject* placeAt = obj.get();
     if (r->mesh->skinned) {
       const Animator* a = r->poseSource;
@@ -610,6 +633,12 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     if (r->localOffset != Vec3(0.f)) item.model = glm::translate(item.model, r->localOffset);
     Vec3 at = Vec3(item.model[3]);
     item.depth = glm::dot(at - camPos, at - camPos);
+    const Bounds& bb = r->mesh->bounds();
+    if (bb.extents() != Vec3(0.f)) {
+      float sc = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
+      item.centre = Vec3(item.model * Vec4(bb.center(), 1.f));
+      item.radius = glm::length(bb.extents()) * sc + (item.bones ? kPoseReach : 0.f);
+    }
     const MaterialPtr& mat0 = r->MaterialFor(0);
     if (mat0 && (mat0->shading == Material::Shading::Transparent || mat0->shading == Material::Shading::Additive))
       m.transparent.push_back(item);
@@ -657,8 +686,9 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glUseProgram(m.shadowProg.id);
     glUniformMatrix4fv(m.shadowProg.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     glDisable(GL_CULL_FACE);
+    const Frustum lightFrustum(lightViewProj);
     for (const Impl::Item& it : m.opaque) {
-      if (!it.r->castShadows) continue;
+      if (!it.r->castShadows || !lightFrustum.Sees(it.centre, it.radius)) continue;
       const MaterialPtr& mat = it.r->MaterialFor(0);
       if (mat && !mat->castShadows) continue;
       GpuMesh* g = m.Upload(it.r->mesh);
@@ -769,7 +799,10 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glCullFace(GL_BACK);
   // The camera's mirror (left-handed world) turns front faces clockwise on screen.
   glFrontFace(cam ? GL_CW : GL_CCW);
-  for (const Impl::Item& it : m.opaque) drawItem(it);
+  // Only what the camera sees: a figure behind it costs a software rasteriser a whole draw.
+  const Frustum camFrustum(viewProj);
+  for (const Impl::Item& it : m.opaque)
+    if (camFrustum.Sees(it.centre, it.radius)) drawItem(it);
 
   // Transparent and glowing surfaces, far to near, without depth writes.
   glEnable(GL_BLEND);
@@ -778,7 +811,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     const MaterialPtr& mat = it.r->MaterialFor(0);
     if (mat && mat->shading == Material::Shading::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawItem(it);
+    if (camFrustum.Sees(it.centre, it.radius)) drawItem(it);
   }
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
