@@ -64,7 +64,7 @@ class GameController : public engine::ComponentOf<GameController> {
   static inline GameController* instance = nullptr;
   GUIManager* guiManager = nullptr;
   MatchController* matchController = nullptr;
-  std::string GameTitle;
+  std::string GameTitle = "CHAMPIONSHIP";  // authored English title; the language step may replace it
   int32_t TournamentTeamID = 0;
   int32_t QuickMatchHomeTeamID = 0;
   int32_t QuickMatchAwayTeamID = 1;
