@@ -1,5 +1,7 @@
 #include "engine/animation/AnimatorController.h"
 
+#include "engine/core/Sequence.h"  // HashName
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -228,9 +230,12 @@ int AnimatorController::FindClip(std::string_view name) const {
 }
 
 int AnimatorController::FindTrigger(std::string_view name) const {
-  auto it = std::lower_bound(triggers_.begin(), triggers_.end(), name,
-                             [](const std::string& a, std::string_view b) { return std::string_view(a) < b; });
-  return it != triggers_.end() && *it == name ? static_cast<int>(it - triggers_.begin()) : -1;
+  const uint64_t h = HashName(name);
+  auto it = std::lower_bound(triggerByHash_.begin(), triggerByHash_.end(), h,
+                             [](const std::pair<uint64_t, int>& e, uint64_t key) { return e.first < key; });
+  for (; it != triggerByHash_.end() && it->first == h; ++it)
+    if (triggers_[static_cast<size_t>(it->second)] == name) return it->second;
+  return -1;
 }
 
 int AnimatorController::TargetOf(std::string_view trigger, int state) const {
@@ -397,6 +402,9 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
     }
     std::sort(c->triggers_.begin(), c->triggers_.end());
     c->triggers_.erase(std::unique(c->triggers_.begin(), c->triggers_.end()), c->triggers_.end());
+    for (size_t i = 0; i < c->triggers_.size(); ++i)
+      c->triggerByHash_.emplace_back(HashName(c->triggers_[i]), static_cast<int>(i));
+    std::sort(c->triggerByHash_.begin(), c->triggerByHash_.end());
     if (c->triggers_.size() > static_cast<size_t>(kMaxAnimatorTriggers)) Fail("too many triggers");
     std::bitset<kMaxAnimatorStates> all;
     for (size_t i = 0; i < c->states_.size(); ++i) all[i] = true;

@@ -25,6 +25,7 @@
 //             without restarting it unless "restart" is true. "clears" drops triggers the
 //             new state supersedes (a locomotion request fired in the same frame).
 #pragma once
+#include <cstdint>
 #include <array>
 #include <bitset>
 #include <memory>
@@ -110,6 +111,8 @@ class AnimatorController {
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
   std::vector<std::string> triggers_;  // sorted
+  // (name hash, trigger index) sorted by hash: the game fires triggers by name every frame.
+  std::vector<std::pair<uint64_t, int>> triggerByHash_;
 };
 
 }  // namespace engine
