@@ -182,6 +182,7 @@ void Animator::EnterState(int state, float fade) {
 }
 
 bool Animator::TakeTransition() {
+  if (triggers_.none()) return false;  // the usual frame: nothing asked
   for (const AnimatorTransition& t : controller_->transitions()) {
     if (!triggers_[t.trigger] || !t.from[state_]) continue;
     triggers_[t.trigger] = false;
