@@ -196,14 +196,14 @@ TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
   StartGame({"--window", "1280x720", "--seed", "3", "--quit-after", "240"});
   Shot menu = GrabUntil("menu", 20s, MainMenuShown);
   ASSERT_TRUE(MainMenuShown(menu)) << log_;
-  EXPECT_LT(menu.Share(0, 0, 1280, 720, FocusYellow), 0.0005) << "no focus ring before a key is pressed";
-
-  Key("Down");
-  Shot focused = GrabUntil("focus", 5s, [](const Shot& s) { return s.Share(0, 0, 1280, 720, FocusYellow) > 0.001; });
-  EXPECT_GT(focused.Share(0, 0, 1280, 720, FocusYellow), 0.001) << "arrow keys show which button has the focus";
+  // The band just above QUICK MATCH, where its focus ring runs (the title is yellow too).
+  auto ringAboveQuickMatch = [](const Shot& s) { return s.Share(420, 265, 860, 280, FocusYellow); };
+  EXPECT_LT(ringAboveQuickMatch(menu), 0.01) << "no focus ring before a key is pressed";
 
   // The first key puts the focus on the first button, QUICK MATCH: the ring hugs it.
-  EXPECT_GT(focused.Share(420, 265, 860, 280, FocusYellow), 0.15) << "the ring is around QUICK MATCH";
+  Key("Down");
+  Shot focused = GrabUntil("focus", 5s, [&](const Shot& s) { return ringAboveQuickMatch(s) > 0.15; });
+  EXPECT_GT(ringAboveQuickMatch(focused), 0.15) << "arrow keys show which button has the focus";
   Key("Return");
   Shot choice = GrabUntil("team-choice", 10s, TeamChoiceShown);
   ASSERT_TRUE(TeamChoiceShown(choice)) << "Enter on QUICK MATCH opens the team choice";
@@ -214,8 +214,13 @@ TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
 
   // Steer and press the command keys; the game keeps running.
   X("search --name Matchday windowfocus --sync keydown d sleep 0.6 keyup d key k key j");
-  Key("Escape");
-  Shot paused = GrabUntil("pause", 10s, WindowPanelShown);
+  // The scoreboard comes up a moment before the controls do, and Escape pauses only
+  // with the controls up: press again while no pause panel has appeared.
+  Shot paused;
+  for (int i = 0; i < 6 && !WindowPanelShown(paused); ++i) {
+    Key("Escape");
+    paused = GrabUntil("pause", 3s, WindowPanelShown);
+  }
   ASSERT_TRUE(WindowPanelShown(paused)) << "Escape pauses with the pause panel";
   Key("Escape");
   Shot resumed = GrabUntil("resumed", 10s, [](const Shot& s) { return !WindowPanelShown(s); });
