@@ -1,60 +1,17 @@
 // matchday-sim --open-play as a script would use it: the report's fields, the same
 // output for the same flags, and clear refusals of bad flags.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "apps/SimProcess.h"
 
 namespace {
 
-struct Output {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the simulator (no shell) with stdout and stderr sent to files.
-Output Sim(std::vector<std::string> args) {
-  Output o;
-  const auto dir = std::filesystem::temp_directory_path() / ("matchday-open-play-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string outPath = (dir / "out").string(), errPath = (dir / "err").string();
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string binary = MATCHDAY_SIM_BINARY;
-  std::vector<char*> argv{binary.data()};
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (spawned != 0) return o;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  o.out = Slurp(outPath);
-  o.err = Slurp(errPath);
-  return o;
-}
+using simtest::Output;
+using simtest::Sim;
 
 TEST(OpenPlayCli, ReportsEventsScorePossessionAndHash) {
   Output o = Sim({"--open-play", "120", "--seed", "3", "--user", "bot", "--json"});
