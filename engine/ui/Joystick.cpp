@@ -36,6 +36,17 @@ Joystick* Joystick::Find(std::string_view name) {
   return nullptr;
 }
 
+void Joystick::SwitchIn(Scene* scene, bool on) {
+  Joystick* js = scene ? Find(*scene) : nullptr;
+  if (!js) return;
+  if (on) {
+    js->Enable();
+    js->Relayout();
+  } else {
+    js->Disable();
+  }
+}
+
 Joystick* Joystick::Find(const Scene& scene, std::string_view name) {
   auto& all = Registry();
   for (auto it = all.rbegin(); it != all.rend(); ++it) {

@@ -33,6 +33,9 @@ class Joystick : public ComponentOf<Joystick> {
   // whether or not its panel is showing; null when there is none.
   static Joystick* Find(std::string_view name = kGeneral);
   static Joystick* Find(const Scene& scene, std::string_view name = kGeneral);
+  // What the match does at each kick-off and stoppage: the scene's "General" stick
+  // enabled and laid out again, or disabled. Nothing happens when the scene has none.
+  static void SwitchIn(Scene* scene, bool on);
 
   float Horizontal() const { return enabled_ ? axes_.x : 0.f; }
   float Vertical() const { return enabled_ ? axes_.y : 0.f; }

@@ -67,18 +67,6 @@ void SetPlayersActive(MatchController* mc, bool on) {
       if (p) p->gameObject->SetActive(on);
 }
 
-void SetJoystick(engine::Scene* scene, bool on) {
-  if (!scene) return;
-  engine::Joystick* js = engine::Joystick::Find(*scene);
-  if (!js) return;
-  if (on) {
-    js->Enable();
-    js->Relayout();
-  } else {
-    js->Disable();
-  }
-}
-
 std::string_view IntText(int value, char (&buf)[16]) {
   const int n = std::snprintf(buf, sizeof buf, "%d", value);
   return std::string_view(buf, n > 0 ? static_cast<size_t>(n) : 0);
@@ -225,7 +213,7 @@ engine::Sequence GameController::MatchIntro() {
   // 15. Kick-off.
   StartSequence(TimerRun(), "TimerRun");
   if (gui) gui->EnablePanel(kPanelMatchControls);
-  SetJoystick(scene(), true);
+  engine::Joystick::SwitchIn(scene(), true);
   if (mc) {
     mc->PlayingMatch = true;
     mc->UpdateSelectedPlayer(false);
@@ -268,7 +256,7 @@ engine::Sequence GameController::EndHalf() {
   };
   PlaySound(kSoundWhistleEnd);
   if (gui) gui->DisablePanel(kPanelMatchControls);
-  SetJoystick(scene(), false);
+  engine::Joystick::SwitchIn(scene(), false);
   if (mc) {
     mc->PlayingMatch = false;
     mc->StopBall();
@@ -373,7 +361,7 @@ engine::Sequence GameController::SecondHalfSequence() {
   co_await engine::Wait{1.f};
   StartSequence(TimerRun(), "TimerRun");
   if (gui) gui->EnablePanel(kPanelMatchControls);
-  SetJoystick(scene(), true);
+  engine::Joystick::SwitchIn(scene(), true);
   if (mc) {
     mc->PlayingMatch = true;
     mc->UpdateSelectedPlayer(false);

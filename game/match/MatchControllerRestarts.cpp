@@ -53,18 +53,6 @@ void FaceTowards(PlayerController* p, const Vec3& target) {
   if (!engine::IsZero(d)) a->transform->SetRotation(engine::LookRotation(d));
 }
 
-void SetJoystick(engine::Scene* scene, bool on) {
-  if (!scene) return;
-  engine::Joystick* js = engine::Joystick::Find(*scene);
-  if (!js) return;
-  if (on) {
-    js->Enable();
-    js->Relayout();
-  } else {
-    js->Disable();
-  }
-}
-
 }  // namespace
 
 void MatchController::GoalScored(bool isHomeGoal) {
@@ -105,7 +93,7 @@ engine::Sequence MatchController::GoalScoredSequence(bool isHomeGoal) {
     gameController->PlayGoalParticles();
   }
   if (guiManager) guiManager->DisablePanel(kPanelMatchControls);
-  SetJoystick(scene(), false);
+  engine::Joystick::SwitchIn(scene(), false);
   co_await engine::Wait{kGoalCelebrationWait};
 
   // Replay pose on the last toucher (an own goal shows the defender).
@@ -141,7 +129,7 @@ engine::Sequence MatchController::GoalScoredSequence(bool isHomeGoal) {
   co_await engine::Wait{kGoalKickOffWait};
 
   if (guiManager) guiManager->EnablePanel(kPanelMatchControls);
-  SetJoystick(scene(), true);
+  engine::Joystick::SwitchIn(scene(), true);
   co_await engine::Wait{kGoalControlsWait};
 
   IsGoalScored = false;
