@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiBindings.h"
@@ -63,6 +64,35 @@ void DressReferee(engine::GameObject& figure, const GameController& gc) {
   }
 }
 
+// A match restarted from the pause panel: the scene reload destroys this controller, so the
+// sides and their kits wait here until the rebuilt controller's start-up picks them up.
+struct PendingRestart {
+  bool pending = false;
+  int32_t homeTeamID = 0;
+  int32_t awayTeamID = 1;
+  int32_t homeKit = 0;
+  int32_t awayKit = 0;
+};
+PendingRestart gPendingRestart;
+
+// The pause panel's exit: the scene rebuilds into the main menu.
+void ExitToMenu(GameController& gc) {
+  gPendingRestart = PendingRestart{};
+  engine::Time::timeScale = kGameTimeScale;  // the pause froze time; the rebuilt menu must run
+  if (engine::Scene* sc = gc.scene()) sc->RequestReload();
+}
+
+// The pause panel's restart: the scene rebuilds and the same sides, in the same kits, go
+// straight into a fresh quick match from its intro.
+void RestartMatch(GameController& gc) {
+  engine::Scene* sc = gc.scene();
+  if (!sc) return;
+  gPendingRestart = PendingRestart{true, gc.CurrentHomeTeamID, gc.CurrentAwayTeamID, gc.KitHomeTeamID,
+                                   gc.KitAwayTeamID};
+  engine::Time::timeScale = kGameTimeScale;
+  sc->RequestReload();
+}
+
 }  // namespace
 
 void GameController::MenuStartUp() {
@@ -91,6 +121,16 @@ void GameController::MenuStartUp() {
             [this](engine::GameObject& figure) { DressReferee(figure, *this); });
   if (!RefereePerfilados.empty() && RefereePerfilados[0] && RefereePerfilados[0]->transform.parent())
     RefereePerfilados[0]->transform.parent()->gameObject->SetActive(false);
+
+  if (gPendingRestart.pending) {
+    const PendingRestart restart = gPendingRestart;
+    gPendingRestart = PendingRestart{};
+    SelectQuickMatchHomeTeam(restart.homeTeamID);
+    SelectQuickMatchAwayTeam(restart.awayTeamID);
+    if (restart.homeKit != KitHomeTeamID) ChangeUniformColor(true);
+    if (restart.awayKit != KitAwayTeamID) ChangeUniformColor(false);
+    StartQuickMatch();
+  }
 }
 
 void GameController::RegisterBindings() {
@@ -105,6 +145,8 @@ void GameController::RegisterBindings() {
   b->Register("ChangeUniformColor", [this](int home) { ChangeUniformColor(home != 0); });
   b->Register("ChangeTournamentUniformColor", [this](int home) { ChangeTournamentUniformColor(home != 0); });
   b->Register("UpdateHomeUniform", [this] { UpdateHomeUniform(); });
+  b->Register("ReastartLevel", [this] { ExitToMenu(*this); });
+  b->Register("RestartMatch", [this] { RestartMatch(*this); });
   MatchController* mc = matchController ? matchController : MatchController::instance;
   if (!mc) return;
   b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });

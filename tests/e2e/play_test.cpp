@@ -172,9 +172,9 @@ class GameInX : public ::testing::Test {
 };
 
 bool MainMenuShown(const Shot& s) {
-  // QUICK MATCH and CHAMPIONSHIP: green buttons with white captions, centred.
-  return s.Share(440, 285, 840, 355, ButtonGreen) > 0.5 && s.Share(440, 285, 840, 355, White) > 0.03 &&
-         s.Share(440, 395, 840, 465, ButtonGreen) > 0.5;
+  // QUICK MATCH alone in the middle: a green button with a white caption, and EXIT below in navy.
+  return s.Share(440, 345, 840, 415, ButtonGreen) > 0.5 && s.Share(440, 345, 840, 415, White) > 0.03 &&
+         s.Share(520, 635, 760, 685, Navy) > 0.4;
 }
 bool TeamChoiceShown(const Shot& s) {
   // START MATCH bottom right in green, BACK bottom left in navy, a flag on each side.
@@ -188,8 +188,9 @@ bool ScoreboardShown(const Shot& s) {
          s.Share(0, 300, 1280, 600, [](Rgb p) { return p.g > p.r + 30 && p.g > p.b + 30; }) > 0.4;
 }
 bool WindowPanelShown(const Shot& s) {
-  // The pause and result windows: a large navy window in the middle of the screen.
-  return s.Share(400, 200, 880, 520, [](Rgb p) { return Near(p, {22, 50, 92}, 45); }) > 0.5;
+  // The pause and result windows: a large navy window in the middle of the screen (the
+  // pause window's area, which the wider result window covers too).
+  return s.Share(340, 150, 940, 570, [](Rgb p) { return Near(p, {22, 50, 92}, 45); }) > 0.5;
 }
 
 TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
@@ -197,7 +198,7 @@ TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
   Shot menu = GrabUntil("menu", 20s, MainMenuShown);
   ASSERT_TRUE(MainMenuShown(menu)) << log_;
   // The band just above QUICK MATCH, where its focus ring runs (the title is yellow too).
-  auto ringAboveQuickMatch = [](const Shot& s) { return s.Share(420, 265, 860, 280, FocusYellow); };
+  auto ringAboveQuickMatch = [](const Shot& s) { return s.Share(420, 325, 860, 340, FocusYellow); };
   EXPECT_LT(ringAboveQuickMatch(menu), 0.01) << "no focus ring before a key is pressed";
 
   // The first key puts the focus on the first button, QUICK MATCH: the ring hugs it.

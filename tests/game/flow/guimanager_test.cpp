@@ -22,6 +22,7 @@
 #include "engine/ui/UIEvents.h"
 #include "engine/ui/UiBindings.h"
 #include "game/flow/GUIManager.h"
+#include "game/match/MatchFixture.h"
 
 using namespace engine;
 using game::GUIManager;
@@ -250,7 +251,7 @@ TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
       "ChangeUniformColor", "ChangeTournamentUniformColor", "StartSecondHalf",
       "ButtonShootClick", "ButtonSpeedDribblingClick", "ButtonSpeedDribblingRelease", "ButtonPassClick",
       "ButtonPauseClick", "ButtonUnpauseClick", "ButtonPenaltyClick",
-      "SoundOff", "SoundOn", "SoundOffOn", "ReastartLevel", "ExitGame", "Privacy", "Rate", "More"};
+      "SoundOff", "SoundOn", "SoundOffOn", "ReastartLevel", "RestartMatch", "ExitGame", "Privacy", "Rate", "More"};
   ShippedInterface s;
   for (const auto& name : s.ui.bindings->Unbound()) EXPECT_TRUE(known.count(name)) << "unknown operation " << name;
 
@@ -393,16 +394,19 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
     return b ? b->gameObject->name : std::string("(none)");
   };
   const Vec2 up(0.f, 1.f), down(0.f, -1.f), left(-1.f, 0.f), right(1.f, 0.f);
+  // The hidden tournament button is never reached.
   EXPECT_EQ(name(Vec2(0.f)), "QuickMatchButton");
-  EXPECT_EQ(name(down), "TournamentButton");
   EXPECT_EQ(name(down), "ExitMainButton");
   EXPECT_EQ(name(right), "RateButton");
   EXPECT_EQ(name(left), "ExitMainButton");
-  EXPECT_EQ(name(up), "TournamentButton");
+  EXPECT_EQ(name(up), "QuickMatchButton");
 
-  canvas.SubmitFocus();  // opens the tournament menu
-  EXPECT_TRUE(gm.IsPanelActive(9));
+  s.ui.bindings->Register("QuickMatchOpen", [] {});
+  canvas.SubmitFocus();  // opens the team choice
+  EXPECT_TRUE(gm.IsPanelActive(6));
   EXPECT_EQ(canvas.focused(), nullptr) << "the main menu is hiding";
+  gm.DisableActivePanels();
+  gm.EnablePanel(9);  // the tournament menu
   EXPECT_EQ(name(down), "StartNewTournamentButton") << "greyed-out continue is skipped";
 
   gm.EnablePanel(8);  // the confirmation pop-up
@@ -440,3 +444,155 @@ TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {
   GUIManager::instance->EnablePanel(29);
   EXPECT_TRUE(GUIManager::instance->panelAnimators[29]->gameObject->activeSelf());
 }
+
+TEST(ShippedInterface, MainMenuHidesTheTournamentButtonButKeepsItsBinding) {
+  ShippedInterface s;
+  GUIManager& gm = s.gm();
+  for (int id : {0, 1, 2}) gm.EnablePanel(id);
+  GameObject* menu = gm.panelAnimators[2]->gameObject;
+  GameObject* tournament = menu->Find("TournamentButton");
+  ASSERT_NE(tournament, nullptr);
+  EXPECT_FALSE(tournament->activeInHierarchy()) << "its panels are not built yet";
+  // Brought back, it still opens the tournament menu.
+  tournament->SetActive(true);
+  tournament->GetComponent<Button>()->Click();
+  EXPECT_TRUE(gm.IsPanelActive(9));
+  tournament->SetActive(false);
+
+  // What is left stands centred between the title and the exit button.
+  Rect screen = s.ui.canvas->rootRect();
+  Rect quick = s.RectOf(*menu->Find("QuickMatchButton"));
+  Rect title = s.RectOf(*gm.labelTexts[31]->gameObject);
+  Rect exit = s.RectOf(*menu->Find("ExitMainButton"));
+  EXPECT_NEAR(quick.center().x, screen.center().x, 0.5f);
+  const float above = title.min.y - quick.max.y, below = quick.min.y - exit.max.y;
+  EXPECT_GT(above, 0.f);
+  EXPECT_GT(below, 0.f);
+  EXPECT_NEAR(above, below, 0.15f * (above + below)) << "above " << above << ", below " << below;
+}
+
+TEST(ShippedInterface, CurtainTitleStaysClearOfTheIntro) {
+  // The curtain lies under the intro while the intro comes up; the intro's backdrop is
+  // translucent, so anything of the curtain behind the intro's texts shows through them.
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    ShippedInterface s(w, h);
+    GUIManager& gm = s.gm();
+    std::vector<RectTransform*> curtain, intro;
+    for (Transform* t : gm.panelAnimators[0]->transform->children())
+      t->gameObject->GetComponentsInChildren(curtain, true);
+    for (Transform* t : gm.panelAnimators[12]->transform->children())
+      t->gameObject->GetComponentsInChildren(intro, true);
+    ASSERT_FALSE(curtain.empty());
+    ASSERT_GE(intro.size(), 6u);
+    for (RectTransform* c : curtain)
+      for (RectTransform* i : intro) {
+        Rect a = c->CanvasRect(), b = i->CanvasRect();
+        bool overlap = a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+        EXPECT_FALSE(overlap) << c->gameObject->name << " under " << i->gameObject->name;
+      }
+  }
+}
+
+TEST(ShippedInterface, PauseOffersContinueRestartAndExitFromTopToBottom) {
+  ShippedInterface s;
+  GUIManager& gm = s.gm();
+  gm.EnablePanel(29);
+  std::vector<std::string> calls;
+  for (const char* op : {"ButtonUnpauseClick", "RestartMatch", "ReastartLevel"})
+    s.ui.bindings->Register(op, [&calls, op] { calls.push_back(op); });
+  GameObject* pause = gm.panelAnimators[29]->gameObject;
+  struct Row { const char* button; const char* caption; };
+  const Row rows[] = {{"ResumeButton", "CONTINUE"}, {"RestartButton", "RESTART"}, {"ExitGameButton", "EXIT"}};
+  float lastTop = 1e9f;
+  for (const Row& r : rows) {
+    GameObject* b = pause->FindDeep(r.button);
+    ASSERT_NE(b, nullptr) << r.button;
+    EXPECT_EQ(b->GetComponentInChildren<Text>()->text, r.caption);
+    Rect rect = s.RectOf(*b);
+    EXPECT_LT(rect.max.y, lastTop) << r.button << " sits below the one before";
+    lastTop = rect.min.y;
+    b->GetComponent<Button>()->Click();
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"ButtonUnpauseClick", "RestartMatch", "ReastartLevel"}));
+}
+
+namespace game::testing {
+namespace {
+
+class PauseMenuTest : public MatchFixture {
+ protected:
+  GUIManager* gui() const { return built_.guiManager; }
+  GameController* game() const { return built_.gameController; }
+  // Pauses the running match and taps a button of the pause window.
+  void PauseAndTap(const char* button) {
+    built_.matchController->ButtonPauseClick();
+    ASSERT_EQ(engine::Time::timeScale, 0.f);
+    ASSERT_TRUE(gui()->IsPanelActive(29));
+    engine::GameObject* b = gui()->panelAnimators[29]->gameObject->FindDeep(button);
+    ASSERT_NE(b, nullptr) << button;
+    b->GetComponent<engine::Button>()->Click();
+    scene().Tick(1.f / 60.f);  // the reload happens at the end of the frame
+  }
+  void StartMatch(int32_t home, int32_t away) {
+    game()->QuickMatchHomeTeamID = home;
+    game()->QuickMatchAwayTeamID = away;
+    game()->StartQuickMatch();
+    Advance(4.0);
+  }
+};
+
+TEST_F(PauseMenuTest, RestartReplaysTheIntroWithTheSameSidesAndKits) {
+  StartMatch(3, 7);
+  game()->ChangeTournamentUniformColor(false);  // the away side in its other kit
+  ASSERT_EQ(game()->KitAwayTeamID, 1);
+  game()->HomeScore = 2;
+  scene().CreateObject("LeftFromTheFirstRun");
+  ASSERT_NO_FATAL_FAILURE(PauseAndTap("RestartButton"));
+
+  ASSERT_NE(game(), nullptr);
+  EXPECT_EQ(scene().Find("LeftFromTheFirstRun"), nullptr) << "the scene was rebuilt";
+  EXPECT_EQ(game()->CurrentHomeTeamID, 3);
+  EXPECT_EQ(game()->CurrentAwayTeamID, 7);
+  EXPECT_EQ(game()->KitHomeTeamID, 0);
+  EXPECT_EQ(game()->KitAwayTeamID, 1);
+  EXPECT_EQ(game()->HomeScore, 0);
+  EXPECT_EQ(game()->MatchHalf, 1);
+  EXPECT_EQ(game()->RunningSequences("MatchIntro"), 1);
+  EXPECT_TRUE(gui()->IsPanelActive(12)) << "the intro is up";
+  EXPECT_FALSE(gui()->IsPanelActive(29));
+  EXPECT_FALSE(gui()->IsPanelActive(2)) << "no main menu over the intro";
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, kGameTimeScale);
+  const double from = engine::Time::time;
+  Advance(1.0);
+  EXPECT_GT(engine::Time::time, from) << "time runs again";
+}
+
+TEST_F(PauseMenuTest, ExitReturnsToTheMainMenuAndStaysThereOnLaterReloads) {
+  StartMatch(4, 9);
+  ASSERT_NO_FATAL_FAILURE(PauseAndTap("ExitGameButton"));
+  ASSERT_NE(game(), nullptr);
+  EXPECT_TRUE(gui()->IsPanelActive(2));
+  EXPECT_FALSE(gui()->IsPanelActive(12));
+  EXPECT_FALSE(game()->matchInit);
+  EXPECT_EQ(game()->RunningSequences("MatchIntro"), 0);
+  EXPECT_FLOAT_EQ(engine::Time::timeScale, kGameTimeScale);
+
+  // A restart asked for and then abandoned through Exit leaves nothing behind.
+  StartMatch(4, 9);
+  built_.matchController->ButtonPauseClick();
+  engine::UiBindings* b = engine::UiBindings::Of(scene());
+  ASSERT_NE(b, nullptr);
+  b->Invoke("RestartMatch");
+  b->Invoke("ReastartLevel");
+  scene().Tick(1.f / 60.f);
+  EXPECT_TRUE(gui()->IsPanelActive(2));
+  EXPECT_FALSE(game()->matchInit);
+  scene().RequestReload();
+  scene().Tick(1.f / 60.f);
+  EXPECT_TRUE(gui()->IsPanelActive(2));
+  EXPECT_FALSE(game()->matchInit);
+}
+
+}  // namespace
+}  // namespace game::testing
