@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/UiBindings.h"
@@ -147,6 +148,7 @@ void GameController::RegisterBindings() {
   b->Register("UpdateHomeUniform", [this] { UpdateHomeUniform(); });
   b->Register("ReastartLevel", [this] { ExitToMenu(*this); });
   b->Register("RestartMatch", [this] { RestartMatch(*this); });
+  b->Register("ExitGame", [] { engine::Device::Quit(); });  // the app loop ends after this frame
   MatchController* mc = matchController ? matchController : MatchController::instance;
   if (!mc) return;
   b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });

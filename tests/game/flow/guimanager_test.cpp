@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Device.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -592,6 +593,12 @@ TEST_F(PauseMenuTest, ExitReturnsToTheMainMenuAndStaysThereOnLaterReloads) {
   scene().Tick(1.f / 60.f);
   EXPECT_TRUE(gui()->IsPanelActive(2));
   EXPECT_FALSE(game()->matchInit);
+
+  // The main menu's own EXIT ends the game.
+  engine::Device::ClearQuitRequest();
+  gui()->panelAnimators[2]->gameObject->Find("ExitMainButton")->GetComponent<engine::Button>()->Click();
+  EXPECT_TRUE(engine::Device::IsQuitRequested());
+  engine::Device::ClearQuitRequest();
 }
 
 }  // namespace
