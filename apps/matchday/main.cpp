@@ -292,7 +292,11 @@ int main(int argc, char** argv) {
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
     if ((canvas = scene.FindComponent<engine::Canvas>()) != nullptr) {
-      if (w != canvasW || h != canvasH) {
+      // A restart or exit rebuilds the interface at its reference size, so the canvas's own
+      // size is compared as well as the window's.
+      const engine::Vec2 size = canvas->screenSize();
+      const bool canvasStale = w > 0 && h > 0 && (size.x != static_cast<float>(w) || size.y != static_cast<float>(h));
+      if (w != canvasW || h != canvasH || canvasStale) {
         canvas->SetScreenSize(w, h);
         canvasW = w;
         canvasH = h;
