@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Soak of whole quick matches: seeds 1-100 of `matchday-sim --home H --away A --user bot --json`,
-the teams varied with the seed.
+the teams varied from one seed to the next.
 
 Checks the quality bars over the whole set and exits non-zero when one fails: every match
 reaches full time; every match level after the second half goes to a shoot-out that
