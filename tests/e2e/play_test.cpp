@@ -77,7 +77,8 @@ class GameInX : public ::testing::Test {
     if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
     dir_ = fs::temp_directory_path() / ("matchday-e2e-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    display_ = ":" + std::to_string(500 + getpid() % 400);
+    display_ = ":";
+    display_ += std::to_string(500 + getpid() % 400);
     xvfb_ = fork();
     ASSERT_GE(xvfb_, 0);
     if (xvfb_ == 0) {
