@@ -1,1 +1,0 @@
-// Library anchor: keeps the game library defined before its components land.
