@@ -18,6 +18,7 @@
 #include "engine/animation/Pose.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/sdl/GlProgram.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -229,49 +230,6 @@ struct Program {
     depthBias = u("uDepthBias");
   }
 };
-
-GLuint Compile(GLenum type, const std::string& src, std::string& error) {
-  GLuint s = glCreateShader(type);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const std::string& header, const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, header + vs, error);
-  if (!v) return 0;
-  GLuint f = Compile(GL_FRAGMENT_SHADER, header + fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 const char* kFontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -487,13 +445,13 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   // Alpha testing disables early depth rejection on software rasterisers, so only the
   // materials that need it use the cut-out variant.
-  m.main.id = Link(header, kVertexBody, kFragmentBody, error);
+  m.main.id = gl::LinkProgram(header, kVertexBody, kFragmentBody, error);
   if (!m.main.id) return false;
   m.main.Locate();
-  m.cutout.id = Link(header + "#define ALPHA_TEST 1\n", kVertexBody, kFragmentBody, error);
+  m.cutout.id = gl::LinkProgram(header + "#define ALPHA_TEST 1\n", kVertexBody, kFragmentBody, error);
   if (!m.cutout.id) return false;
   m.cutout.Locate();
-  m.shadowProg.id = Link(header, kShadowVertex, kShadowFragment, error);
+  m.shadowProg.id = gl::LinkProgram(header, kShadowVertex, kShadowFragment, error);
   if (!m.shadowProg.id) return false;
   m.shadowProg.Locate();
 

@@ -15,6 +15,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
+#include "engine/render/sdl/GlProgram.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
@@ -79,23 +80,6 @@ bool NeedsCjk(std::string_view text) {
     i += 2;
   }
   return false;
-}
-
-GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("interface shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
 }
 
 uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
@@ -304,25 +288,9 @@ bool UiRenderer::Init(bool gles, std::string& error) {
   Impl& m = *impl_;
   m.gles = gles;
   std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-  GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertex, error);
-  if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  m.program = glCreateProgram();
-  glAttachShader(m.program, vs);
-  glAttachShader(m.program, fs);
-  glLinkProgram(m.program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(m.program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetProgramInfoLog(m.program, sizeof log, nullptr, log);
-    error = std::string("interface shader link: ") + log;
+  m.program = gl::LinkProgram(header, kVertex, kFragment, error);
+  if (!m.program) {
+    error = "interface " + error;
     return false;
   }
   m.uScreen = glGetUniformLocation(m.program, "uScreen");
