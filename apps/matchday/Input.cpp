@@ -8,10 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/sdl/SdlUiInput.h"
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
 
@@ -31,14 +33,33 @@ constexpr const char* kResumeButton = "ResumeButton";
 // The on-screen controls that fade while keys or a pad drive the game.
 constexpr std::array<const char*, 5> kOnScreen{"General", kPass, kShoot, kRun, kPauseButton};
 
+// Steering keys by position (scancodes), so WASD sits under the same fingers on every
+// keyboard layout. Bit i of the held mask; the direction each key pushes.
+struct SteerKey {
+  SDL_Scancode code;
+  float x, y;
+};
+constexpr std::array<SteerKey, 8> kSteerKeys{{{SDL_SCANCODE_W, 0.f, 1.f},
+                                              {SDL_SCANCODE_UP, 0.f, 1.f},
+                                              {SDL_SCANCODE_S, 0.f, -1.f},
+                                              {SDL_SCANCODE_DOWN, 0.f, -1.f},
+                                              {SDL_SCANCODE_A, -1.f, 0.f},
+                                              {SDL_SCANCODE_LEFT, -1.f, 0.f},
+                                              {SDL_SCANCODE_D, 1.f, 0.f},
+                                              {SDL_SCANCODE_RIGHT, 1.f, 0.f}}};
+
+int SteerBit(SDL_Scancode code) {
+  for (size_t i = 0; i < kSteerKeys.size(); ++i)
+    if (kSteerKeys[i].code == code) return static_cast<int>(i);
+  return -1;
+}
+
 engine::Button* ButtonNamed(const engine::Scene& scene, const char* name) {
   engine::GameObject* o = scene.Find(name);
   return o ? o->GetComponent<engine::Button>() : nullptr;
 }
 
-float StickAxis(SDL_GameController* pad, SDL_GameControllerAxis axis) {
-  return static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.f;
-}
+float AxisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
 
 }  // namespace
 
@@ -48,50 +69,65 @@ void InputRouter::Open() {
     return;
   }
   open_ = true;
-  // Pads already plugged in arrive as device-added events at start, opened in Handle.
 }
 
 void InputRouter::Close() {
-  for (SDL_GameController*& p : pads_)
-    if (p) {
-      SDL_GameControllerClose(p);
-      p = nullptr;
+  for (Pad& p : pads_)
+    if (p.handle) {
+      SDL_GameControllerClose(p.handle);
+      p = Pad{};
     }
   if (open_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   open_ = false;
 }
 
 int InputRouter::padCount() const {
-  return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](SDL_GameController* p) { return p; }));
+  return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.handle != nullptr; }));
 }
 
-bool InputRouter::ControlsShown(const engine::Scene& scene) const {
-  (void)scene;
+InputRouter::Pad* InputRouter::PadById(SDL_JoystickID id) {
+  for (Pad& p : pads_)
+    if (p.handle && p.id == id) return &p;
+  return nullptr;
+}
+
+bool InputRouter::ControlsShown() const {
   game::GUIManager* gui = game::GUIManager::instance;
   return gui && gui->IsPanelActive(kPanelMatchControls);
 }
 
-bool InputRouter::Paused(const engine::Scene& scene) const {
-  (void)scene;
+bool InputRouter::Paused() const {
   game::GUIManager* gui = game::GUIManager::instance;
   return gui && gui->IsPanelActive(kPanelPause);
 }
 
-bool InputRouter::MenuKeys(const engine::Scene& scene) const { return !ControlsShown(scene) || Paused(scene); }
+bool InputRouter::Playing() const { return ControlsShown() && !Paused(); }
 
-void InputRouter::Command(engine::Scene& scene, const char* name, bool down, bool holdButton) {
-  engine::Button* b = ButtonNamed(scene, name);
+bool InputRouter::MenuKeys(const engine::Scene&) const { return !Playing(); }
+
+void InputRouter::Click(engine::Scene& scene, const char* name) {
+  if (engine::Button* b = ButtonNamed(scene, name)) b->Click();
+}
+
+void InputRouter::HoldRun(engine::Scene& scene, uint8_t holder, bool down) {
+  const uint8_t before = runHolders_;
+  runHolders_ = down ? static_cast<uint8_t>(runHolders_ | holder) : static_cast<uint8_t>(runHolders_ & ~holder);
+  engine::Button* b = ButtonNamed(scene, kRun);
   if (!b) return;
-  if (holdButton) {
-    if (down) b->Press();
-    else b->Release(true);
-  } else if (down) {
-    b->Click();
-  }
+  // The first holder presses, the last one to let go releases. A release always goes
+  // through, in play or not, so a run held into a pause does not outlast the key.
+  if (!before && runHolders_ && Playing()) b->Press();
+  else if (before && !runHolders_) b->Release(true);
+}
+
+void InputRouter::LetGo(engine::Scene& scene) {
+  steerKeys_ = 0;
+  triggerPads_ = 0;
+  if (runHolders_) HoldRun(scene, runHolders_, false);
 }
 
 void InputRouter::Pause(engine::Scene& scene) {
-  if (!ControlsShown(scene) || Paused(scene)) return;
+  if (!Playing()) return;
   game::MatchController* mc = game::MatchController::instance;
   if (!mc || !mc->PlayingMatch) return;
   if (engine::Button* b = ButtonNamed(scene, kPauseButton); b && b->interactable) b->Click();
@@ -99,41 +135,68 @@ void InputRouter::Pause(engine::Scene& scene) {
 }
 
 void InputRouter::TogglePause(engine::Scene& scene) {
-  if (Paused(scene)) {
-    if (engine::Button* b = ButtonNamed(scene, kResumeButton)) b->Click();
-  } else {
-    Pause(scene);
-  }
+  if (Paused()) Click(scene, kResumeButton);
+  else Pause(scene);
+}
+
+bool InputRouter::Dispatch(const SDL_Event& e, engine::Scene& scene, engine::Canvas* canvas,
+                           engine::Vec2 windowToPixels) {
+  if (Handle(e, scene)) return true;
+  if (!canvas) return false;
+  engine::SdlUiInputOptions o;
+  o.windowToPixels = windowToPixels;
+  o.menuKeys = MenuKeys(scene);
+  return engine::HandleSdlUiEvent(*canvas, e, o);
 }
 
 bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
-  const bool play = ControlsShown(scene) && !Paused(scene);
+  const bool play = Playing();
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
+      // `which` is a device index here; the pad's events carry its instance id.
       SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
-      if (!pad) return true;
-      for (SDL_GameController*& slot : pads_)
-        if (!slot) {
-          slot = pad;
+      if (!pad) {
+        engine::Log::Write(std::string("input: a game controller could not be opened: ") + SDL_GetError());
+        return true;
+      }
+      SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (PadById(id)) {  // already open (SDL reports pads present at start-up once more)
+        SDL_GameControllerClose(pad);
+        return true;
+      }
+      for (Pad& slot : pads_)
+        if (!slot.handle) {
+          slot = Pad{pad, id, engine::Vec2(0.f)};
           return true;
         }
       SDL_GameControllerClose(pad);  // more pads than slots: the extra one is ignored
       return true;
     }
-    case SDL_CONTROLLERDEVICEREMOVED:
-      for (SDL_GameController*& slot : pads_)
-        if (slot && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(slot)) == e.cdevice.which) {
-          SDL_GameControllerClose(slot);
-          slot = nullptr;
-          Pause(scene);  // the player lost the pad mid-match
-        }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      Pad* p = PadById(e.cdevice.which);
+      if (!p) return true;
+      const size_t slot = static_cast<size_t>(p - pads_.data());
+      SDL_GameControllerClose(p->handle);
+      *p = Pad{};
+      if (triggerPads_ & (1u << slot)) {
+        triggerPads_ = static_cast<uint8_t>(triggerPads_ & ~(1u << slot));
+        if (!triggerPads_) HoldRun(scene, kRunTrigger, false);
+      }
+      if (padCount() == 0) HoldRun(scene, kRunPadX, false);
+      // The player lost the pad mid-match. Plugging it back in does not resume: the
+      // player does that when ready.
+      Pause(scene);
       return true;
+    }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-          e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+        LetGo(scene);
         Pause(scene);
+      }
       return false;  // the interface lets go of its pointers too
     case SDL_APP_WILLENTERBACKGROUND:
+      LetGo(scene);
       Pause(scene);
       return false;
     case SDL_MOUSEBUTTONDOWN:
@@ -143,84 +206,123 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const bool down = e.type == SDL_KEYDOWN;
-      const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_ESCAPE || k == SDLK_p) {
-        if (down && !e.key.repeat && ControlsShown(scene)) {
-          TogglePause(scene);
-          return true;
-        }
-        return ControlsShown(scene);
+      const SDL_Scancode code = e.key.keysym.scancode;
+      if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_P) {
+        if (!ControlsShown()) return false;
+        if (down && !e.key.repeat) TogglePause(scene);
+        return true;
       }
+      // Let-go always counts, so nothing stays held after the key is up.
+      const int steer = SteerBit(code);
+      if (steer >= 0) {
+        if (down) steerKeys_ = static_cast<uint8_t>(steerKeys_ | (1u << steer));
+        else steerKeys_ = static_cast<uint8_t>(steerKeys_ & ~(1u << steer));
+      }
+      const bool runKey = code == SDL_SCANCODE_L || code == SDL_SCANCODE_LSHIFT || code == SDL_SCANCODE_RSHIFT;
+      if (runKey && !down) HoldRun(scene, code == SDL_SCANCODE_L ? kRunKeyL : kRunKeyShift, false);
       if (!play) return false;
       keysDriving_ = true;
-      if (e.key.repeat) return true;
-      switch (k) {
-        case SDLK_j:
-        case SDLK_SPACE: Command(scene, kPass, down, false); return true;
-        case SDLK_k: Command(scene, kShoot, down, false); return true;
-        case SDLK_l:
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT: Command(scene, kRun, down, true); return true;
-        default: return true;  // steering keys are read each frame
+      if (e.key.repeat || !down) return true;
+      switch (code) {
+        case SDL_SCANCODE_J:
+        case SDL_SCANCODE_SPACE: Click(scene, kPass); return true;
+        case SDL_SCANCODE_K: Click(scene, kShoot); return true;
+        case SDL_SCANCODE_L: HoldRun(scene, kRunKeyL, true); return true;
+        case SDL_SCANCODE_LSHIFT:
+        case SDL_SCANCODE_RSHIFT: HoldRun(scene, kRunKeyShift, true); return true;
+        default: return true;  // steering keys are read each frame; the rest does nothing in play
       }
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (!PadById(e.cbutton.which)) return true;
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-        if (down && ControlsShown(scene)) TogglePause(scene);
-        return ControlsShown(scene);
+        if (!ControlsShown()) return false;
+        if (down) TogglePause(scene);
+        return true;
       }
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X && !down) HoldRun(scene, kRunPadX, false);
       if (!play) return false;
       keysDriving_ = true;
+      if (!down) return true;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_A: Command(scene, kPass, down, false); return true;
-        case SDL_CONTROLLER_BUTTON_B: Command(scene, kShoot, down, false); return true;
-        case SDL_CONTROLLER_BUTTON_X: Command(scene, kRun, down, true); return true;
+        case SDL_CONTROLLER_BUTTON_A: Click(scene, kPass); return true;
+        case SDL_CONTROLLER_BUTTON_B: Click(scene, kShoot); return true;
+        case SDL_CONTROLLER_BUTTON_X: HoldRun(scene, kRunPadX, true); return true;
         default: return true;
       }
     }
-    case SDL_CONTROLLERAXISMOTION:
-      if (play && e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-        bool held = static_cast<float>(e.caxis.value) / 32767.f > kTriggerThreshold;
-        if (held != triggerHeld_) Command(scene, kRun, held, true);
-        triggerHeld_ = held;
+    case SDL_CONTROLLERAXISMOTION: {
+      Pad* p = PadById(e.caxis.which);
+      if (!p) return true;
+      const float v = AxisValue(e.caxis.value);
+      switch (e.caxis.axis) {
+        case SDL_CONTROLLER_AXIS_LEFTX: p->stick.x = v; break;
+        case SDL_CONTROLLER_AXIS_LEFTY: p->stick.y = -v; break;  // SDL's stick y points down
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+          const auto bit = static_cast<uint8_t>(1u << (p - pads_.data()));
+          const bool held = v > kTriggerThreshold;
+          const bool was = (triggerPads_ & bit) != 0;
+          if (held == was) break;
+          triggerPads_ = held ? static_cast<uint8_t>(triggerPads_ | bit) : static_cast<uint8_t>(triggerPads_ & ~bit);
+          if (held && play) {
+            keysDriving_ = true;
+            HoldRun(scene, kRunTrigger, true);
+          } else if (!triggerPads_) {
+            HoldRun(scene, kRunTrigger, false);
+          }
+          break;
+        }
+        default: break;
       }
       return play;
+    }
     default: return false;
   }
 }
 
 void InputRouter::Frame(engine::Scene& scene, float unscaledDt) {
   const float target = keysDriving_ ? kFadedAlpha : 1.f;
-  const float step = unscaledDt / kFadeSeconds;
+  const float step = std::max(unscaledDt, 0.f) / kFadeSeconds;
   alpha_ = alpha_ < target ? std::min(target, alpha_ + step) : std::max(target, alpha_ - step);
 
   engine::Joystick* js = engine::Joystick::Find(scene);
-  if (!js || js->isHeld()) {
+  if (!js || js->isHeld()) {  // a finger on the stick wins
     wroteAxes_ = false;
     return;
   }
-  float x = 0.f, y = 0.f;
-  if (ControlsShown(scene) && !Paused(scene)) {
-    const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    x = static_cast<float>((keys[SDL_SCANCODE_D] || keys[SDL_SCANCODE_RIGHT]) - (keys[SDL_SCANCODE_A] || keys[SDL_SCANCODE_LEFT]));
-    y = static_cast<float>((keys[SDL_SCANCODE_W] || keys[SDL_SCANCODE_UP]) - (keys[SDL_SCANCODE_S] || keys[SDL_SCANCODE_DOWN]));
-    if (x == 0.f && y == 0.f) {
-      for (SDL_GameController* pad : pads_) {
-        if (!pad) continue;
-        float px = StickAxis(pad, SDL_CONTROLLER_AXIS_LEFTX), py = -StickAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (std::hypot(px, py) > kStickDeadZone) {
-          x = px;
-          y = py;
+  engine::Vec2 keys(0.f);
+  bool stick = false;
+  engine::Vec2 pad(0.f);
+  if (Playing()) {
+    // Each direction is pushed or not (W and Up together are one push up); opposite
+    // directions cancel.
+    bool up = false, down = false, left = false, right = false;
+    for (size_t i = 0; i < kSteerKeys.size(); ++i) {
+      if (!(steerKeys_ & (1u << i))) continue;
+      up |= kSteerKeys[i].y > 0.f;
+      down |= kSteerKeys[i].y < 0.f;
+      left |= kSteerKeys[i].x < 0.f;
+      right |= kSteerKeys[i].x > 0.f;
+    }
+    keys = engine::Vec2(static_cast<float>(right) - static_cast<float>(left), static_cast<float>(up) - static_cast<float>(down));
+    if (keys == engine::Vec2(0.f)) {
+      for (const Pad& p : pads_)
+        if (p.handle && glm::length(p.stick) > kStickDeadZone) {
+          pad = p.stick;
+          stick = true;
           keysDriving_ = true;
           break;
         }
-      }
     }
   }
-  if (x != 0.f || y != 0.f) {
-    js->SetAxes(x, y);
+  if (keys != engine::Vec2(0.f)) {
+    js->SetAxes(keys.x, keys.y);
+    wroteAxes_ = true;
+  } else if (stick) {
+    // The pad's own dead zone replaces the finger's: a worn stick rests off centre.
+    js->SetAxesWithDeadZone(pad.x, pad.y, kStickDeadZone);
     wroteAxes_ = true;
   } else if (wroteAxes_) {
     js->SetAxes(0.f, 0.f);  // keys let go: the footballer stops as when a finger lifts

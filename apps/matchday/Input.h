@@ -1,13 +1,18 @@
 // Keyboard, gamepad and window focus for the windowed game. During play the keys and the
 // pad drive the same on-screen controls a finger would (joystick "General", pass, shoot,
-// run, pause), so every input path shares the game's bindings; in menus and pop-ups the
-// interface's focus moves instead. Owned by main for the life of the window.
+// run, pause), so every input path shares the game's bindings; in menus, pop-ups and the
+// pause panel the interface's focus moves instead. Owned by main for the life of the
+// window; tests feed it SDL_Event values directly, with no window.
 #pragma once
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
+
+#include "engine/core/Math.h"
 
 namespace engine {
+class Canvas;
 class Scene;
 class UiDrawList;
 }  // namespace engine
@@ -16,19 +21,26 @@ namespace matchday {
 
 class InputRouter {
  public:
-  static constexpr float kStickDeadZone = 0.2f;         // raw pad stick travel read as rest
-  static constexpr float kTriggerThreshold = 0.5f;      // right trigger held
-  static constexpr float kFadedAlpha = 0.25f;           // on-screen controls while keys drive
+  static constexpr float kStickDeadZone = 0.2f;     // raw pad stick travel read as rest
+  static constexpr float kTriggerThreshold = 0.5f;  // right trigger held
+  static constexpr float kFadedAlpha = 0.25f;       // on-screen controls while keys drive
   static constexpr float kFadeSeconds = 0.3f;
+  static constexpr int kMaxPads = 4;
 
-  // Starts the game controller subsystem and opens pads already plugged in.
+  // Starts the game controller subsystem. Pads already plugged in arrive as device-added
+  // events with the first poll and are opened then, like any pad plugged in later.
   void Open();
   void Close();
 
-  // Looks at an event before the interface does. True when it was a game command and is
-  // taken; false leaves it to the interface (pointers, menu focus).
+  // One event, the way main handles it: game commands first, then the interface
+  // (pointers on controls, menu focus keys). True when something took the event.
+  bool Dispatch(const SDL_Event& e, engine::Scene& scene, engine::Canvas* canvas,
+                engine::Vec2 windowToPixels = engine::Vec2(1.f));
+  // The game-command half of Dispatch. True when the event was a game command and is
+  // taken; false leaves it to the interface.
   bool Handle(const SDL_Event& e, engine::Scene& scene);
-  // Whether arrows, Tab, Enter and the d-pad should walk the menu focus now.
+  // Whether arrows, Tab, Enter and the d-pad should walk the menu focus now: whenever
+  // the match controls are not up, and while the game is paused.
   bool MenuKeys(const engine::Scene& scene) const;
   // Once a frame after the events: steering from held keys or the stick, and the fade.
   void Frame(engine::Scene& scene, float unscaledDt);
@@ -37,20 +49,34 @@ class InputRouter {
 
   int padCount() const;
   bool keysDriving() const { return keysDriving_; }
+  float controlsAlpha() const { return alpha_; }
 
  private:
+  struct Pad {
+    SDL_GameController* handle = nullptr;
+    SDL_JoystickID id = -1;
+    engine::Vec2 stick{0.f};  // left stick, -1..1, y up
+  };
+  // Who holds the run button: it is pressed while any of them does.
+  enum RunHolder : uint8_t { kRunKeyL = 1, kRunKeyShift = 2, kRunPadX = 4, kRunTrigger = 8 };
+
   void Pause(engine::Scene& scene);
   void TogglePause(engine::Scene& scene);
-  void Command(engine::Scene& scene, const char* button, bool down, bool holdButton);
-  bool ControlsShown(const engine::Scene& scene) const;
-  bool Paused(const engine::Scene& scene) const;
+  void Click(engine::Scene& scene, const char* button);
+  void HoldRun(engine::Scene& scene, uint8_t holder, bool down);
+  void LetGo(engine::Scene& scene);  // focus lost: nothing stays held
+  bool ControlsShown() const;
+  bool Paused() const;
+  bool Playing() const;
+  Pad* PadById(SDL_JoystickID id);
 
-  static constexpr int kMaxPads = 4;
-  std::array<SDL_GameController*, kMaxPads> pads_{};
+  std::array<Pad, kMaxPads> pads_{};
   bool open_ = false;
   bool keysDriving_ = false;
   bool wroteAxes_ = false;
-  bool triggerHeld_ = false;
+  uint8_t runHolders_ = 0;
+  uint8_t steerKeys_ = 0;  // one bit per steering key held (WASD, arrows)
+  uint8_t triggerPads_ = 0;  // one bit per pad slot whose right trigger is held
   float alpha_ = 1.f;
 };
 

@@ -43,6 +43,7 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #endif
 
+namespace engine { extern double gProf[8]; }
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -236,17 +237,12 @@ int main(int argc, char** argv) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
-      if (input.Handle(ev, scene)) continue;
 #if MATCHDAY_HAS_ENGINE_UI_SDL
-      if (canvas) {
-        engine::SdlUiInputOptions uiOpt;
-        engine::Vec2 one = toPixels(1.f, 1.f);
-        uiOpt.windowToPixels = one;
-        // During play the arrows steer the footballer, not the menu focus (pause excepted).
-        uiOpt.menuKeys = input.MenuKeys(scene);
-        if (engine::HandleSdlUiEvent(*canvas, ev, uiOpt)) continue;
-      }
+      // Game commands first, then the interface; during play the arrows steer the
+      // footballer, not the menu focus (pause excepted).
+      if (input.Dispatch(ev, scene, canvas, toPixels(1.f, 1.f))) continue;
 #else
+      if (input.Handle(ev, scene)) continue;
       if (canvas) {
         // Mouse is pointer 0; fingers 1..9 (the canvas tracks up to ten at once).
         int dw = 0, dh = 0;
@@ -291,6 +287,8 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
+    static bool prof = getenv("GFX_PROF"); auto pn=[]{ return SDL_GetPerformanceCounter()/(double)SDL_GetPerformanceFrequency(); };
+    double pt0 = pn();
     if ((canvas = scene.FindComponent<engine::Canvas>()) != nullptr) {
       // A restart or exit rebuilds the interface at its reference size, so the canvas's own
       // size is compared as well as the window's.
@@ -310,6 +308,7 @@ int main(int argc, char** argv) {
       renderer.RenderUi(uiList, w, h);
 #endif
     }
+    if (prof) { glFinish(); engine::gProf[5] += pn()-pt0; }
     for (matchday::Screenshot& s : opt.screenshots) {
       if (s.done || playClock < s.at) continue;
       s.done = true;
@@ -318,7 +317,9 @@ int main(int argc, char** argv) {
         exitCode = kExitFailed;
       }
     }
+    pt0 = pn();
     window.Swap();
+    if (prof) { glFinish(); engine::gProf[6] += pn()-pt0; }
     if (firstFrameAt < 0.0) firstFrameAt = Since(launch);
     else logos.Step();
     dt = static_cast<float>(pacer.EndFrame());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -210,6 +211,26 @@ Button* Canvas::MoveFocus(Vec2 direction) {
   }
   if (best) focus_ = best;
   return focus_;
+}
+
+Button* Canvas::FocusNext(bool backwards) {
+  if (!gameObject) return nullptr;
+  Focusables all;
+  CollectFocusable(*gameObject, all);
+  if (all.count == 0) return focus_ = nullptr;
+  // Rows are bands of the canvas: buttons whose centres lie within a band read as one row.
+  constexpr float kRowBand = 24.f;
+  auto key = [](const Button* b) {
+    Vec2 c = b->gameObject->GetComponent<RectTransform>()->CanvasRect().center();
+    return std::pair{-std::floor(c.y / kRowBand), c.x};
+  };
+  std::sort(all.items.begin(), all.items.begin() + static_cast<std::ptrdiff_t>(all.count),
+            [&](const Button* a, const Button* b) { return key(a) < key(b); });
+  size_t at = all.count;
+  for (size_t i = 0; i < all.count; ++i)
+    if (all.items[i] == focus_) at = i;
+  if (at == all.count) return focus_ = all.items[backwards ? all.count - 1 : 0];
+  return focus_ = all.items[(at + (backwards ? all.count - 1 : 1)) % all.count];
 }
 
 void Canvas::SubmitFocus() {

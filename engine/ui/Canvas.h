@@ -95,6 +95,10 @@ class Canvas : public ComponentOf<Canvas> {
   // interactable, in a panel that is not hiding, and above the last blocking backdrop
   // (so a pop-up keeps the focus to itself). Returns the focused button or null.
   Button* MoveFocus(Vec2 direction);
+  // Tab and Shift+Tab: the next (or previous) reachable button in reading order, top row
+  // first and left to right within a row, wrapping at the ends; the first step with no
+  // usable focus picks the first (or last) button.
+  Button* FocusNext(bool backwards = false);
   Button* focused() const;  // null when the focused button stopped being reachable
   void SetFocus(Button* b) { focus_ = b; }
   // Submit acts as a tap on the focused button; press/release let a held key hold it.

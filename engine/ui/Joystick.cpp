@@ -93,7 +93,7 @@ void Joystick::MoveHandle() const {
   h->localPosition.y = offset.y;
 }
 
-void Joystick::SetAxes(float x, float y) {
+void Joystick::SetAxesWithDeadZone(float x, float y, float deadZoneOfDevice) {
   if (!enabled_) return;
   if (!std::isfinite(x)) x = 0.f;
   if (!std::isfinite(y)) y = 0.f;
@@ -103,7 +103,7 @@ void Joystick::SetAxes(float x, float y) {
     v /= m;
     m = 1.f;
   }
-  float dz = std::clamp(deadZone, 0.f, kMaxDeadZone);
+  float dz = std::clamp(deadZoneOfDevice, 0.f, kMaxDeadZone);
   if (m <= dz || m <= 0.f) {
     axes_ = Vec2(0.f);
   } else {

@@ -57,7 +57,10 @@ class Joystick : public ComponentOf<Joystick> {
 
   // Raw stick position: clamped to the unit circle, then the dead zone is cut out and
   // the rest rescaled so the reading still reaches 1. Ignored while disabled.
-  void SetAxes(float x, float y);
+  void SetAxes(float x, float y) { SetAxesWithDeadZone(x, y, deadZone); }
+  // The same with another device's dead zone in place of the finger's (a pad stick that
+  // has its own rest play).
+  void SetAxesWithDeadZone(float x, float y, float deadZoneOfDevice);
 
   // Pointer input in canvas units (the Canvas converts window pixels).
   void PointerDown(Vec2 canvasPoint);

@@ -22,13 +22,8 @@ bool MenuKey(Canvas& canvas, SDL_Keycode key, bool down, bool repeat) {
     case SDLK_LEFT: dir = {-1.f, 0.f}; break;
     case SDLK_RIGHT: dir = {1.f, 0.f}; break;
     case SDLK_TAB:
-      // Tab walks forward (right, else down), Shift+Tab back (left, else up).
-      if (down) {
-        bool back = (SDL_GetModState() & KMOD_SHIFT) != 0;
-        Button* before = canvas.focused();
-        Button* after = canvas.MoveFocus(back ? Vec2(-1.f, 0.f) : Vec2(1.f, 0.f));
-        if (after == before && before) canvas.MoveFocus(back ? Vec2(0.f, 1.f) : Vec2(0.f, -1.f));
-      }
+      // Tab walks forward in reading order, Shift+Tab back, wrapping round.
+      if (down) canvas.FocusNext((SDL_GetModState() & KMOD_SHIFT) != 0);
       return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:

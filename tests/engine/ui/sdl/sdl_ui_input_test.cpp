@@ -141,3 +141,27 @@ TEST(SdlUiInput, MenuKeysWalkAndPressTheFocusOnlyWhenAllowed) {
   EXPECT_FALSE(HandleSdlUiEvent(*s.canvas, Key(SDL_KEYDOWN, SDLK_RIGHT), o));
   EXPECT_EQ(s.canvas->focused(), s.left);
 }
+
+TEST(SdlUiInput, TabWalksTheButtonsInReadingOrderAndShiftTabWalksBack) {
+  InputScene s;
+  // Left and Right share a row; a third button sits below, nearer Right than Left.
+  Button* below = s.AddButton(s.canvas->gameObject, "Below", {900.f, 150.f});
+  SdlUiInputOptions o;
+  auto tab = [&](bool shift) {
+    SDL_SetModState(shift ? KMOD_LSHIFT : KMOD_NONE);
+    EXPECT_TRUE(HandleSdlUiEvent(*s.canvas, Key(SDL_KEYDOWN, SDLK_TAB), o));
+    HandleSdlUiEvent(*s.canvas, Key(SDL_KEYUP, SDLK_TAB), o);
+    SDL_SetModState(KMOD_NONE);
+    return s.canvas->focused();
+  };
+  struct Step {
+    bool shift;
+    Button* expect;
+  };
+  const Step steps[] = {{false, s.left}, {false, s.right}, {false, below}, {false, s.left},  // wraps round
+                        {true, below},   {true, s.right},  {true, s.left}};
+  for (const Step& st : steps) EXPECT_EQ(tab(st.shift), st.expect);
+  // From no focus, Shift+Tab starts at the last button.
+  s.canvas->SetFocus(nullptr);
+  EXPECT_EQ(tab(true), below);
+}
