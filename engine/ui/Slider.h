@@ -6,11 +6,20 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
 class Slider : public ComponentOf<Slider> {
  public:
+  // How it is drawn: the slider's image is the track, a band through the middle of the
+  // rectangle (the whole rectangle takes touches); the part up to the value is filled,
+  // and a round handle sits at the value.
+  static constexpr float kTrackFraction = 0.3f;   // of the rectangle's height
+  static constexpr float kHandleFraction = 0.9f;  // handle diameter, of the height
+  Vec4 fillColor{1.f, 0.82f, 0.29f, 1.f};
+  Vec4 handleColor{1.f};
+
   float value = 0.f;
   float minValue = 0.f;
   float maxValue = 1.f;

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -21,6 +22,43 @@ struct Look {
   bool disabled = false;
   Vec2 Map(Vec2 p) const { return p * scale + offset; }
 };
+
+// The track band through the middle of a slider's rectangle (window pixels).
+Rect SliderTrack(Rect r) {
+  const float half = r.height() * Slider::kTrackFraction * 0.5f;
+  const float mid = (r.min.y + r.max.y) * 0.5f;
+  return Rect{{r.min.x, mid - half}, {r.max.x, mid + half}};
+}
+
+// The filled part of the track and the handle at the value, over the track.
+void AddSliderParts(const Slider& s, Rect r, const Look& look, UiDrawList& out) {
+  static const Image fillImage;  // plain: drawn in the item's colour
+  static const Image handleImage = [] {
+    Image i;
+    i.sprite = "joystick-handle";  // the interface renderer's disc
+    return i;
+  }();
+  // Left to right even under a mirrored parent, as dragging reads it.
+  const float t = s.normalizedValue();
+  Rect track = SliderTrack(r);
+  UiDrawItem item;
+  item.kind = UiDrawItem::Kind::Image;
+  item.disabled = look.disabled || !s.interactable;
+  if (t > 0.f) {
+    item.image = &fillImage;
+    item.rect = Rect{track.min, {track.min.x + track.width() * t, track.max.y}};
+    item.color = s.fillColor;
+    item.color.w *= look.alpha;
+    out.Add(item);
+  }
+  const float d = r.height() * Slider::kHandleFraction;
+  const Vec2 c(r.min.x + r.width() * t, (r.min.y + r.max.y) * 0.5f);
+  item.image = &handleImage;
+  item.rect = Rect{c - Vec2(d * 0.5f), c + Vec2(d * 0.5f)};
+  item.color = s.handleColor;
+  item.color.w *= look.alpha;
+  out.Add(item);
+}
 
 void Visit(const Canvas& canvas, const GameObject& obj, Look look, UiDrawList& out) {
   if (!obj.activeInHierarchy()) return;
@@ -44,10 +82,12 @@ void Visit(const Canvas& canvas, const GameObject& obj, Look look, UiDrawList& o
   };
   if (rt) {
     bool mirrored = rt->mirroredX();
+    const auto* slider = obj.GetComponent<Slider>();
     if (const auto* img = obj.GetComponent<Image>(); img && img->color.w * look.alpha > 0.f) {
       UiDrawItem item;
       item.kind = UiDrawItem::Kind::Image;
       item.rect = pixels();
+      if (slider) item.rect = SliderTrack(item.rect);
       item.color = img->color;
       item.color.w *= look.alpha;
       item.mirroredX = mirrored;
@@ -55,6 +95,7 @@ void Visit(const Canvas& canvas, const GameObject& obj, Look look, UiDrawList& o
       item.image = img;
       out.Add(item);
     }
+    if (slider) AddSliderParts(*slider, pixels(), look, out);
     if (const auto* t = obj.GetComponent<Text>(); t && !t->text.empty() && t->color.w * look.alpha > 0.f) {
       UiDrawItem item;
       item.kind = UiDrawItem::Kind::Text;

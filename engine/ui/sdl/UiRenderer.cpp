@@ -92,14 +92,19 @@ uint64_t TextKey(std::string_view text, int px, bool bold) {
 }
 
 // Interface icons the layout names that no texture supplies: drawn from simple shapes so
-// the joystick, markers and menu icons read as what they are. 64x64 white on clear,
-// tinted by the image colour.
+// the joystick, markers, command buttons, minimap and menu icons read as what they are.
 constexpr int kIconSize = 64;
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.f, 1.f); }  // signed distance -> alpha
 
-std::vector<unsigned char> DrawIcon(std::string_view name) {
-  std::vector<unsigned char> px(static_cast<size_t>(kIconSize * kIconSize * 4), 0);
+struct IconPixels {
+  int w = 0, h = 0;
+  std::vector<unsigned char> rgba;  // empty: no such icon
+};
+
+// The small icons: white shapes on clear, tinted by the image colour.
+IconPixels DrawSmallIcon(std::string_view name) {
+  IconPixels out{kIconSize, kIconSize, std::vector<unsigned char>(static_cast<size_t>(kIconSize * kIconSize * 4), 0)};
   const float c = kIconSize * 0.5f, r = kIconSize * 0.5f - 1.f;
   for (int y = 0; y < kIconSize; ++y)
     for (int x = 0; x < kIconSize; ++x) {
@@ -127,10 +132,93 @@ std::vector<unsigned char> DrawIcon(std::string_view name) {
         return {};
       }
       size_t i = static_cast<size_t>((y * kIconSize + x) * 4);
-      px[i] = px[i + 1] = px[i + 2] = 255;
-      px[i + 3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+      out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 255;
+      out.rgba[i + 3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
     }
-  return px;
+  return out;
+}
+
+void Put(IconPixels& p, int x, int y, float r, float g, float b, float a) {
+  size_t i = static_cast<size_t>((y * p.w + x) * 4);
+  p.rgba[i] = static_cast<unsigned char>(std::lround(std::clamp(r, 0.f, 1.f) * 255.f));
+  p.rgba[i + 1] = static_cast<unsigned char>(std::lround(std::clamp(g, 0.f, 1.f) * 255.f));
+  p.rgba[i + 2] = static_cast<unsigned char>(std::lround(std::clamp(b, 0.f, 1.f) * 255.f));
+  p.rgba[i + 3] = static_cast<unsigned char>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f));
+}
+
+// The larger pieces of the match interface. The round command button is shaded grey so
+// its tint shows a lit top and a bright rim; the pitch drawing carries its own colours
+// (use it with a white tint).
+IconPixels DrawLargeIcon(std::string_view name) {
+  if (name == "button-round") {
+    IconPixels p{128, 128, std::vector<unsigned char>(128u * 128u * 4u, 0)};
+    const float c = 64.f, r = 62.f;
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        float fx = x + 0.5f - c, fy = y + 0.5f - c;  // fy < 0: top (rows run down)
+        float d = std::sqrt(fx * fx + fy * fy);
+        float light = 0.78f + 0.2f * std::clamp(-fy / r, 0.f, 1.f);
+        float rim = Coverage(std::abs(d - (r - 3.f)) - 2.5f);
+        float v = light + (1.f - light) * rim;
+        Put(p, x, y, v, v, v, Coverage(d - r));
+      }
+    return p;
+  }
+  if (name == "hud-arrow") {
+    IconPixels p{128, 48, std::vector<unsigned char>(128u * 48u * 4u, 0)};
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) {
+        float fx = x + 0.5f, fy = std::abs(y + 0.5f - 24.f);
+        bool shaft = fx >= 4.f && fx <= 90.f && fy <= 8.f;
+        bool head = fx >= 84.f && fx <= 124.f && fy <= 22.f * (124.f - fx) / 40.f;
+        Put(p, x, y, 1.f, 1.f, 1.f, (shaft || head) ? 1.f : 0.f);
+      }
+    return p;
+  }
+  if (name == "minimap-pitch") {
+    constexpr int W = 220, H = 140;
+    IconPixels p{W, H, std::vector<unsigned char>(static_cast<size_t>(W * H * 4), 0)};
+    const float x0 = 5.f, x1 = W - 5.f, y0 = 5.f, y1 = H - 5.f, line = 1.2f;
+    const float cx = W * 0.5f, cy = H * 0.5f;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        float fx = x + 0.5f, fy = y + 0.5f;
+        bool stripe = static_cast<int>((fx - x0) / ((x1 - x0) / 10.f)) % 2 == 0;
+        float g = stripe ? 0.55f : 0.48f;
+        float ink = 0.f;
+        auto hline = [&](float yy, float xa, float xb) {
+          if (fx >= xa - line && fx <= xb + line) ink = std::max(ink, Coverage(std::abs(fy - yy) - line));
+        };
+        auto vline = [&](float xx, float ya, float yb) {
+          if (fy >= ya - line && fy <= yb + line) ink = std::max(ink, Coverage(std::abs(fx - xx) - line));
+        };
+        hline(y0, x0, x1);
+        hline(y1, x0, x1);
+        vline(x0, y0, y1);
+        vline(x1, y0, y1);
+        vline(cx, y0, y1);
+        ink = std::max(ink, Coverage(std::abs(std::hypot(fx - cx, fy - cy) - 17.f) - line));
+        for (float side : {0.f, 1.f}) {  // penalty and goal areas at both ends
+          float edge = side == 0.f ? x0 : x1, dir = side == 0.f ? 1.f : -1.f;
+          float box = edge + dir * 32.f, small = edge + dir * 12.f;
+          hline(cy - 36.f, std::min(edge, box), std::max(edge, box));
+          hline(cy + 36.f, std::min(edge, box), std::max(edge, box));
+          vline(box, cy - 36.f, cy + 36.f);
+          hline(cy - 16.f, std::min(edge, small), std::max(edge, small));
+          hline(cy + 16.f, std::min(edge, small), std::max(edge, small));
+          vline(small, cy - 16.f, cy + 16.f);
+        }
+        float r = 0.18f + 0.82f * ink, gr = g + (0.95f - g) * ink, b = 0.2f + 0.75f * ink;
+        Put(p, x, y, r, gr, b, 1.f);
+      }
+    return p;
+  }
+  return {};
+}
+
+IconPixels DrawIcon(std::string_view name) {
+  IconPixels p = DrawLargeIcon(name);
+  return p.rgba.empty() ? DrawSmallIcon(name) : p;
 }
 
 struct GpuText {
@@ -233,12 +321,12 @@ struct UiRenderer::Impl {
   GLuint Icon(const std::string& name) {
     if (auto it = icons.find(name); it != icons.end()) return it->second;
     GLuint tex = 0;
-    std::vector<unsigned char> px = DrawIcon(name);
-    if (!px.empty()) {
+    IconPixels px = DrawIcon(name);
+    if (!px.rgba.empty()) {
       glGenTextures(1, &tex);
       glBindTexture(GL_TEXTURE_2D, tex);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.w, px.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -1,0 +1,199 @@
+// The match panels as a player sees them: the real match scene with its interface in
+// each state of a match (play, pause, half time, full time after a shoot-out, a shoot-out
+// aim), drawn for real offscreen at 1280x720 and 800x480. Each state's buttons take a
+// tap at their centre (nothing lies on top of them), and the frames are saved as PNGs
+// for a look: in MATCHDAY_SHOTS_DIR when set, else in a temporary folder named in the
+// output.
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/sdl/GLRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/sdl/UiRenderer.h"
+#include "game/flow/GUIManager.h"
+#include "game/flow/GameController.h"
+#include "game/match/MatchController.h"
+#include "game/scene/MatchScene.h"
+#include "game/view/MiniFieldObject.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPanelScoreboard = 13;
+constexpr int kPanelResult = 14;
+constexpr int kPanelControls = 17;
+constexpr int kPanelAim = 27;
+constexpr int kPanelShootOut = 28;
+constexpr int kObjectPenaltyRow = 3;
+constexpr int kObjectSecondHalf = 4;
+
+fs::path ShotsDir() {
+  if (const char* env = std::getenv("MATCHDAY_SHOTS_DIR"); env && *env) return env;
+  return fs::temp_directory_path() / ("matchday-panels-" + std::to_string(getpid()));
+}
+
+struct State {
+  const char* name;
+  std::function<void(game::GUIManager&, game::MatchController&, game::GameController&)> enter;
+  std::vector<const char*> buttons;  // the controls a player taps in this state
+};
+
+void Scores(game::GUIManager& gui) {
+  gui.UpdateLabelText(16, "South Africa");
+  gui.UpdateLabelText(17, "Switzerland");
+  gui.UpdateLabelText(7, "South Africa");
+  gui.UpdateLabelText(8, "Switzerland");
+  gui.UpdateLabelText(10, "38:40");
+  gui.UpdateLabelText(9, "2");
+  for (int id : {11, 13}) gui.UpdateLabelText(id, "2");
+  for (int id : {12, 14}) gui.UpdateLabelText(id, "10");
+}
+
+const std::vector<State>& States() {
+  static const std::vector<State> states = {
+      {"play",
+       [](game::GUIManager& gui, game::MatchController&, game::GameController&) {
+         gui.EnablePanel(kPanelScoreboard);
+         gui.UpdateLabelText(28, "TACKLE");
+         gui.UpdateLabelText(29, "PRESS");
+         gui.UpdateLabelText(30, "CHANGE");
+       },
+       {"ShootButton", "SpeedButton", "PassButton", "PauseButton"}},
+      {"pause",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         gui.EnablePanel(kPanelScoreboard);
+         mc.ButtonPauseClick();
+       },
+       {"ResumeButton", "RestartButton", "ExitGameButton"}},
+      {"half-time",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         mc.StopMatch();
+         gui.DisableActivePanels();
+         gui.UpdateLabelText(15, "Half   Time");
+         gui.objects[kObjectPenaltyRow]->SetActive(false);
+         gui.objects[kObjectSecondHalf]->SetActive(true);
+         gui.EnablePanel(kPanelResult);
+       },
+       {"SecondHalfButton"}},
+      {"full-time-after-penalties",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         mc.StopMatch();
+         gui.DisableActivePanels();
+         gui.UpdateLabelText(15, "End   Match");
+         gui.UpdateLabelText(26, "4");
+         gui.UpdateLabelText(27, "5");
+         gui.objects[kObjectPenaltyRow]->SetActive(true);
+         gui.objects[kObjectSecondHalf]->SetActive(false);
+         gui.EnablePanel(kPanelResult);
+       },
+       {}},
+      {"shoot-out-aim",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         mc.StopMatch();
+         gui.DisableActivePanels();
+         const engine::Vec4 white{1.f}, green{0.f, 1.f, 0.f, 1.f}, red{1.f, 0.f, 0.f, 1.f};
+         const engine::Vec4 marks[10] = {green, red, green, green, white, white, white, white, white, white};
+         for (int i = 0; i < 10; ++i) gui.images[static_cast<size_t>(19 + i)]->color = marks[i];
+         gui.EnablePanel(kPanelShootOut);
+         gui.EnablePanel(kPanelAim);
+       },
+       {"AimLeftButton", "AimCenterButton", "AimRightButton"}},
+  };
+  return states;
+}
+
+class MatchPanels : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    window_ = new engine::Window;
+    if (!window_->Open(o, error_)) {
+      delete window_;
+      window_ = nullptr;
+    }
+  }
+  static void TearDownTestSuite() {
+    delete window_;  // closes the window and its context
+    window_ = nullptr;
+  }
+  static engine::Window* window_;
+  static std::string error_;
+};
+engine::Window* MatchPanels::window_ = nullptr;
+std::string MatchPanels::error_;
+
+TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
+  if (!window_) GTEST_SKIP() << "no GL window here: " << error_;
+  engine::GLRenderer renderer;
+  engine::UiRenderer ui;
+  std::string error;
+  ASSERT_TRUE(renderer.Init(window_->isGles(), error)) << error;
+  ASSERT_TRUE(ui.Init(window_->isGles(), error)) << error;
+  const fs::path dir = ShotsDir();
+  fs::create_directories(dir);
+  std::vector<uint8_t> pixels;
+  engine::UiDrawList list;
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}}) {
+    for (const State& state : States()) {
+      SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(w) + "x" + std::to_string(h));
+      engine::Time::Reset();
+      game::MatchSceneBuild built;
+      engine::Scene scene([&built](engine::Scene& s) { built = game::BuildMatchScene(s); });
+      scene.Build();
+      ASSERT_TRUE(built.ok);
+      game::WireMatchHud(scene);
+      game::StartOpenPlay(*built.matchController);
+      game::GUIManager& gui = *built.guiManager;
+      Scores(gui);
+      for (int i = 0; i < 60; ++i) scene.Tick(1.f / 60.f);
+      state.enter(gui, *built.matchController, *built.gameController);
+      for (int i = 0; i < 60; ++i) scene.Tick(1.f / 60.f);  // panels finish their show animation
+      engine::Canvas* canvas = scene.FindComponent<engine::Canvas>();
+      ASSERT_NE(canvas, nullptr);
+      canvas->SetScreenSize(w, h);
+
+      for (const char* name : state.buttons) {
+        engine::GameObject* o = scene.Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        ASSERT_TRUE(o->activeInHierarchy()) << name << " is shown";
+        engine::Vec2 centre = o->GetComponent<engine::RectTransform>()->CanvasRect().center();
+        EXPECT_EQ(canvas->ButtonAt(centre), o->GetComponent<engine::Button>()) << name << " takes a tap at its centre";
+      }
+
+      renderer.Render(scene, w, h);
+      engine::BuildUiDrawList(*canvas, list);
+      ui.Render(list, w, h);
+      ASSERT_TRUE(renderer.ReadPixels(w, h, pixels));
+      const fs::path file = dir / (std::string(state.name) + "-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+      EXPECT_TRUE(engine::WritePng(file.string(), w, h, pixels)) << file;
+    }
+  }
+  std::printf("match panel screenshots in %s\n", dir.c_str());
+  ui.Shutdown();
+  renderer.Shutdown();
+}
+
+}  // namespace
