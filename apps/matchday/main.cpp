@@ -43,7 +43,6 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #endif
 
-namespace engine { extern double gProf[8]; }
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -287,8 +286,6 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
-    static bool prof = getenv("GFX_PROF"); auto pn=[]{ return SDL_GetPerformanceCounter()/(double)SDL_GetPerformanceFrequency(); };
-    double pt0 = pn();
     if ((canvas = scene.FindComponent<engine::Canvas>()) != nullptr) {
       // A restart or exit rebuilds the interface at its reference size, so the canvas's own
       // size is compared as well as the window's.
@@ -308,7 +305,6 @@ int main(int argc, char** argv) {
       renderer.RenderUi(uiList, w, h);
 #endif
     }
-    if (prof) { glFinish(); engine::gProf[5] += pn()-pt0; }
     for (matchday::Screenshot& s : opt.screenshots) {
       if (s.done || playClock < s.at) continue;
       s.done = true;
@@ -317,9 +313,7 @@ int main(int argc, char** argv) {
         exitCode = kExitFailed;
       }
     }
-    pt0 = pn();
     window.Swap();
-    if (prof) { glFinish(); engine::gProf[6] += pn()-pt0; }
     if (firstFrameAt < 0.0) firstFrameAt = Since(launch);
     else logos.Step();
     dt = static_cast<float>(pacer.EndFrame());

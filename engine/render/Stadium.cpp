@@ -322,8 +322,6 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   light->intensity = 0.85f;
   light->ambient = Vec3(0.5f, 0.53f, 0.58f);
   light->shadowStrength = 0.55f;
-  light->shadowArea = 70.f;
-  light->followCamera = true;
 
   auto skyMat = MakeMaterial("sky");
   skyMat->shading = Material::Shading::Unlit;
@@ -360,8 +358,29 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   auto* pitch = Add(scene, root, "Grass", pitchMesh, {grass})->GetComponent<MeshRenderer>();
   pitch->castShadows = false;
   pitch->receiveShadows = true;
+  // The ground beyond the grass, as a frame around it: a software rasteriser still pays
+  // for pixels hidden under the grass.
   auto surround = MakeMaterial("surround", Vec4(0.24f, 0.42f, 0.22f, 1.f));
-  auto* ground = Add(scene, root, "Surround", meshes::Plane({700.f, 700.f}), {surround}, {0, -0.02f, 0})->GetComponent<MeshRenderer>();
+  auto frame = std::make_shared<Mesh>();
+  frame->name = "surround";
+  {
+    constexpr float kOuter = 350.f;
+    const Vec3 up(0, 1, 0);
+    auto rect = [&](float x0, float z0, float x1, float z1) {
+      auto base = static_cast<uint32_t>(frame->vertices.size());
+      frame->vertices.push_back({{x0, 0, z0}, up, {0, 0}});
+      frame->vertices.push_back({{x1, 0, z0}, up, {1, 0}});
+      frame->vertices.push_back({{x1, 0, z1}, up, {1, 1}});
+      frame->vertices.push_back({{x0, 0, z1}, up, {0, 1}});
+      for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) frame->indices.push_back(base + k);
+    };
+    rect(-kOuter, -kOuter, kOuter, -gz);
+    rect(-kOuter, gz, kOuter, kOuter);
+    rect(-kOuter, -gz, -gx, gz);
+    rect(gx, -gz, kOuter, gz);
+    frame->RecalculateBounds();
+  }
+  auto* ground = Add(scene, root, "Surround", frame, {surround}, {0, -0.02f, 0})->GetComponent<MeshRenderer>();
   ground->castShadows = false;
   ground->sortingOrder = 10;  // after the grass, which hides most of it
 

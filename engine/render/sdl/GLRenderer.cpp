@@ -33,15 +33,19 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPosed = 64;
+constexpr int kMaxPosed = 64;  // characters posed per frame (22 footballers, referee, menu figures)
 constexpr float kLineDepthBias = 5e-5f;  // clip-space depth pulled forward for lines
-constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel  // characters posed per frame (22 footballers, referee, menu figures)
+constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel
+// Ground shadows lie this far above the grass, over the markings (0.012) and under the
+// boots; pulled towards the camera a little more so a glancing view keeps them on top.
+constexpr float kShadowGroundY = 0.02f;
+constexpr float kShadowDepthBias = 2e-5f;
 
 // A skinned figure's limbs reach this far beyond its rest-pose bounds (a kick, a dive).
 constexpr float kPoseReach = 1.2f;
 
 // The six planes of a view-projection's volume, normals inward: a sphere wholly behind
-// one of them is not seen (and, for the light's view, casts no shadow into the map).
+// one of them is not seen.
 struct Frustum {
   std::array<Vec4, 6> planes;
   explicit Frustum(const Mat4& vp) {
@@ -58,6 +62,11 @@ struct Frustum {
   }
 };
 
+// The surface shaders come in variants chosen per material (see ShaderKey): a software
+// rasteriser runs both sides of every branch, so work a material does not need is left
+// out at compile time rather than switched off by a uniform. Lighting is per vertex (the
+// figures and the stadium are low-poly and flat-lit); only specular highlights, on a few
+// small surfaces, are per pixel.
 const char* kVertexBody = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -66,117 +75,137 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in float aBone;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
+#ifdef SKINNED
 uniform mat4 uBones[17];
-uniform int uSkinned;
-uniform vec4 uUvST;
-uniform int uLitV;
-uniform vec3 uLightDirV;
-uniform vec3 uLightColorV;
-uniform vec3 uAmbientV;
+#endif
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
 uniform float uDepthBias;
-out vec3 vNormal;
-out vec3 vDiffuse;
-out vec3 vAmbient;
-out vec2 vUv;
 out vec4 vColor;
-out vec4 vLightPos;
+#ifdef TWO_SIDED
+out vec3 vBack;
+#endif
+#ifdef TEX
+uniform vec4 uUvST;
+out vec2 vUv;
+#endif
+#ifdef SPEC
+out vec3 vNormal;
 out vec3 vWorld;
+#endif
 void main() {
   mat4 m = uModel;
-  if (uSkinned == 1 && aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+#ifdef SKINNED
+  if (aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+#endif
   vec4 w = m * vec4(aPos, 1.0);
-  vWorld = w.xyz;
-  vNormal = mat3(m) * aNormal;
-  // Lighting per vertex: the figures and the stadium are low-poly and flat-lit, and a
-  // software rasteriser spends its time per pixel.
-  vec3 n = normalize(vNormal);
-  vDiffuse = uLightColorV * max(dot(n, -uLightDirV), 0.0);
-  vAmbient = uAmbientV * (0.75 + 0.25 * n.y);
+  vec4 base = uColor * aColor;
+#ifdef LIT
+  vec3 n = normalize(mat3(m) * aNormal);
+  vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
+  vec3 diffuse = uLightColor * max(dot(n, -uLightDir), 0.0);
+  vColor = vec4(base.rgb * (ambient + diffuse), base.a);
+#ifdef TWO_SIDED
+  vBack = base.rgb * ambient;  // the far side of a sheet gets no sun
+#endif
+#else
+  vColor = base;
+#endif
+#ifdef TEX
   vUv = aUv * uUvST.xy + uUvST.zw;
-  vColor = aColor;
-  vLightPos = uLightViewProj * w;
+#endif
+#ifdef SPEC
+  vNormal = mat3(m) * aNormal;
+  vWorld = w.xyz;
+#endif
   gl_Position = uViewProj * w;
   gl_Position.z -= uDepthBias * gl_Position.w;
 }
 )";
 
 const char* kFragmentBody = R"(
-in vec3 vNormal;
-in vec3 vDiffuse;
-in vec3 vAmbient;
-in vec2 vUv;
 in vec4 vColor;
-in vec4 vLightPos;
-in vec3 vWorld;
+#ifdef TWO_SIDED
+in vec3 vBack;
+#endif
+#ifdef TEX
+in vec2 vUv;
 uniform sampler2D uTex;
-uniform highp sampler2DShadow uShadow;
-uniform vec4 uColor;
-uniform int uHasTex;
-uniform int uLit;
-uniform int uReceiveShadow;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uShadowStrength;
+#endif
+#ifdef ALPHA_TEST
 uniform float uAlphaCut;
-uniform float uSpecular;
+#endif
+#ifdef SPEC
+in vec3 vNormal;
+in vec3 vWorld;
 uniform vec3 uCamPos;
-uniform float uShadowTexel;
+uniform vec3 uLightDir;
+uniform vec3 uSpecColor;
+#endif
 out vec4 fragColor;
-float ShadowAt(vec3 p) {
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // One filtered tap: a 2x2 comparison, soft enough at this map size.
-  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
-}
 void main() {
-  vec4 c = uColor * vColor;
-  if (uHasTex == 1) c *= texture(uTex, vUv);
+  vec4 c = vColor;
+#ifdef TWO_SIDED
+  if (!gl_FrontFacing) c.rgb = vBack;
+#endif
+#ifdef TEX
+  c *= texture(uTex, vUv);
+#endif
 #ifdef ALPHA_TEST
   if (c.a < uAlphaCut) discard;
 #endif
-  if (uLit == 1) {
-    float sh = 1.0;
-    if (uReceiveShadow == 1) {
-      vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
-      sh = mix(1.0 - uShadowStrength, 1.0, ShadowAt(p));
-    }
-    vec3 diffuse = gl_FrontFacing ? vDiffuse : vec3(0.0);
-    vec3 col = c.rgb * (vAmbient + diffuse * sh);
-    if (uSpecular > 0.0) {
-      vec3 n = normalize(vNormal);
-      vec3 v = normalize(uCamPos - vWorld);
-      vec3 h = normalize(-uLightDir + v);
-      col += uLightColor * uSpecular * pow(max(dot(n, h), 0.0), 24.0) * sh;
-    }
-    c.rgb = col;
-  }
+#ifdef SPEC
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCamPos - vWorld);
+  vec3 h = normalize(-uLightDir + v);
+  c.rgb += uSpecColor * pow(max(dot(n, h), 0.0), 24.0);
+#endif
   fragColor = c;
 }
 )";
 
-const char* kShadowVertex = R"(
+// Shadows of the footballers, the ball and the goal frames: each caster flattened onto
+// the ground along the light, multiplied into what is already drawn there. The stencil
+// lets each pixel darken once however many casters overlap it.
+const char* kGroundShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 2) in vec2 aUv;
 layout(location = 4) in float aBone;
 uniform mat4 uModel;
-uniform mat4 uLightViewProj;
+uniform mat4 uViewProj;
+#ifdef SKINNED
 uniform mat4 uBones[17];
-uniform int uSkinned;
-out vec2 vUv;
+#endif
+uniform vec3 uLightDir;
+uniform float uGroundY;
+uniform float uDepthBias;
 void main() {
   mat4 m = uModel;
-  if (uSkinned == 1 && aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
-  vUv = aUv;
-  gl_Position = uLightViewProj * m * vec4(aPos, 1.0);
+#ifdef SKINNED
+  if (aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+#endif
+  vec4 w = m * vec4(aPos, 1.0);
+  w.xyz -= uLightDir * ((w.y - uGroundY) / uLightDir.y);
+  gl_Position = uViewProj * w;
+  gl_Position.z -= uDepthBias * gl_Position.w;
 }
 )";
 
-const char* kShadowFragment = R"(
-in vec2 vUv;
+const char* kGroundShadowFragment = R"(
+uniform vec3 uShadowTint;
 out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() { fragColor = vec4(uShadowTint, 1.0); }
 )";
+
+// Feature bits of a surface shader variant.
+constexpr unsigned kKeyTex = 1;         // samples the material's texture
+constexpr unsigned kKeyLit = 2;         // sun and ambient light (else the colour as is)
+constexpr unsigned kKeyTwoSided = 4;    // lit sheet seen from both sides: the back gets ambient only
+constexpr unsigned kKeySpec = 8;        // per-pixel highlight
+constexpr unsigned kKeyAlphaTest = 16;  // texels under the material's cut-off are not drawn
+constexpr unsigned kKeySkinned = 32;    // vertices follow the pose's bones
+constexpr unsigned kKeyCount = 64;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
@@ -197,37 +226,27 @@ struct TextTexture {
 
 struct Program {
   GLuint id = 0;
-  GLint model = -1, viewProj = -1, lightViewProj = -1, bones = -1, skinned = -1, uvST = -1;
-  GLint tex = -1, shadow = -1, color = -1, hasTex = -1, lit = -1, receiveShadow = -1, lightDir = -1,
-        lightColor = -1, ambient = -1, shadowStrength = -1, alphaCut = -1, specular = -1, camPos = -1,
-        shadowTexel = -1, litV = -1, lightDirV = -1, lightColorV = -1, ambientV = -1, depthBias = -1;
+  long frameSet = -1;              // pass whose camera and light uniforms are loaded
+  const void* lastItem = nullptr;  // draw item whose placement and pose are loaded
+  GLint model = -1, viewProj = -1, bones = -1, uvST = -1, tex = -1, color = -1, alphaCut = -1, lightDir = -1,
+        lightColor = -1, ambient = -1, specColor = -1, camPos = -1, depthBias = -1, groundY = -1, shadowTint = -1;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel");
     viewProj = u("uViewProj");
-    lightViewProj = u("uLightViewProj");
     bones = u("uBones");
-    skinned = u("uSkinned");
     uvST = u("uUvST");
     tex = u("uTex");
-    shadow = u("uShadow");
     color = u("uColor");
-    hasTex = u("uHasTex");
-    lit = u("uLit");
-    receiveShadow = u("uReceiveShadow");
+    alphaCut = u("uAlphaCut");
     lightDir = u("uLightDir");
     lightColor = u("uLightColor");
     ambient = u("uAmbient");
-    shadowStrength = u("uShadowStrength");
-    alphaCut = u("uAlphaCut");
-    specular = u("uSpecular");
+    specColor = u("uSpecColor");
     camPos = u("uCamPos");
-    shadowTexel = u("uShadowTexel");
-    litV = u("uLitV");
-    lightDirV = u("uLightDirV");
-    lightColorV = u("uLightColorV");
-    ambientV = u("uAmbientV");
     depthBias = u("uDepthBias");
+    groundY = u("uGroundY");
+    shadowTint = u("uShadowTint");
   }
 };
 
@@ -241,15 +260,15 @@ const char* kFontPaths[] = {
 
 struct GLRenderer::Impl {
   bool gles = false;
-  Program main, cutout, shadowProg;  // cutout: alpha-tested (kits' digits, text)
-  GLuint noShadow = 0;                // 1x1 depth texture "always lit" when shadows are off
+  std::string header;                      // version and precision lines of every shader
+  std::array<Program, kKeyCount> variants;  // surface shaders by ShaderKey, linked on first use
+  std::array<bool, kKeyCount> failed{};     // a variant that would not link is not retried
+  Program groundShadow, groundShadowSkinned;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::map<std::string, TextTexture, std::less<>> texts;
   long frame = 0;
   GLuint white = 0;
-  GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 0;
   GLuint dynVao = 0, dynVbo = 0;  // particles and text quads
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // reduced-resolution target
   int sceneW = 0, sceneH = 0;
@@ -263,10 +282,10 @@ struct GLRenderer::Impl {
     glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     sceneW = w;
@@ -286,6 +305,57 @@ struct GLRenderer::Impl {
   std::array<Posed, kMaxPosed> posed{};
   int posedCount = 0;
   Pose scratchPose;
+
+  // Camera and light of the pass being drawn, loaded into each program on its first use
+  // in the pass (`stamp` counts passes).
+  struct PassUniforms {
+    Mat4 viewProj{1.f};
+    Vec3 lightDir{0.f, -1.f, 0.f}, lightColor{1.f}, ambient{0.4f}, camPos{0.f};
+  } pass;
+  long stamp = 0;
+  GLuint current = 0;  // program in use
+
+  // The variant for `key`, linked on first use; null (logged once) when the driver
+  // refuses it, with the driver's log in `error` when asked for.
+  Program* Variant(unsigned key, std::string* error = nullptr) {
+    Program& p = variants[key];
+    if (!p.id && !failed[key]) {
+      std::string defs = header;
+      if (key & kKeyTex) defs += "#define TEX 1\n";
+      if (key & kKeyLit) defs += "#define LIT 1\n";
+      if (key & kKeyTwoSided) defs += "#define TWO_SIDED 1\n";
+      if (key & kKeySpec) defs += "#define SPEC 1\n";
+      if (key & kKeyAlphaTest) defs += "#define ALPHA_TEST 1\n";
+      if (key & kKeySkinned) defs += "#define SKINNED 1\n";
+      std::string log;
+      p.id = gl::LinkProgram(defs, kVertexBody, kFragmentBody, log);
+      if (!p.id) {
+        failed[key] = true;
+        Log::Write("render: shader variant " + std::to_string(key) + " unusable: " + log);
+        if (error) *error = log;
+        return nullptr;
+      }
+      p.Locate();
+    }
+    return p.id ? &p : nullptr;
+  }
+
+  void Use(Program& p) {
+    if (current != p.id) {
+      glUseProgram(p.id);
+      current = p.id;
+    }
+    if (p.frameSet == stamp) return;
+    p.frameSet = stamp;
+    p.lastItem = nullptr;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+    glUniform3fv(p.lightDir, 1, glm::value_ptr(pass.lightDir));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(pass.lightColor));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(pass.ambient));
+    glUniform3fv(p.camPos, 1, glm::value_ptr(pass.camPos));
+    glUniform1f(p.depthBias, 0.f);
+    glUniform1i(p.tex, 0);
+  }
 
   // Per-frame draw lists, reserved once.
   struct Item {
@@ -442,18 +512,17 @@ GLRenderer::~GLRenderer() { Shutdown(); }
 bool GLRenderer::Init(bool gles, std::string& error) {
   Impl& m = *impl_;
   m.gles = gles;
-  std::string header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  // Alpha testing disables early depth rejection on software rasterisers, so only the
-  // materials that need it use the cut-out variant.
-  m.main.id = gl::LinkProgram(header, kVertexBody, kFragmentBody, error);
-  if (!m.main.id) return false;
-  m.main.Locate();
-  m.cutout.id = gl::LinkProgram(header + "#define ALPHA_TEST 1\n", kVertexBody, kFragmentBody, error);
-  if (!m.cutout.id) return false;
-  m.cutout.Locate();
-  m.shadowProg.id = gl::LinkProgram(header, kShadowVertex, kShadowFragment, error);
-  if (!m.shadowProg.id) return false;
-  m.shadowProg.Locate();
+  m.header = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  // The variants every match draws are linked now, so a driver that refuses the shaders
+  // fails here with its log rather than leaving the pitch undrawn; the rest on first use.
+  for (unsigned key : {kKeyLit, kKeyLit | kKeyTex, kKeyTex, kKeyLit | kKeyTex | kKeySkinned})
+    if (!m.Variant(key, &error)) return false;
+  m.groundShadow.id = gl::LinkProgram(m.header, kGroundShadowVertex, kGroundShadowFragment, error);
+  if (!m.groundShadow.id) return false;
+  m.groundShadow.Locate();
+  m.groundShadowSkinned.id = gl::LinkProgram(m.header + "#define SKINNED 1\n", kGroundShadowVertex, kGroundShadowFragment, error);
+  if (!m.groundShadowSkinned.id) return false;
+  m.groundShadowSkinned.Locate();
 
   glGenTextures(1, &m.white);
   glBindTexture(GL_TEXTURE_2D, m.white);
@@ -461,30 +530,6 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-
-  m.shadowSize = std::clamp(shadowMapSize, 256, 4096);
-  glGenTextures(1, &m.shadowTex);
-  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, m.shadowSize, m.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &m.shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m.shadowTex, 0);
-  GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  bool shadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!shadowOk) {
-    Log::Write("render: shadow map unavailable, drawing without shadows");
-    glDeleteFramebuffers(1, &m.shadowFbo);
-    m.shadowFbo = 0;
-  }
 
   glGenVertexArrays(1, &m.dynVao);
   glGenBuffers(1, &m.dynVbo);
@@ -521,21 +566,24 @@ void GLRenderer::Shutdown() {
   m.textures.clear();
   for (auto& kv : m.texts) glDeleteTextures(1, &kv.second.id);
   m.texts.clear();
-  if (m.main.id) glDeleteProgram(m.main.id);
-  if (m.cutout.id) glDeleteProgram(m.cutout.id);
-  m.cutout.id = 0;
-  if (m.shadowProg.id) glDeleteProgram(m.shadowProg.id);
-  m.main.id = m.shadowProg.id = 0;
+  for (Program* p : {&m.groundShadow, &m.groundShadowSkinned}) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = Program{};
+  }
+  for (Program& p : m.variants) {
+    if (p.id) glDeleteProgram(p.id);
+    p = Program{};
+  }
+  m.failed = {};
+  m.current = 0;
   if (m.white) glDeleteTextures(1, &m.white);
-  if (m.shadowTex) glDeleteTextures(1, &m.shadowTex);
-  if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
   if (m.dynVao) glDeleteVertexArrays(1, &m.dynVao);
   if (m.dynVbo) glDeleteBuffers(1, &m.dynVbo);
   if (m.sceneFbo) glDeleteFramebuffers(1, &m.sceneFbo);
   if (m.sceneColor) glDeleteRenderbuffers(1, &m.sceneColor);
   if (m.sceneDepth) glDeleteRenderbuffers(1, &m.sceneDepth);
   m.sceneFbo = m.sceneColor = m.sceneDepth = 0;
-  m.white = m.shadowTex = m.shadowFbo = m.dynVao = m.dynVbo = 0;
+  m.white = m.dynVao = m.dynVbo = 0;
   if (m.font) TTF_CloseFont(m.font);
   m.font = nullptr;
 }
@@ -547,7 +595,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   m.posedCount = 0;
   m.opaque.clear();
   m.transparent.clear();
-  if (width <= 0 || height <= 0 || !m.main.id) return;
+  if (width <= 0 || height <= 0 || !m.variants[kKeyLit].id) return;
 
   const Camera* cam = Camera::Main(scene);
   const Light* light = nullptr;
@@ -613,53 +661,8 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   });
   std::sort(m.transparent.begin(), m.transparent.end(), [](const Impl::Item& a, const Impl::Item& b) { return a.depth > b.depth; });
 
-  // Shadow pass: an orthographic view along the light over the pitch.
-  Mat4 lightViewProj(1.f);
-  bool shadows = light && light->shadows && m.shadowFbo;
-  if (light) {
-    Vec3 dir = light->direction();
-    Vec3 centre = light->shadowCenter;
-    float half = light->shadowArea * 0.5f;
-    if (light->followCamera && cam) {
-      Vec3 fwd = cam->transform->forward();
-      float t = fwd.y < -0.05f ? std::min(-camPos.y / fwd.y, 90.f) : 40.f;
-      centre = camPos + fwd * t;
-      centre.y = 0.f;
-      // Whole texels only, so shadows don't shimmer as the camera glides.
-      float texel = light->shadowArea / static_cast<float>(m.shadowSize);
-      centre.x = std::round(centre.x / texel) * texel;
-      centre.z = std::round(centre.z / texel) * texel;
-    }
-    Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lv = glm::lookAt(centre - dir * 150.f, centre, up);
-    Mat4 lp = glm::ortho(-half, half, -half, half, 1.f, 300.f);
-    lightViewProj = lp * lv;
-  }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  if (shadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-    glViewport(0, 0, m.shadowSize, m.shadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(m.shadowProg.id);
-    glUniformMatrix4fv(m.shadowProg.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glDisable(GL_CULL_FACE);
-    const Frustum lightFrustum(lightViewProj);
-    for (const Impl::Item& it : m.opaque) {
-      if (!it.r->castShadows || !lightFrustum.Sees(it.centre, it.radius)) continue;
-      const MaterialPtr& mat = it.r->MaterialFor(0);
-      if (mat && !mat->castShadows) continue;
-      GpuMesh* g = m.Upload(it.r->mesh);
-      if (!g) continue;
-      glUniformMatrix4fv(m.shadowProg.model, 1, GL_FALSE, glm::value_ptr(it.model));
-      glUniform1i(m.shadowProg.skinned, it.bones ? 1 : 0);
-      if (it.bones) glUniformMatrix4fv(m.shadowProg.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
-      glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
 
   // Draw at a reduced size into the scene target when asked, then scale up at the end.
   float scale = std::clamp(renderScale, 0.5f, 1.f);
@@ -674,47 +677,26 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
   glViewport(0, 0, drawW, drawH);
   glClearColor(background.x, background.y, background.z, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Vec3 ld = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
-  Vec3 lc = light ? light->color * light->intensity : Vec3(1.f);
-  Vec3 amb = light ? light->ambient : Vec3(0.4f);
-  for (const Program* prog : {&m.cutout, &m.main}) {
-    glUseProgram(prog->id);
-    glUniformMatrix4fv(prog->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(prog->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform3fv(prog->lightDir, 1, glm::value_ptr(ld));
-    glUniform3fv(prog->lightDirV, 1, glm::value_ptr(ld));
-    glUniform3fv(prog->lightColorV, 1, glm::value_ptr(lc));
-    glUniform3fv(prog->ambientV, 1, glm::value_ptr(amb));
-    glUniform3fv(prog->lightColor, 1, glm::value_ptr(lc));
-    glUniform3fv(prog->ambient, 1, glm::value_ptr(amb));
-    glUniform3fv(prog->camPos, 1, glm::value_ptr(camPos));
-    glUniform1f(prog->shadowStrength, light ? light->shadowStrength : 0.f);
-    glUniform1f(prog->shadowTexel, 1.f / static_cast<float>(m.shadowSize));
-    glUniform1i(prog->tex, 0);
-    glUniform1i(prog->shadow, 1);
-  }
-  const Program& p = m.main;  // last bound
-  const Program* current = &m.main;
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ++m.stamp;
+  m.pass.viewProj = viewProj;
+  m.pass.lightDir = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
+  m.pass.lightColor = light ? light->color * light->intensity : Vec3(1.f);
+  m.pass.ambient = light ? light->ambient : Vec3(0.4f);
+  m.pass.camPos = camPos;
   glActiveTexture(GL_TEXTURE0);
 
+  // Placement and pose of the item, once per program it is drawn with.
+  auto place = [&](Program& q, const Impl::Item& it) {
+    if (q.lastItem == &it) return;
+    q.lastItem = &it;
+    glUniformMatrix4fv(q.model, 1, GL_FALSE, glm::value_ptr(it.model));
+    if (it.bones && q.bones >= 0) glUniformMatrix4fv(q.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
+  };
   auto drawItem = [&](const Impl::Item& it) {
     GpuMesh* g = m.Upload(it.r->mesh);
     if (!g) return;
-    const Program* uploadedTo[2] = {nullptr, nullptr};
-    auto use = [&](const Program& q) {
-      if (current != &q) {
-        glUseProgram(q.id);
-        current = &q;
-      }
-      if (uploadedTo[0] == &q || uploadedTo[1] == &q) return;
-      uploadedTo[uploadedTo[0] ? 1 : 0] = &q;
-      glUniformMatrix4fv(q.model, 1, GL_FALSE, glm::value_ptr(it.model));
-      glUniform1i(q.skinned, it.bones ? 1 : 0);
-      if (it.bones) glUniformMatrix4fv(q.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
-    };
     glBindVertexArray(g->vao);
     int subs = it.r->mesh->subMeshCount();
     for (int s = 0; s < subs; ++s) {
@@ -722,20 +704,28 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       if (sm.indexCount == 0) continue;
       if (sm.detail && it.depth > kDetailDistance * kDetailDistance) continue;
       const MaterialPtr& mat = it.r->MaterialFor(s);
-      const Program& q = mat && mat->alphaCutoff > 0.f ? m.cutout : m.main;
-      use(q);
-      Vec4 color = mat ? mat->color : Vec4(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material
-      glUniform4fv(q.color, 1, glm::value_ptr(color));
-      bool hasTex = mat && mat->mainTexture;
-      glUniform1i(q.hasTex, hasTex ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, hasTex ? m.TextureId(mat->mainTexture) : m.white);
-      Vec4 st = mat ? Vec4(mat->mainTextureScale, mat->mainTextureOffset) : Vec4(1, 1, 0, 0);
-      glUniform4fv(q.uvST, 1, glm::value_ptr(st));
       bool lit = !mat || mat->shading == Material::Shading::Lit || mat->shading == Material::Shading::Transparent;
-      glUniform1i(q.lit, lit ? 1 : 0);
-      glUniform1i(q.receiveShadow, shadows && it.r->receiveShadows && lit ? 1 : 0);
-      glUniform1f(q.alphaCut, mat ? mat->alphaCutoff : 0.f);
-      glUniform1f(q.specular, mat ? mat->specular : 0.f);
+      unsigned key = (lit ? kKeyLit : 0u) | (it.bones ? kKeySkinned : 0u);
+      if (mat && mat->mainTexture) key |= kKeyTex;
+      if (mat && mat->mainTexture && mat->alphaCutoff > 0.f) key |= kKeyAlphaTest;
+      if (lit && mat && mat->doubleSided) key |= kKeyTwoSided;
+      if (lit && mat && mat->specular > 0.f) key |= kKeySpec;
+      Program* q = m.Variant(key);
+      if (!q) continue;
+      m.Use(*q);
+      place(*q, it);
+      Vec4 color = mat ? mat->color : Vec4(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material
+      glUniform4fv(q->color, 1, glm::value_ptr(color));
+      if (key & kKeyTex) {
+        glBindTexture(GL_TEXTURE_2D, m.TextureId(mat->mainTexture));
+        Vec4 st(mat->mainTextureScale, mat->mainTextureOffset);
+        glUniform4fv(q->uvST, 1, glm::value_ptr(st));
+      }
+      if (key & kKeyAlphaTest) glUniform1f(q->alphaCut, mat->alphaCutoff);
+      if (key & kKeySpec) {
+        Vec3 spec = m.pass.lightColor * mat->specular;
+        glUniform3fv(q->specColor, 1, glm::value_ptr(spec));
+      }
       if (mat && mat->doubleSided) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
@@ -745,10 +735,10 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       if (s == 0 && g->lineVao && !it.r->mesh->lineIndices.empty()) {
         // Pulled a little towards the camera: a line's depth is interpolated differently
         // from the strip it lies on, and would fail against the grass at a glancing view.
-        glUniform1f(current->depthBias, kLineDepthBias);
+        glUniform1f(q->depthBias, kLineDepthBias);
         glBindVertexArray(g->lineVao);
         glDrawElements(GL_LINES, static_cast<GLsizei>(it.r->mesh->lineIndices.size()), GL_UNSIGNED_INT, nullptr);
-        glUniform1f(current->depthBias, 0.f);
+        glUniform1f(q->depthBias, 0.f);
         glBindVertexArray(g->vao);
         ++stats_.drawCalls;
       }
@@ -762,6 +752,54 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   for (const Impl::Item& it : m.opaque)
     if (camFrustum.Sees(it.centre, it.radius)) drawItem(it);
 
+  // Ground shadows, after the opaque scene so the depth test hides them under anything
+  // standing on the grass, before the transparent nets.
+  if (light && light->shadows && m.pass.lightDir.y < -0.05f) {
+    const Vec3 ld = m.pass.lightDir;
+    // What the sun adds to a flat patch of grass, taken away in proportion to the
+    // shadow's strength: the lit surfaces' own formula, as a factor on what is drawn.
+    const Vec3 sun = m.pass.lightColor * std::max(-ld.y, 0.f);
+    const Vec3 amb = m.pass.ambient;
+    const float strength = std::clamp(light->shadowStrength, 0.f, 1.f);
+    Vec3 tint;
+    for (int c = 0; c < 3; ++c) tint[c] = (amb[c] + sun[c] * (1.f - strength)) / std::max(amb[c] + sun[c], 1e-4f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    // How far a point's shadow lands from below it, per metre of height.
+    const float lean = glm::length(Vec2(ld.x, ld.z)) / -ld.y;
+    for (const Impl::Item& it : m.opaque) {
+      if (!it.r->castShadows) continue;
+      const MaterialPtr& mat = it.r->MaterialFor(0);
+      if (mat && !mat->castShadows) continue;
+      // The shadow lies on the ground beside the caster: cull by where it lands.
+      Vec3 at = it.centre - ld * ((it.centre.y - kShadowGroundY) / ld.y);
+      float reach = it.radius < 0.f ? -1.f : it.radius * (1.f + lean);
+      if (!camFrustum.Sees(at, reach)) continue;
+      GpuMesh* g = m.Upload(it.r->mesh);
+      if (!g) continue;
+      Program& q = it.bones ? m.groundShadowSkinned : m.groundShadow;
+      bool first = q.frameSet != m.stamp;
+      m.Use(q);
+      if (first) {
+        glUniform1f(q.groundY, kShadowGroundY);
+        glUniform1f(q.depthBias, kShadowDepthBias);
+        glUniform3fv(q.shadowTint, 1, glm::value_ptr(tint));
+      }
+      place(q, it);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+    glDisable(GL_STENCIL_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
   // Transparent and glowing surfaces, far to near, without depth writes.
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
@@ -774,15 +812,13 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
   // Camera-facing quads: 3D text, then particles, built into the shared dynamic buffer.
-  glUseProgram(m.main.id);
+  Program* flat = m.Variant(kKeyTex);  // unlit, textured (white for plain quads)
+  m.Use(*flat);
+  const Program& p = *flat;
   Vec3 camRight = Vec3(glm::inverse(view)[0]);
   Vec3 camUp = Vec3(glm::inverse(view)[1]);
   Mat4 identity(1.f);
   glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniform1i(p.skinned, 0);
-  glUniform1i(p.lit, 0);
-  glUniform1i(p.receiveShadow, 0);
-  glUniform1f(p.specular, 0.f);
   Vec4 st(1, 1, 0, 0);
   glUniform4fv(p.uvST, 1, glm::value_ptr(st));
   glDisable(GL_CULL_FACE);
@@ -797,8 +833,6 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     v[4] = {d, {0, 0, 1}, {uv1.x, uv0.y}, color};
     v[5] = {e, {0, 0, 1}, {uv0.x, uv0.y}, color};
   };
-  glUniform1i(p.hasTex, 1);
-  glUniform1f(p.alphaCut, 0.02f);
   for (const auto& obj : scene.objects()) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* t = obj->GetComponent<TextMesh>();
@@ -824,8 +858,6 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     ++stats_.drawCalls;
   }
 
-  glUniform1i(p.hasTex, 0);
-  glUniform1f(p.alphaCut, 0.f);
   for (const auto& obj : scene.objects()) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* ps = obj->GetComponent<ParticleSystem>();
@@ -856,7 +888,6 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(n) * 6 * sizeof(Vertex)), v);
     Vec4 white(1.f);
     glUniform4fv(p.color, 1, glm::value_ptr(white));
-    glUniform1i(p.hasTex, sparks ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, sparks ? m.TextureId(m.glow) : m.white);
     glDrawArrays(GL_TRIANGLES, 0, n * 6);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -875,7 +906,8 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
 
 void GLRenderer::RenderUi(const UiDrawList& list, int width, int height) {
   Impl& m = *impl_;
-  if (list.items().empty() || width <= 0 || height <= 0 || !m.main.id) return;
+  Program* flat = list.items().empty() || width <= 0 || height <= 0 ? nullptr : m.Variant(kKeyTex);
+  if (!flat) return;
   constexpr float kFontPx = 48.f;  // size the font is opened at
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
@@ -883,16 +915,13 @@ void GLRenderer::RenderUi(const UiDrawList& list, int width, int height) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  const Program& p = m.main;
-  glUseProgram(p.id);
-  Mat4 ortho = glm::ortho(0.f, static_cast<float>(width), static_cast<float>(height), 0.f, -1.f, 1.f);
+  ++m.stamp;
+  m.pass = {};
+  m.pass.viewProj = glm::ortho(0.f, static_cast<float>(width), static_cast<float>(height), 0.f, -1.f, 1.f);
+  m.Use(*flat);
+  const Program& p = *flat;
   Mat4 identity(1.f);
-  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(ortho));
   glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-  glUniform1i(p.skinned, 0);
-  glUniform1i(p.lit, 0);
-  glUniform1i(p.receiveShadow, 0);
-  glUniform1f(p.specular, 0.f);
   Vec4 st(1, 1, 0, 0);
   glUniform4fv(p.uvST, 1, glm::value_ptr(st));
   glActiveTexture(GL_TEXTURE0);
@@ -909,7 +938,6 @@ void GLRenderer::RenderUi(const UiDrawList& list, int width, int height) {
     v[5] = {{x0, y1, 0}, n, {uv0.x, uv1.y}, Vec4(1.f)};
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(6 * sizeof(Vertex)), v);
     glUniform4fv(p.color, 1, glm::value_ptr(color));
-    glUniform1i(p.hasTex, tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, tex ? tex : m.white);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;

@@ -1,7 +1,7 @@
-// Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0: a shadow map from the first
-// directional light, lit and unlit meshes (rigidly skinned characters posed by their
-// Animator), transparent surfaces, 3D text labels and particle bursts. Drawing only
-// reads the scene. GPU copies of meshes and textures are made on first use and
+// Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0: lit and unlit meshes (rigidly
+// skinned characters posed by their Animator), their shadows on the ground from the
+// first directional light, transparent surfaces, 3D text labels and particle bursts.
+// Drawing only reads the scene. GPU copies of meshes and textures are made on first use and
 // refreshed when their version changes. Needs a current GL context (engine::Window).
 #pragma once
 #include <cstdint>
@@ -36,7 +36,6 @@ class GLRenderer {
   // The last frame as RGBA rows, top row first.
   bool ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
   const RenderStats& stats() const { return stats_; }
-  int shadowMapSize = 1024;
   // Fraction of the window's pixels the 3D view is drawn at (0.5..1), then scaled up to
   // the window: a slow device trades sharpness for frame rate. 1 draws directly.
   float renderScale = 1.f;
