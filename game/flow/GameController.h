@@ -120,6 +120,10 @@ class GameController : public engine::ComponentOf<GameController> {
   // Registers the operations the interface's buttons call by name (flow, match, shoot-out).
   void RegisterBindings();
   void CheckContinueTournamentButton();
+  // Lifts the start-up curtain once the first frame is drawn, so the menus lie over the
+  // stadium (and the kit previews) in the menu camera's view. Left alone when a match
+  // intro has started meanwhile (a restart goes straight into one).
+  engine::Sequence RevealMenu();
   void QuickMatchOpen();
   void SelectQuickMatchHomeTeam(int32_t selectedTeamID);
   void SelectQuickMatchAwayTeam(int32_t selectedTeamID);

@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PlayerDataObject.h"
@@ -34,6 +35,7 @@ constexpr int kLabelHomeSquadKit = 21;
 constexpr int kPickers = 3;
 // A league table shows only this many teams in each picker.
 constexpr int kLeaguePickerTeams = 20;
+constexpr const char* kPickerNameLabel = "Name";
 
 // Layers of a footballer model's parts (see PlayerController).
 constexpr int kLayerBody = 20;
@@ -135,6 +137,10 @@ void GameController::UpdateButtonLogos() {
       if (!logo) continue;
       if (shown) {
         ApplyTeamLogo(logo, t);
+        // A slot may name its team under the flag (flags alone are easy to mix up).
+        if (engine::Transform* slot = logo->transform->parent())
+          if (engine::GameObject* name = slot->gameObject->Find(kPickerNameLabel))
+            if (auto* text = name->GetComponent<engine::Text>()) text->text = TeamDisplayName(t);
       } else if (engine::Transform* slot = logo->transform->parent()) {
         slot->gameObject->SetActive(false);
       }

@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PanelAnimator.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/AdvertisingClient.h"
 #include "game/flow/GUIManager.h"
@@ -158,7 +159,15 @@ engine::Sequence GameController::MatchIntro() {
     gui->UpdateLabelText(kLabelHalf, IntText(MatchHalf, buf));
     UpdateScoreBoard();
     gui->UpdateLabelText(kLabelClock, "00:00");
+    // The curtain covers the rearranged pitch until the intro panel is up. The menus the
+    // intro clears go at once: fading out under the intro's translucent panel they would
+    // be seen through it, the two layouts drawn over each other.
+    gui->EnablePanel(kPanelCurtain);
+    const std::vector<int> cleared = gui->activePanels;
     gui->DisableActivePanels(kPanelCurtain);
+    for (int id : cleared)
+      if (id != kPanelCurtain && static_cast<size_t>(id) < gui->panelAnimators.size())
+        if (engine::PanelAnimator* panel = gui->panelAnimators[static_cast<size_t>(id)]) panel->SnapTo(false);
     gui->EnablePanel(kPanelIntro);
   }
   co_await engine::Wait{1.f};
@@ -312,7 +321,11 @@ engine::Sequence GameController::EndHalf() {
   co_await engine::Wait{1.f};
   PlaySound(kSoundMenuMusic);
   if (AudioSources.size() > kSoundCrowd && AudioSources[kSoundCrowd]) AudioSources[kSoundCrowd]->Stop();
-  if (gui) gui->EnablePanel(kPanelQuickMatchMenu);
+  if (gui) {
+    gui->EnablePanel(kPanelQuickMatchMenu);
+    // The menu lies over the stadium and the kit previews: the curtain goes again.
+    gui->DisablePanel(kPanelCurtain);
+  }
   FinishMatch();
 }
 

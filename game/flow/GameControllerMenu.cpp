@@ -123,6 +123,8 @@ void GameController::MenuStartUp() {
   if (!RefereePerfilados.empty() && RefereePerfilados[0] && RefereePerfilados[0]->transform.parent())
     RefereePerfilados[0]->transform.parent()->gameObject->SetActive(false);
 
+  StartSequence(RevealMenu(), "RevealMenu");
+
   if (gPendingRestart.pending) {
     const PendingRestart restart = gPendingRestart;
     gPendingRestart = PendingRestart{};
@@ -162,6 +164,13 @@ void GameController::RegisterBindings() {
   b->Register("ButtonPauseClick", [mc] { mc->ButtonPauseClick(); });
   b->Register("ButtonUnpauseClick", [mc] { mc->ButtonUnpauseClick(); });
   b->Register("ButtonPenaltyClick", [mc](int positionID) { mc->ButtonPenaltyClick(positionID); });
+}
+
+engine::Sequence GameController::RevealMenu() {
+  co_await engine::NextFrame();
+  if (matchInit) co_return;
+  if (!guiManager) guiManager = GUIManager::instance;
+  if (guiManager) guiManager->DisablePanel(kPanelCurtain);
 }
 
 void GameController::CheckContinueTournamentButton() {

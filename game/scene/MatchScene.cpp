@@ -24,6 +24,7 @@
 #include "game/flow/DebugController.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/flow/KitPreviewStage.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
 #include "game/players/BallObject.h"
@@ -45,6 +46,12 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
+
+// The menu camera and the depth at which the preview figures start (the stage moves
+// them to fit the layout's figure areas).
+const Vec3 kMenuCameraPosition(0.f, 1.f, -24.f);
+const Vec3 kMenuCameraLookAt(0.f, 1.f, 0.f);
+constexpr float kMenuFigureZ = -19.f;
 
 constexpr const char* kSoundClips[kSoundCount] = {"menu-music", "crowd", "whistle-start", "whistle-end",
                                                   "kick", "goal", "post"};
@@ -421,13 +428,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
         tpl("AwayKeeper", "footballer", {skin, eyes, pal.awayKeeper, hair, boots}, handPoint),
         tpl("Referee", "referee", {skin, eyes, pal.referee, hair, boots}, headPoint)};
   }
-  // Slots of the kit preview figures (the start-up clones one figure into each), kept
-  // out of the match's sight below the stadium.
-  {
-    GameObject* preview = Point(scene, "KitPreview", nullptr, Vec3(0.f, -100.f, 0.f));
-    gc->CharactersUIHomeParent = {Point(scene, "KitPreviewHome", preview, Vec3(-1.5f, -100.f, 0.f))};
-    gc->CharactersUIAwayParent = {Point(scene, "KitPreviewAway", preview, Vec3(1.5f, -100.f, 0.f))};
-  }
+  // Slots of the kit preview figures (the start-up clones one figure into each). The
+  // stage switches them on and stands them on the grass only while a team choice is
+  // shown, in the menu camera's view; they are off in a match.
+  GameObject* kitPreview = Point(scene, "KitPreview", nullptr, Vec3(0.f));
+  gc->CharactersUIHomeParent = {Point(scene, "KitPreviewHome", kitPreview, Vec3(-1.5f, 1.f, kMenuFigureZ))};
+  gc->CharactersUIAwayParent = {Point(scene, "KitPreviewAway", kitPreview, Vec3(1.5f, 1.f, kMenuFigureZ))};
   // The referee and his assistants between the two lined-up sides, a step in front of
   // them, facing the main stand like the footballers; one parent shows and hides all three.
   {
@@ -532,6 +538,19 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
   gc->cameraSmoothFollow = follow;
   out.camera = follow;
+  // The menu view: low on the pitch, level, looking across it at the far stand, with the
+  // preview figures standing a few steps in front. It is one more camera anchor, so the
+  // camera holds it like any other anchored view.
+  {
+    GameObject* pose = Point(scene, "MenuCameraPose", anchors, kMenuCameraPosition);
+    pose->transform.SetRotation(engine::LookRotation(kMenuCameraLookAt - kMenuCameraPosition));
+    follow->cameraTransforms.push_back(&pose->transform);
+    auto* stage = kitPreview->AddComponent<KitPreviewStage>();
+    stage->homeSlot = gc->CharactersUIHomeParent[0];
+    stage->awaySlot = gc->CharactersUIAwayParent[0];
+    stage->menuCameraPose = &pose->transform;
+    stage->menuCameraView = static_cast<int32_t>(follow->cameraTransforms.size());  // view p holds anchor p - 1
+  }
 
   // --- sounds and particles ---
   GameObject* audio = scene.CreateObject("Audio");
