@@ -35,7 +35,8 @@ bool ParseInt(std::string_view s, long lo, long hi, long& out) {
 
 const char* Usage() {
   return "usage: matchday [--autoplay] [--quit-after SECONDS] [--screenshot-at SECONDS:FILE]...\n"
-         "                [--window WxH] [--fullscreen] [--seed N] [--stats]\n"
+         "                [--window WxH] [--fullscreen] [--seed N] [--stats] [--teams H,A]\n"
+         "                [--trace] [--half-seconds N] [--virtual-pad]\n"
          "  --autoplay             play a quick match through the menus by synthetic input\n"
          "  --quit-after SECONDS   close the game after this many seconds of play\n"
          "  --screenshot-at S:FILE save the frame shown at S seconds of play as a PNG (repeatable)\n"
@@ -44,7 +45,11 @@ const char* Usage() {
          "  --fullscreen           start fullscreen (F11 or Alt+Enter toggles)\n"
          "  --seed N               seed of the game's random draws\n"
          "  --stats                print frame rate, frame times and start-up time at exit\n"
-         "  --teams H,A            team ids (0-31) of the home and away side for --autoplay\n";
+         "  --teams H,A            team ids (0-31) of the home and away side for --autoplay\n"
+         "  --trace                print interface events and match state changes (for tests)\n"
+         "  --half-seconds N       every half lasts N match seconds (1-2700; for tests)\n"
+         "  --virtual-pad          with --autoplay: plug in a virtual game controller and drive\n"
+         "                         a menu step and play with it, then unplug it\n";
 }
 
 std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
@@ -100,10 +105,20 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
         return "--teams: \"" + std::string(v) + "\" is not two different team ids from 0 to 31";
       o.homeTeam = static_cast<int>(h);
       o.awayTeam = static_cast<int>(w);
+    } else if (a == "--trace") {
+      o.trace = true;
+    } else if (a == "--virtual-pad") {
+      o.virtualPad = true;
+    } else if (a == "--half-seconds") {
+      if (!value(v)) return "--half-seconds needs a number of match seconds";
+      long n = 0;
+      if (!ParseInt(v, 1, 2700, n)) return "--half-seconds: \"" + std::string(v) + "\" is not a whole number from 1 to 2700";
+      o.halfSeconds = static_cast<int>(n);
     } else {
       return "unknown option " + flag;
     }
   }
+  if (o.virtualPad && !o.autoplay) return "--virtual-pad needs --autoplay (the autoplay drives the pad)";
   return {};
 }
 

@@ -23,6 +23,9 @@ struct AppOptions {
   bool fullscreen = false;
   bool help = false;
   int homeTeam = -1, awayTeam = -1;  // --teams H,A: team ids; -1 keeps the game's choice
+  bool trace = false;                // --trace: interface and match changes on stdout
+  int halfSeconds = 0;               // --half-seconds N: halves of N match seconds; 0: full
+  bool virtualPad = false;           // --virtual-pad: autoplay drives a virtual game controller
 };
 
 // Empty string when the arguments are fine, else a one-line message naming the flag.

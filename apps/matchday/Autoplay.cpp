@@ -8,12 +8,18 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIEvents.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
+#include "game/players/PlayerController.h"
+#include "game/view/SmoothFollow.h"
 
 namespace matchday {
 
@@ -74,7 +80,8 @@ engine::Button* LiveButton(engine::Scene& scene, const char* name, const char* u
 
 }  // namespace
 
-AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam) : home_(homeTeam), away_(awayTeam) {
+AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad)
+    : home_(homeTeam), away_(awayTeam), virtualPad_(virtualPad) {
   if (const char* env = std::getenv("MATCHDAY_AUTOPLAY_HALF_SECONDS")) {
     char* end = nullptr;
     long n = std::strtol(env, &end, 10);
@@ -83,6 +90,106 @@ AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam) : home_(homeTeam), aw
     else
       std::fprintf(stderr, "matchday: MATCHDAY_AUTOPLAY_HALF_SECONDS=%s ignored (1..%d)\n", env,
                    game::GameController::kHalfSeconds);
+  }
+}
+
+AutoplayDriver::~AutoplayDriver() { UnplugPad(); }
+
+bool AutoplayDriver::PlugPad() {
+  if (padIndex_ >= 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.name = "Matchday virtual pad";
+  padIndex_ = SDL_JoystickAttachVirtualEx(&d);
+  if (padIndex_ < 0) {
+    std::fprintf(stderr, "matchday: no virtual game controller: %s\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return false;
+  }
+  padJoystick_ = SDL_JoystickOpen(padIndex_);  // our own handle, to set its buttons and axes
+  return padJoystick_ != nullptr;
+}
+
+void AutoplayDriver::UnplugPad() {
+  if (padIndex_ < 0) return;
+  if (padJoystick_) SDL_JoystickClose(padJoystick_);
+  padJoystick_ = nullptr;
+  SDL_JoystickDetachVirtual(padIndex_);
+  padIndex_ = -1;
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void AutoplayDriver::PadButton(int button, bool down) {
+  if (padJoystick_) SDL_JoystickSetVirtualButton(padJoystick_, button, down ? 1 : 0);
+}
+
+void AutoplayDriver::PadAxis(int axis, float value) {
+  if (padJoystick_) SDL_JoystickSetVirtualAxis(padJoystick_, axis, static_cast<Sint16>(std::clamp(value, -1.f, 1.f) * 32767.f));
+}
+
+bool AutoplayDriver::PadMenuStep(engine::Scene& scene) {
+  // One step per call, a menu step apart: d-pad down (the first press shows the focus on
+  // the first button), let go, A on the focused QUICK MATCH, let go.
+  switch (padMenuTurn_++) {
+    case 0:
+      if (!PlugPad()) {
+        virtualPad_ = false;
+        return false;
+      }
+      Say("virtual pad plugged in");
+      return false;
+    case 1: PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); return false;
+    case 2: PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); return false;
+    case 3: {
+      engine::Canvas* canvas = scene.FindComponent<engine::Canvas>();
+      engine::Button* focus = canvas ? canvas->focused() : nullptr;
+      if (!focus || focus->gameObject->name != "QuickMatchButton") {
+        padMenuTurn_ = 1;  // not there yet (the menu was still coming up): again
+        return false;
+      }
+      PadButton(SDL_CONTROLLER_BUTTON_A, true);
+      return false;
+    }
+    default:
+      PadButton(SDL_CONTROLLER_BUTTON_A, false);
+      Say("virtual pad opened the quick-match menu");
+      return true;
+  }
+}
+
+void AutoplayDriver::PadPlay(double now) {
+  if (now < padPlayAt_) return;
+  switch (padPlayTurn_++) {
+    case 0: padPlayAt_ = now + 1.0; break;  // play has just begun
+    case 1:
+      PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.8f);
+      Say("virtual pad stick pushed");
+      padPlayAt_ = now + 1.0;
+      break;
+    case 2:
+      PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.f);
+      PadButton(SDL_CONTROLLER_BUTTON_B, true);
+      Say("virtual pad B pressed");
+      padPlayAt_ = now + 0.3;
+      break;
+    case 3:
+      PadButton(SDL_CONTROLLER_BUTTON_B, false);
+      padPlayAt_ = now + 1.0;
+      break;
+    case 4:
+      UnplugPad();
+      Say("virtual pad unplugged");
+      padPlayAt_ = now + 3.0;
+      break;
+    case 5:
+      if (PlugPad()) Say("virtual pad plugged back in");
+      padPlayAt_ = now + 1e9;
+      break;
+    default: break;
   }
 }
 
@@ -162,9 +269,14 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
     }
     game::MatchController* mc = game::MatchController::instance;
     const bool play = PanelShown(kPanelMatchControls) && mc && mc->PlayingMatch;
-    if (play) {
+    if (play || (virtualPad_ && padPlayTurn_ > 0)) {
       if (!sawPlay_) Say("kick-off");
       sawPlay_ = true;
+      if (virtualPad_) {  // the pad plays; the mouse and keys keep off
+        LiftStick();
+        PadPlay(now);
+        return;
+      }
       game::GameController* gc = game::GameController::instance;
       if (halfSeconds_ > 0 && gc && shortenedHalf_ != gc->MatchHalf) {
         shortenedHalf_ = gc->MatchHalf;
@@ -205,6 +317,10 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
   char slot[8];
   switch (stage_) {
     case Stage::MainMenu:
+      if (virtualPad_) {
+        if (PadMenuStep(scene)) stage_ = Stage::HomePicker;
+        if (virtualPad_) break;  // else the pad could not be plugged in: the mouse goes on
+      }
       if (Click(scene, window, "QuickMatchButton")) stage_ = Stage::HomePicker;
       break;
     case Stage::HomePicker:
@@ -230,6 +346,112 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
       break;
     case Stage::Match: break;
   }
+}
+
+// ---------------------------------------------------------------------------------------
+// Test hooks
+
+namespace {
+
+// Set by the interface listener when an aim button's operation ran; the next Watch says
+// where that aim points on screen.
+bool gAimCalled = false;
+
+std::string Caption(const engine::GameObject& button) {
+  const engine::Text* t = button.GetComponentInChildren<engine::Text>();
+  return t ? t->text : std::string();
+}
+
+}  // namespace
+
+void TestHooks::Say(const std::string& line) {
+  std::printf("trace: %s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+void TestHooks::Attach(engine::Scene& scene) {
+  attached_ = true;
+  // The interface events system outlives scene rebuilds (restart, exit to the menu),
+  // so one listener serves the whole run.
+  scene.System<engine::UIEvents>().AddListener([](const engine::UIEvent& e) {
+    const std::string name = e.object ? e.object->name : std::string("?");
+    switch (e.kind) {
+      case engine::UIEventKind::ButtonClick: Say("click " + name + " [" + (e.object ? Caption(*e.object) : "") + "]"); break;
+      case engine::UIEventKind::PanelShow: Say("show " + name); break;
+      case engine::UIEventKind::PanelHide: Say("hide " + name); break;
+      case engine::UIEventKind::Call:
+        Say("call " + std::string(e.detail) + " " + std::to_string(e.arg));
+        if (e.detail == "ButtonPenaltyClick") gAimCalled = true;
+        break;
+      default: break;
+    }
+  });
+}
+
+void TestHooks::Watch(engine::Scene& scene) {
+  (void)scene;
+  game::MatchController* mc = game::MatchController::instance;
+  game::GameController* gc = game::GameController::instance;
+  if (!mc || !gc) return;
+  if (seen_.match != mc) seen_ = Seen{};  // a rebuilt scene starts afresh
+  seen_.match = mc;
+  auto flag = [](const char* what, int now, int& last) {
+    if (now == last) return;
+    if (last != -1 || now != 0) Say(std::string(what) + " " + std::to_string(now));
+    last = now;
+  };
+  flag("PlayingMatch", mc->PlayingMatch, seen_.playing);
+  flag("IsPassPending", mc->IsPassPending, seen_.pass);
+  flag("IsShootPending", mc->IsShootPending, seen_.shoot);
+  flag("JustTackle", mc->JustTackle, seen_.tackle);
+  flag("IsDribbling", mc->IsDribbling, seen_.dribble);
+  flag("PressureLevel", mc->PressureLevel, seen_.pressure);
+  flag("MatchHalf", gc->MatchHalf, seen_.half);
+  flag("IsPenaltyShooting", mc->IsPenaltyShooting, seen_.shootOut);
+  if (engine::Time::timeScale != seen_.timeScale) {
+    seen_.timeScale = engine::Time::timeScale;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "timeScale %.2f", static_cast<double>(seen_.timeScale));
+    Say(buf);
+  }
+  if (mc->SelectedPlayer != seen_.selected) {
+    seen_.selected = mc->SelectedPlayer;
+    const game::Roster& side = mc->TeamPlayers(mc->IsPlayerHome);
+    int index = -1;
+    for (size_t i = 0; i < side.size(); ++i)
+      if (side[i] == mc->SelectedPlayer) index = static_cast<int>(i);
+    Say("SelectedPlayer " + std::to_string(index));
+  }
+  if (gAimCalled) {
+    gAimCalled = false;
+    // Where the aim points as the player sees it: the target's offset from the middle
+    // point of the goal (6) along the camera's right.
+    const int target = mc->PenaltyPlayerTargetID;
+    const auto& goal = mc->HomeGoalTransform;
+    std::string side = "?";
+    if (gc->cameraSmoothFollow && target >= 0 && static_cast<size_t>(target) < goal.size() && goal.size() > 6 &&
+        goal[static_cast<size_t>(target)] && goal[6]) {
+      const engine::Vec3 offset = goal[static_cast<size_t>(target)]->position() - goal[6]->position();
+      const float along = glm::dot(offset, gc->cameraSmoothFollow->transform->right());
+      side = along < -0.5f ? "left" : along > 0.5f ? "right" : "centre";
+    }
+    Say("PenaltyPlayerTargetID " + std::to_string(target) + " screen " + side);
+  }
+}
+
+void TestHooks::Frame(engine::Scene& scene) {
+  if (halfSeconds_ > 0) {
+    game::GameController* gc = game::GameController::instance;
+    game::MatchController* mc = game::MatchController::instance;
+    if (gc && mc && mc->PlayingMatch && (shortenedHalf_ != gc->MatchHalf || shortenedFor_ != gc)) {
+      shortenedHalf_ = gc->MatchHalf;
+      shortenedFor_ = gc;
+      gc->MatchTimer = std::min(gc->MatchTimer, halfSeconds_);
+    }
+  }
+  if (!trace_) return;
+  if (!attached_) Attach(scene);
+  Watch(scene);
 }
 
 }  // namespace matchday

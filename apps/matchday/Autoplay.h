@@ -6,11 +6,46 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+#include <string>
+
 namespace engine {
 class Scene;
 }
 
 namespace matchday {
+
+// Hooks for tests that drive the real game from outside (end-to-end runs):
+// --trace prints what the interface and the match did, one "trace: ..." line each on
+// stdout, flushed: buttons clicked (with their caption), panels shown and hidden,
+// operations called, and changes of the match's command flags, selected footballer,
+// half, time scale and shoot-out aim (with the side of the screen it points to).
+// --half-seconds N shortens every half to N match seconds. Owned by main; Frame once a
+// frame after the scene's tick. Costs nothing when neither is asked for.
+class TestHooks {
+ public:
+  TestHooks(bool trace, int halfSeconds) : trace_(trace), halfSeconds_(halfSeconds) {}
+  void Frame(engine::Scene& scene);
+  static void Say(const std::string& line);  // "trace: <line>", flushed
+
+ private:
+  void Attach(engine::Scene& scene);
+  void Watch(engine::Scene& scene);
+
+  bool trace_;
+  int halfSeconds_;
+  bool attached_ = false;
+  int shortenedHalf_ = 0;
+  const void* shortenedFor_ = nullptr;  // the game controller of the half last shortened
+  // Last values seen, printed when they change.
+  struct Seen {
+    int playing = -1, pass = -1, shoot = -1, tackle = -1, dribble = -1, pressure = -1, half = -1, shootOut = -1;
+    int aim = -1;
+    float timeScale = -1.f;
+    const void* selected = nullptr;
+    const void* match = nullptr;
+  } seen_;
+};
 
 class AutoplayDriver {
  public:
@@ -22,7 +57,14 @@ class AutoplayDriver {
 
   // MATCHDAY_AUTOPLAY_HALF_SECONDS=N (1..2700) shortens each half to N match seconds,
   // so end-to-end runs reach half time and full time in a minute.
-  AutoplayDriver(int homeTeam, int awayTeam);
+  // With `virtualPad` the driver plugs in a virtual game controller (through SDL's game
+  // controller API, as a real pad arrives), opens the quick-match menu with its d-pad
+  // and A button, and once play runs pushes its stick, presses B, unplugs it (the game
+  // pauses) and plugs it back in (the game stays paused); then it leaves the game be.
+  AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad = false);
+  ~AutoplayDriver();
+  AutoplayDriver(const AutoplayDriver&) = delete;
+  AutoplayDriver& operator=(const AutoplayDriver&) = delete;
 
   // Call once a frame before the events are polled; `now` is seconds of play.
   void Frame(engine::Scene& scene, SDL_Window* window, double now);
@@ -38,6 +80,13 @@ class AutoplayDriver {
   void LiftStick();
   void Key(SDL_Keycode key);
   static void Say(const char* what);
+  bool PlugPad();
+  void UnplugPad();
+  void PadButton(int button, bool down);
+  void PadAxis(int axis, float value);
+  // The virtual pad's menu step; true once the quick-match menu was asked for.
+  bool PadMenuStep(engine::Scene& scene);
+  void PadPlay(double now);
 
   int home_, away_;
   Stage stage_ = Stage::MainMenu;
@@ -52,6 +101,12 @@ class AutoplayDriver {
   int halfSeconds_ = 0;  // 0: halves of normal length
   int shortenedHalf_ = 0;
   bool finished_ = false;
+  bool virtualPad_ = false;
+  int padIndex_ = -1;              // device index of the virtual pad, -1 when unplugged
+  SDL_Joystick* padJoystick_ = nullptr;
+  int padMenuTurn_ = 0;
+  int padPlayTurn_ = 0;
+  double padPlayAt_ = -1.0;        // when the next step of the pad's play begins
 };
 
 }  // namespace matchday

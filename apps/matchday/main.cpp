@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     int a = opt.awayTeam >= 0 ? opt.awayTeam : (gc ? gc->CurrentAwayTeamID : 1);
     // The real menus, through synthetic clicks and keys. Open play is never forced: on
     // a loaded machine the intro simply takes longer.
-    autoplay.emplace(h, a);
+    autoplay.emplace(h, a, opt.virtualPad);
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
   engine::FramePacer pacer;
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
   input.Open();
+  matchday::TestHooks hooks(opt.trace, opt.halfSeconds);
   ResolutionGovernor governor;
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
@@ -273,6 +274,7 @@ int main(int argc, char** argv) {
     input.Frame(scene, std::min(dt, kMaxFrameSeconds));
 
     scene.Tick(std::min(dt, kMaxFrameSeconds));
+    hooks.Frame(scene);
     playClock += std::min(dt, kMaxFrameSeconds);
     engine::SettingsStore::Instance().FlushIfDirty();
     // A restart rebuilds the scene at the end of a frame: dress the new one.
