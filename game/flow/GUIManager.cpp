@@ -16,6 +16,7 @@
 #include "engine/ui/UIEvents.h"
 #include "engine/ui/UiBindings.h"
 #include "engine/ui/UiLayout.h"
+#include "game/flow/MenuServices.h"
 
 namespace game {
 
@@ -184,6 +185,18 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
       out.teamPickerLogos[static_cast<size_t>(p * kTeamPickerSlots + t)] =
           logo ? logo->GetComponent<engine::Image>() : nullptr;
     }
+  }
+
+  // The sound switch and the page links of the main menu, on the elements of the layout
+  // that carry them.
+  {
+    engine::GameObject* host = scene.CreateObject("MenuServices");
+    MenuServices* services = host->AddComponent<MenuServices>();
+    services->mute_on = root->FindDeep("mute_on");
+    services->mute_off = root->FindDeep("mute_off");
+    services->privacyButton = root->FindDeep("PrivacyButton");
+    services->rateButton = root->FindDeep("RateButton");
+    out.menuServices = services;
   }
 
   // Generic panel switching for back, close and tab buttons of the layout.

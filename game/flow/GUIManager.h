@@ -23,6 +23,8 @@ class UiBindings;
 
 namespace game {
 
+class MenuServices;
+
 class GUIManager : public engine::ComponentOf<GUIManager> {
  public:
   // Seconds of scaled game time between a panel's "hide" and switching its object off.
@@ -79,6 +81,7 @@ struct [[nodiscard]] InterfaceBuild {
   engine::Canvas* canvas = nullptr;
   engine::UiBindings* bindings = nullptr;
   GUIManager* guiManager = nullptr;
+  MenuServices* menuServices = nullptr;  // sound switch and page links of the main menu
   // The logos of the three team pickers, one per team id each: entries 0..31 the
   // quick-match home picker, 32..63 the away picker, 64..95 the tournament picker. Each
   // logo's parent is its picker slot (the button that picks the team). Empty slots are

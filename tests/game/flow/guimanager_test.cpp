@@ -395,11 +395,13 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
     return b ? b->gameObject->name : std::string("(none)");
   };
   const Vec2 up(0.f, 1.f), down(0.f, -1.f), left(-1.f, 0.f), right(1.f, 0.f);
-  // The hidden tournament button is never reached.
+  // The hidden tournament button, and the page buttons with no page to open, are never
+  // reached; the sound button is.
   EXPECT_EQ(name(Vec2(0.f)), "QuickMatchButton");
   EXPECT_EQ(name(down), "ExitMainButton");
-  EXPECT_EQ(name(right), "RateButton");
-  EXPECT_EQ(name(left), "ExitMainButton");
+  EXPECT_EQ(name(right), "mute_on");
+  EXPECT_EQ(name(left), "QuickMatchButton");
+  EXPECT_EQ(name(down), "ExitMainButton");
   EXPECT_EQ(name(up), "QuickMatchButton");
 
   s.ui.bindings->Register("QuickMatchOpen", [] {});

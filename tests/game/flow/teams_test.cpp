@@ -3,6 +3,7 @@
 // title-scene test, and what the records builder does with damaged data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,7 +41,10 @@ struct Table {
         team->AddComponent<TeamDataObject>()->TeamName = "Team " + std::to_string(t);
         for (int i = 0; i < players; ++i) {
           auto* p = s.CreateObject("Player" + std::to_string(i), team)->AddComponent<PlayerDataObject>();
-          p->PlayerName = "P" + std::to_string(t) + "-" + std::to_string(i);
+          // Formatted, then moved in: GCC 12 warns (falsely) about copying into the name.
+          char name[32];
+          std::snprintf(name, sizeof name, "P%d-%d", t, i);
+          p->PlayerName = std::string(name);
           p->PlayerNumber = i + 1;
         }
       }

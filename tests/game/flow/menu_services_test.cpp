@@ -1,0 +1,170 @@
+// The main menu's sound switch and page links on the real match scene: the stored sound
+// setting restored at start-up, the two icons and the global audio pause following every
+// operation, the store following too, and no button left on the menu that does nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/UiBindings.h"
+#include "game/flow/GUIManager.h"
+#include "game/flow/MenuServices.h"
+#include "game/scene/MatchScene.h"
+
+namespace game {
+namespace {
+
+// Every test of this folder keeps the settings store in memory: building the scene
+// restores (and so writes) the sound setting, which must never reach the developer's own
+// settings file.
+class InMemorySettings : public ::testing::Environment {
+ public:
+  void SetUp() override { engine::SettingsStore::UseFolderForInstance(""); }
+};
+const ::testing::Environment* const kInMemorySettings =
+    ::testing::AddGlobalTestEnvironment(new InMemorySettings);
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr int kPanelMainMenu = 2;
+
+class MenuServicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Time::Reset();
+    engine::SettingsStore::Instance().DeleteAll();
+    engine::AudioListener::SetPause(false);
+  }
+  void TearDown() override {
+    engine::AudioListener::SetPause(false);
+    engine::Device::SetUrlHandlerForTesting(nullptr);
+    engine::Device::ClearQuitRequest();
+  }
+  void Build() {
+    scene_ = std::make_unique<engine::Scene>([this](engine::Scene& s) { built_ = BuildMatchScene(s); });
+    scene_->Build();
+    ASSERT_NE(built_.guiManager, nullptr);
+    services = scene_->FindComponent<MenuServices>(true);
+    ASSERT_NE(services, nullptr);
+    ASSERT_NE(services->mute_on, nullptr);
+    ASSERT_NE(services->mute_off, nullptr);
+  }
+  std::string Stored() const { return engine::SettingsStore::Instance().GetString(MenuServices::kSoundKey); }
+  // The sound state a player sees and hears, and what the store holds.
+  void ExpectSound(bool on) const {
+    EXPECT_EQ(services->mute_on->activeSelf(), on);
+    EXPECT_EQ(services->mute_off->activeSelf(), !on);
+    EXPECT_EQ(engine::AudioListener::IsPaused(), !on);
+    EXPECT_EQ(Stored(), on ? "on" : "off");
+  }
+  engine::Button* MenuButton(const char* name) const {
+    engine::GameObject* o = built_.guiManager->panelAnimators[kPanelMainMenu]->gameObject->Find(name);
+    return o ? o->GetComponent<engine::Button>() : nullptr;
+  }
+
+  std::unique_ptr<engine::Scene> scene_;
+  MatchSceneBuild built_;
+  MenuServices* services = nullptr;
+};
+
+TEST_F(MenuServicesTest, StartUpRestoresTheStoredSoundAndWritesItBack) {
+  struct Case {
+    const char* stored;  // nullptr: never stored
+    bool on;
+  };
+  for (const Case c : {Case{nullptr, true}, Case{"off", false}, Case{"OFF", true}, Case{"on", true},
+                       Case{"mute", true}, Case{"", true}}) {
+    SCOPED_TRACE(c.stored ? c.stored : "(missing)");
+    engine::SettingsStore::Instance().DeleteAll();
+    if (c.stored) engine::SettingsStore::Instance().SetString(MenuServices::kSoundKey, c.stored);
+    engine::AudioListener::SetPause(!c.on);  // whatever the last run left behind
+    Build();
+    ExpectSound(c.on);
+  }
+}
+
+TEST_F(MenuServicesTest, TheSoundButtonTogglesItsIconThePauseAndTheStore) {
+  Build();
+  ExpectSound(true);
+  // The player sees one sound button; pressing it switches to the other icon.
+  MenuButton("mute_on")->Click();
+  ExpectSound(false);
+  MenuButton("mute_off")->Click();
+  ExpectSound(true);
+  // The toggle goes by the icon shown, the pair of direct operations are idempotent.
+  engine::UiBindings* b = engine::UiBindings::Of(*scene_);
+  for (bool expected : {false, true}) {
+    EXPECT_TRUE(b->Invoke("SoundOffOn"));
+    ExpectSound(expected);
+  }
+  services->SoundOff();
+  services->SoundOff();
+  ExpectSound(false);
+  // A reload restores what was stored, whatever the icons showed.
+  services->mute_on->SetActive(true);
+  scene_->RequestReload();
+  scene_->Tick(kFrame);
+  services = scene_->FindComponent<MenuServices>(true);
+  ASSERT_NE(services, nullptr);
+  ExpectSound(false);
+}
+
+TEST_F(MenuServicesTest, PageButtonsShowOnlyWithARealPageAndOpenItsBuiltInAddress) {
+  std::vector<std::string> opened;
+  engine::Device::SetUrlHandlerForTesting([&](const std::string& url) {
+    opened.push_back(url);
+    return true;
+  });
+  Build();
+  // The built-in addresses name no page yet: their buttons are not offered, and the
+  // operations open nothing.
+  EXPECT_FALSE(MenuButton("PrivacyButton")->gameObject->activeSelf());
+  EXPECT_FALSE(MenuButton("RateButton")->gameObject->activeSelf());
+  {
+    engine::Log::Capture log;
+    EXPECT_FALSE(services->Privacy());
+    EXPECT_FALSE(services->Rate());
+    EXPECT_FALSE(services->More());
+  }
+  EXPECT_TRUE(opened.empty());
+
+  // A build that names its pages shows the buttons, and each opens exactly its page.
+  services->PrivacyAddress = "https://matchday.example/privacy";
+  services->RateAddress = "https://matchday.example/rate";
+  services->Start();
+  ASSERT_TRUE(MenuButton("PrivacyButton")->gameObject->activeSelf());
+  ASSERT_TRUE(MenuButton("RateButton")->gameObject->activeSelf());
+  MenuButton("PrivacyButton")->Click();
+  MenuButton("RateButton")->Click();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://matchday.example/privacy", "https://matchday.example/rate"}));
+}
+
+TEST_F(MenuServicesTest, EveryButtonTheMainMenuShowsDoesSomething) {
+  engine::Device::SetUrlHandlerForTesting([](const std::string&) { return true; });
+  Build();
+  built_.guiManager->EnablePanel(kPanelMainMenu);
+  std::vector<engine::Button*> buttons;
+  built_.guiManager->panelAnimators[kPanelMainMenu]->gameObject->GetComponentsInChildren(buttons, false);
+  ASSERT_GE(buttons.size(), 3u);
+  for (engine::Button* button : buttons) {
+    SCOPED_TRACE(button->gameObject->name);
+    engine::Log::Capture log;
+    ASSERT_FALSE(button->onClick.empty()) << "a shown button with nothing to do";
+    // Clicked where it stands: each of its operations must be one the game provides.
+    built_.guiManager->EnablePanel(kPanelMainMenu);
+    button->Click();
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("no operation"), std::string::npos) << line;
+  }
+}
+
+}  // namespace
+}  // namespace game
