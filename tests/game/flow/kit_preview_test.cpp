@@ -25,6 +25,7 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/KitPreviewStage.h"
+#include "game/flow/PlayerDataObject.h"
 #include "game/flow/TeamDataObject.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
@@ -125,6 +126,130 @@ TEST_F(KitPreviewTest, FiguresStandInsideTheirAreasInTheMenuViewAtEveryWindowSha
       // On the grass, in front of the camera.
       EXPECT_NEAR(Figure(home)->transform->position().y, 0.f, 0.01f);
     }
+  }
+}
+
+TEST_F(KitPreviewTest, FiguresWearTheChosenKitAndTheKitButtonsSwitchIt) {
+  OpenQuickMatch();
+  gc->SelectQuickMatchHomeTeam(3);
+  gc->SelectQuickMatchAwayTeam(5);
+  Run(0.05f);
+  engine::GameObject* menu = gui->panelAnimators[kPanelQuickMatch]->gameObject;
+  struct Side {
+    bool home;
+    int team;
+    const char* kitButton;
+  };
+  for (const Side side : {Side{true, 3, "ButtoButtonChangeHomeKitnBackButton"}, Side{false, 5, "ChangeAwayKitButton"}}) {
+    SCOPED_TRACE(side.home ? "home" : "away");
+    const TeamDataObject& team = *gc->TeamDataObjects[static_cast<size_t>(side.team)];
+    const auto& kit = side.home ? gc->HomeTeamMaterials : gc->AwayTeamMaterials;
+    const auto& skin = side.home ? gc->HomeBodyMaterial : gc->AwayBodyMaterial;
+    const auto& hair = side.home ? gc->HomeHairMaterial : gc->AwayHairMaterial;
+    ASSERT_TRUE(Slot(side.home)->activeInHierarchy());
+    const auto* body = Figure(side.home)->gameObject->GetComponent<engine::MeshRenderer>();
+    ASSERT_GE(body->materials.size(), 4u);
+    // Skin, kit and eyebrows are the side's shared preview materials.
+    EXPECT_EQ(body->materials[0], skin);
+    EXPECT_EQ(body->materials[2], kit[0]);
+    EXPECT_EQ(body->materials[3], hair);
+    EXPECT_EQ(skin->mainTexture,
+              gc->PlayerBodyType0Materials[static_cast<size_t>(team.Captain()->PlayerSkinColor)]->mainTexture);
+    EXPECT_EQ(kit[0]->mainTexture, team.TeamJerseyHomeSprite);
+    // The side's kit button, pressed as the player does, swaps what the figure wears.
+    engine::GameObject* button = menu->FindDeep(side.kitButton);
+    ASSERT_NE(button, nullptr);
+    button->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(body->materials[2], kit[0]);
+    EXPECT_EQ(kit[0]->mainTexture, team.TeamJerseyAwaySprite);
+    button->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(kit[0]->mainTexture, team.TeamJerseyHomeSprite);
+    // Every visible hair shape is in the side's preview hair colour.
+    int hairShown = 0;
+    for (const auto* r : Slot(side.home)->GetComponentsInChildren<engine::MeshRenderer>(false))
+      if (r != body && r->gameObject->parent() && r->gameObject->parent()->layer == layers::kHairParent) {
+        ++hairShown;
+        EXPECT_EQ(r->sharedMaterial(), hair);
+      }
+    EXPECT_EQ(hairShown, 1);
+  }
+}
+
+TEST_F(KitPreviewTest, TheIntroTakesTheCameraBackAndClearsTheMenuAtOnce) {
+  OpenQuickMatch();
+  ASSERT_EQ(built_.camera->positionID, stage->menuCameraView);
+  engine::PanelAnimator* menu = gui->panelAnimators[kPanelQuickMatch];
+  engine::GameObject* start = menu->gameObject->FindDeep("StartMatchButton");
+  ASSERT_NE(start, nullptr);
+  start->GetComponent<engine::Button>()->Click();
+  // The team choice does not fade under the intro's translucent panel: it is gone at
+  // once, over the curtain, while the intro comes up on top.
+  EXPECT_EQ(menu->alpha(), 0.f);
+  EXPECT_EQ(gui->panelAnimators[1]->alpha(), 0.f) << "the menu backdrop goes with it";
+  EXPECT_TRUE(gui->IsPanelActive(0));
+  EXPECT_TRUE(gui->IsPanelActive(12));
+  Run(0.1f);
+  EXPECT_EQ(built_.camera->positionID, 9) << "the intro's first view, as before";
+  EXPECT_FALSE(Slot(true)->activeInHierarchy());
+  EXPECT_FALSE(Slot(false)->activeInHierarchy());
+  // Through the whole intro the menu view never comes back; play starts in the follow view.
+  bool menuViewSeen = false;
+  for (float t = 0.f; t < 40.f && !built_.matchController->PlayingMatch; t += kFrame) {
+    scene_->Tick(kFrame);
+    menuViewSeen |= built_.camera->positionID == stage->menuCameraView;
+  }
+  ASSERT_TRUE(built_.matchController->PlayingMatch);
+  EXPECT_FALSE(menuViewSeen);
+  EXPECT_EQ(built_.camera->positionID, SmoothFollow::kViewFollow);
+  // The follow view keeps the height, depth and angle the camera started the run with.
+  const Vec3 at = built_.camera->transform->position();
+  EXPECT_FLOAT_EQ(at.y, built_.camera->initialPosition.y);
+  EXPECT_FLOAT_EQ(at.z, built_.camera->initialPosition.z);
+  EXPECT_NEAR(engine::AngleDeg(built_.camera->transform->forward(), built_.camera->initialRotation * engine::Forward()),
+              0.f, 0.01f);
+}
+
+struct PlacementCase {
+  const char* name;
+  Vec3 camera;
+  Vec3 lookAt;
+  Vec2 areaMin, areaMax;
+  bool placed;
+};
+
+TEST(KitPreviewPlacement, FeetOnTheGroundAtTheAreasBottomHeadAtItsTop) {
+  const Vec2 screen(1280.f, 720.f);
+  const PlacementCase cases[] = {
+      {"level camera, area below the middle", {0.f, 1.f, -24.f}, {0.f, 1.f, 0.f}, {380.f, 100.f}, {590.f, 526.f}, true},
+      {"camera looking down", {0.f, 6.f, -30.f}, {0.f, 0.f, 0.f}, {100.f, 200.f}, {300.f, 700.f}, true},
+      {"area wholly above the horizon", {0.f, 1.f, -24.f}, {0.f, 1.f, 0.f}, {500.f, 50.f}, {700.f, 300.f}, false},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const engine::Quat rotation = engine::LookRotation(c.lookAt - c.camera);
+    KitPreviewStage::Placement where;
+    const float height = 2.375f;
+    ASSERT_EQ(KitPreviewStage::PlaceInArea(c.camera, rotation, 45.f, screen, c.areaMin, c.areaMax, 0.f, height, where),
+              c.placed);
+    if (!c.placed) continue;
+    EXPECT_NEAR(where.feet.y, 0.f, 1e-4f);
+    EXPECT_NEAR(where.slotPosition.y - where.scale, 0.f, 1e-4f) << "the figure hangs one scaled unit below";
+    // Project feet and head with the camera's own matrices.
+    engine::Scene scene;
+    engine::GameObject* o = scene.CreateObject("Camera");
+    o->transform.SetPosition(c.camera);
+    o->transform.SetRotation(rotation);
+    auto* cam = o->AddComponent<engine::Camera>();
+    cam->fieldOfView = 45.f;
+    auto px = [&](const Vec3& p) {
+      const engine::Vec4 clip = cam->ProjectionMatrix(screen.x / screen.y) * cam->ViewMatrix() * engine::Vec4(p, 1.f);
+      return Vec2((clip.x / clip.w + 1.f) * 0.5f * screen.x, (1.f - clip.y / clip.w) * 0.5f * screen.y);
+    };
+    const Vec2 feet = px(where.feet);
+    const Vec2 head = px(where.feet + Vec3(0.f, height * where.scale, 0.f));
+    EXPECT_NEAR(feet.x, (c.areaMin.x + c.areaMax.x) * 0.5f, 0.5f);
+    EXPECT_NEAR(feet.y, c.areaMax.y, 0.5f);
+    EXPECT_NEAR(head.y, c.areaMin.y, 0.5f);
   }
 }
 
