@@ -183,9 +183,18 @@ void Animator::EnterState(int state, float fade) {
 
 bool Animator::TakeTransition() {
   if (triggers_.none()) return false;  // the usual frame: nothing asked
-  for (const AnimatorTransition& t : controller_->transitions()) {
-    if (!triggers_[t.trigger] || !t.from[state_]) continue;
-    triggers_[t.trigger] = false;
+  // The set triggers that mean something here, taken in the order of their transitions.
+  std::bitset<kMaxTriggers> pending = triggers_ & controller_->TriggersFrom(state_);
+  const std::vector<AnimatorTransition>& all = controller_->transitions();
+  while (pending.any()) {
+    int first = -1;
+    for (size_t k = pending._Find_first(); k < pending.size(); k = pending._Find_next(k)) {
+      const int i = controller_->FirstTransitionFrom(state_, static_cast<int>(k));
+      if (first < 0 || i < first) first = i;
+    }
+    const AnimatorTransition& t = all[static_cast<size_t>(first)];
+    pending[static_cast<size_t>(t.trigger)] = false;
+    triggers_[static_cast<size_t>(t.trigger)] = false;
     if (t.to == state_ && !t.restart) continue;  // already there: the request is met
     triggers_ &= ~t.clears;
     EnterState(t.to, t.fade);

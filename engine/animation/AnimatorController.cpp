@@ -431,6 +431,18 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
       }
       c->transitions_.push_back(t);
     }
+    if (c->transitions_.size() > 32767) Fail("too many transitions");
+    c->triggersFrom_.assign(c->states_.size(), {});
+    std::array<int16_t, kMaxAnimatorTriggers> none;
+    none.fill(-1);
+    c->firstFrom_.assign(c->states_.size(), none);
+    for (size_t s = 0; s < c->states_.size(); ++s)
+      for (size_t i = 0; i < c->transitions_.size(); ++i) {
+        const auto trigger = static_cast<size_t>(c->transitions_[i].trigger);
+        if (!c->transitions_[i].from[s] || c->triggersFrom_[s][trigger]) continue;
+        c->triggersFrom_[s][trigger] = true;
+        c->firstFrom_[s][trigger] = static_cast<int16_t>(i);
+      }
   } catch (const ParseError& e) {
     error = e.message;
     return nullptr;

@@ -95,6 +95,15 @@ class AnimatorController {
   const AnimationClip& clip(int i) const { return clips_[i]; }
   int clipCount() const { return static_cast<int>(clips_.size()); }
   const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+  // The triggers some transition from `state` listens to, and for each the first such
+  // transition in the data's order (-1 when none): the only one that trigger can take from
+  // there, since taking or skipping it consumes the trigger.
+  const std::bitset<kMaxAnimatorTriggers>& TriggersFrom(int state) const {
+    return triggersFrom_[static_cast<size_t>(state)];
+  }
+  int FirstTransitionFrom(int state, int trigger) const {
+    return firstFrom_[static_cast<size_t>(state)][static_cast<size_t>(trigger)];
+  }
   const std::vector<std::string>& triggerNames() const { return triggers_; }
 
   int FindState(std::string_view name) const;
@@ -110,6 +119,8 @@ class AnimatorController {
   std::vector<AnimationClip> clips_;
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
+  std::vector<std::bitset<kMaxAnimatorTriggers>> triggersFrom_;             // per state
+  std::vector<std::array<int16_t, kMaxAnimatorTriggers>> firstFrom_;        // per state
   std::vector<std::string> triggers_;  // sorted
   // (name hash, trigger index) sorted by hash: the game fires triggers by name every frame.
   std::vector<std::pair<uint64_t, int>> triggerByHash_;

@@ -428,4 +428,36 @@ TEST(AnimatorController, TransitionsFollowSourcesOrderAndExceptions) {
   EXPECT_EQ(rig.animator->controller()->TargetOf("back", rig.animator->controller()->FindState("B")), -1);
 }
 
+// Triggers fired together act in the order of their transitions, one transition a frame: a
+// request for the state already playing is used up on the way, a trigger's first transition
+// from the state is the one it takes, and the others wait for the next frame.
+TEST(AnimatorController, TriggersFiredTogetherActInTransitionOrder) {
+  std::string text = R"({"entry": "A", )" + std::string(kTinyClips) + R"(,
+    "states": [{"name": "A", "clip": "a"}, {"name": "B", "clip": "a"}, {"name": "C", "clip": "a"}],
+    "transitions": [
+      {"trigger": "stay", "to": "A", "from": ["A"], "fade": 0},
+      {"trigger": "toC", "to": "C", "fade": 0},
+      {"trigger": "toB", "to": "B", "fade": 0},
+      {"trigger": "toC", "to": "B", "from": ["A"], "fade": 0}]})";
+  std::string error;
+  auto parsed = AnimatorController::Parse("tiny-order", text, error);
+  ASSERT_NE(parsed, nullptr) << error;
+  AnimatorController::Register(std::move(parsed));
+  Rig rig("tiny-order");
+  rig.animator->SetTrigger("toB");
+  rig.animator->SetTrigger("stay");
+  rig.animator->SetTrigger("toC");
+  rig.Frames(1);
+  EXPECT_EQ(rig.animator->CurrentStateName(), "C");
+  EXPECT_FALSE(rig.animator->IsTriggerSet("stay")) << "already in A: used up";
+  EXPECT_FALSE(rig.animator->IsTriggerSet("toC"));
+  EXPECT_TRUE(rig.animator->IsTriggerSet("toB")) << "waits for the next frame";
+  rig.Frames(1);
+  EXPECT_EQ(rig.animator->CurrentStateName(), "B");
+  rig.animator->SetTrigger("stay");  // no transition from B listens to it: it waits
+  rig.Frames(2);
+  EXPECT_EQ(rig.animator->CurrentStateName(), "B");
+  EXPECT_TRUE(rig.animator->IsTriggerSet("stay"));
+}
+
 }  // namespace
