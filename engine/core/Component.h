@@ -100,6 +100,11 @@ class Component {
   bool inLateUpdaters_ = false;
   uint64_t order_ = 0;         // registration order: frame callbacks run in this order
   uint32_t firstSequence_ = UINT32_MAX;  // head of this component's sequences (scheduler's)
+  // The scheduler's lists of this component's sequences by name, for the first few names in
+  // use at once, so stopping one name skips the many copies of another. Past that (sticky
+  // until the component runs no sequence) stopping by name walks every sequence.
+  SequenceNameList namedSequences_[kSequenceNameLists];
+  bool namedSequencesOverflow_ = false;
   std::vector<std::pair<uint64_t, std::function<Sequence()>>> factories_;
 };
 

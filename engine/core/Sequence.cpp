@@ -163,15 +163,43 @@ uint32_t& SequenceScheduler::HeadOf(const Component* owner) {
   return const_cast<Component*>(owner)->firstSequence_;
 }
 
+// Both lists put the newest first, so a name's list visits its sequences in the order the
+// owner's list does.
 void SequenceScheduler::Link(uint32_t slot) {
   Entry& e = entries_[slot];
   e.prevOfOwner = kNone;
   e.nextOfOwner = kNone;
+  e.nameList = -1;
+  e.prevOfName = kNone;
+  e.nextOfName = kNone;
   if (!e.owner) return;
   uint32_t& head = HeadOf(e.owner);
   e.nextOfOwner = head;
   if (head != kNone) entries_[head].prevOfOwner = slot;
   head = slot;
+  if (e.nameHash == 0) return;  // unnamed: no stop by name finds it
+  SequenceNameList* lists = e.owner->namedSequences_;
+  int list = -1, free = -1;
+  for (int k = 0; k < kSequenceNameLists; ++k) {
+    if (lists[k].nameHash == e.nameHash) {
+      list = k;
+      break;
+    }
+    if (free < 0 && lists[k].nameHash == 0) free = k;
+  }
+  if (list < 0) {
+    if (free < 0) {
+      e.owner->namedSequencesOverflow_ = true;
+      return;
+    }
+    list = free;
+    lists[list].nameHash = e.nameHash;
+    lists[list].head = kNone;
+  }
+  e.nameList = list;
+  e.nextOfName = lists[list].head;
+  if (lists[list].head != kNone) entries_[lists[list].head].prevOfName = slot;
+  lists[list].head = slot;
 }
 
 void SequenceScheduler::Unlink(uint32_t slot) {
@@ -183,10 +211,42 @@ void SequenceScheduler::Unlink(uint32_t slot) {
     HeadOf(e.owner) = e.nextOfOwner;
   if (e.nextOfOwner != kNone) entries_[e.nextOfOwner].prevOfOwner = e.prevOfOwner;
   e.prevOfOwner = e.nextOfOwner = kNone;
+  if (e.nameList >= 0) {
+    SequenceNameList& list = e.owner->namedSequences_[e.nameList];
+    if (e.prevOfName != kNone)
+      entries_[e.prevOfName].nextOfName = e.nextOfName;
+    else
+      list.head = e.nextOfName;
+    if (e.nextOfName != kNone) entries_[e.nextOfName].prevOfName = e.prevOfName;
+    if (list.head == kNone) list.nameHash = 0;  // free for another name
+    e.nameList = -1;
+    e.prevOfName = e.nextOfName = kNone;
+  }
+  if (HeadOf(e.owner) == kNone) e.owner->namedSequencesOverflow_ = false;
+}
+
+// The owner's list for a name, or nullptr when its sequences of that name (if any) are only
+// on the owner's list.
+const SequenceNameList* SequenceScheduler::ListOf(const Component* owner, uint64_t nameHash) {
+  if (owner->namedSequencesOverflow_) return nullptr;
+  for (const SequenceNameList& l : owner->namedSequences_)
+    if (l.nameHash == nameHash) return &l;
+  static const SequenceNameList kEmpty{};
+  return &kEmpty;
 }
 
 void SequenceScheduler::StopNamed(const Component* owner, uint64_t nameHash) {
   if (!owner) return;
+  if (nameHash != 0) {
+    if (const SequenceNameList* list = ListOf(owner, nameHash)) {
+      for (uint32_t i = list->head; i != kNone;) {
+        uint32_t next = entries_[i].nextOfName;  // Kill unlinks i
+        if (entries_[i].alive && !entries_[i].stopRequested) Kill(i);
+        i = next;
+      }
+      return;
+    }
+  }
   for (uint32_t i = const_cast<Component*>(owner)->firstSequence_; i != kNone;) {
     uint32_t next = entries_[i].nextOfOwner;  // Kill unlinks i
     if (entries_[i].alive && !entries_[i].stopRequested && entries_[i].nameHash == nameHash) Kill(i);
@@ -219,6 +279,15 @@ bool SequenceScheduler::IsRunning(SequenceHandle h) const {
 int SequenceScheduler::CountNamed(const Component* owner, uint64_t nameHash) const {
   int n = 0;
   if (!owner) return 0;
+  if (nameHash != 0) {
+    if (const SequenceNameList* list = ListOf(owner, nameHash)) {
+      for (uint32_t i = list->head; i != kNone; i = entries_[i].nextOfName) {
+        const Entry& e = entries_[i];
+        if (e.alive && !e.stopRequested) ++n;
+      }
+      return n;
+    }
+  }
   for (uint32_t i = owner->firstSequence_; i != kNone; i = entries_[i].nextOfOwner) {
     const Entry& e = entries_[i];
     if (e.alive && !e.stopRequested && e.nameHash == nameHash) ++n;

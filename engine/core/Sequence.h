@@ -79,6 +79,13 @@ struct SequenceHandle {
 
 uint64_t HashName(std::string_view name);
 
+// A component's sequences of one name, newest first (kept by the scheduler).
+struct SequenceNameList {
+  uint64_t nameHash = 0;  // 0: free
+  uint32_t head = UINT32_MAX;
+};
+inline constexpr int kSequenceNameLists = 6;  // names a component keeps such lists for
+
 // Runs every sequence of one scene. Owned by the Scene; components reach it through their
 // StartSequence/StopSequence calls.
 class SequenceScheduler {
@@ -114,6 +121,10 @@ class SequenceScheduler {
     // that owner's entries however many sequences the scene runs.
     uint32_t prevOfOwner = kNone;
     uint32_t nextOfOwner = kNone;
+    // And the owner's sequences of the same name, when the owner keeps a list for it.
+    int nameList = -1;
+    uint32_t prevOfName = kNone;
+    uint32_t nextOfName = kNone;
   };
   static constexpr uint32_t kNone = UINT32_MAX;
   void Resume(uint32_t slot);
@@ -121,6 +132,7 @@ class SequenceScheduler {
   void Link(uint32_t slot);
   void Unlink(uint32_t slot);
   uint32_t& HeadOf(const Component* owner);
+  static const SequenceNameList* ListOf(const Component* owner, uint64_t nameHash);
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
 };

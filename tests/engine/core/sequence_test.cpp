@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
@@ -111,4 +113,31 @@ TEST_F(Fixture, StartByRegisteredName) {
   r->StartSequence(std::string_view("Steps"));
   EXPECT_EQ(r->steps, (std::vector<int>{40}));
   EXPECT_EQ(r->RunningSequences("Steps"), 1);
+}
+
+// More names at once than a component keeps lists for, each with copies: stopping or
+// counting one name touches exactly its copies, before and after the owner runs dry.
+TEST_F(Fixture, StopByNameAmongManyNamesAndCopies) {
+  const std::vector<std::string> names = {"N0", "N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8"};
+  auto startAll = [&](size_t count) {
+    for (size_t i = 0; i < count; ++i)
+      for (int copy = 0; copy < 2; ++copy) r->StartSequence(r->Steps(0.5f, static_cast<int>(i)), names[i]);
+  };
+  startAll(names.size());
+  r->StopSequences("N1");  // kept in a list
+  r->StopSequences("N7");  // started after the lists ran out
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(r->RunningSequences(names[i]), i == 1 || i == 7 ? 0 : 2) << names[i];
+  r->steps.clear();
+  Advance(0.55f);
+  EXPECT_EQ(r->steps.size(), 14u);  // the seven names still running, two copies each
+  EXPECT_EQ(std::count(r->steps.begin(), r->steps.end(), 11), 0);
+  EXPECT_EQ(std::count(r->steps.begin(), r->steps.end(), 71), 0);
+
+  r->StopAllSequences();
+  startAll(3);
+  r->StopSequences("N2");
+  EXPECT_EQ(r->RunningSequences("N0"), 2);
+  EXPECT_EQ(r->RunningSequences("N2"), 0);
+  EXPECT_EQ(scene.sequences().RunningCount(), 4);
 }
