@@ -1,7 +1,9 @@
 // The world on Bullet. Every live collider is one Bullet collision object kept in a slot
 // table; the slot's role (static solid, trigger, kinematic body, dynamic body) is worked out
 // again before each step from the collider and its object's Rigidbody, so flags and shape
-// values set by the game take effect on the next step without any explicit refresh.
+// values set by the game take effect on the next step without any explicit refresh. What a
+// slot was worked out from is kept, so a collider whose transform chain and values are bit
+// for bit unchanged costs a comparison, and its Bullet bounds are left alone.
 //
 // Contacts are read from Bullet's manifolds after the step: a pair touches when a trigger
 // pair has a penetrating point, or a solid pair has any contact point. The touching pairs of
@@ -14,8 +16,11 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -31,6 +36,9 @@ constexpr float kDefaultMargin = 0.04f;    // Bullet's convex margin
 constexpr float kMinExtent = 0.0001f;      // smallest radius or half-size a shape is built with
 constexpr float kHugeBounds = 1.0e6f;      // reported bounds of an infinite plane
 constexpr int kSolverIterations = 10;
+// The broadphase stretches a moving object's bounds this many half-sizes ahead along its
+// motion, so a running footballer is re-filed in the tree every few steps, not every step.
+constexpr float kBoundsPrediction = 4.f;
 // Solid bodies count as touching within this gap: a resting ball hovers around zero, and
 // the swept-collision step leaves a predicted contact further out that is not a touch yet.
 constexpr float kTouchSlop = 0.01f;
@@ -56,6 +64,63 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
+// A collider's own values that decide its shape, compared bit for bit between steps (no
+// padding: every member is four bytes).
+struct ShapeInputs {
+  ColliderShape type = ColliderShape::Sphere;
+  Vec3 center{0.f};
+  Vec3 size{0.f};
+  float radius = 0.f;
+  float height = 0.f;
+  int direction = 0;
+};
+
+ShapeInputs InputsOf(const Collider& c) {
+  ShapeInputs in;
+  in.type = c.shape();
+  in.center = c.center;
+  switch (in.type) {
+    case ColliderShape::Sphere: in.radius = static_cast<const SphereCollider&>(c).radius; break;
+    case ColliderShape::Box: in.size = static_cast<const BoxCollider&>(c).size; break;
+    case ColliderShape::Capsule: {
+      const auto& cc = static_cast<const CapsuleCollider&>(c);
+      in.radius = cc.radius, in.height = cc.height, in.direction = cc.direction;
+      break;
+    }
+    case ColliderShape::Cylinder: {
+      const auto& cc = static_cast<const CylinderCollider&>(c);
+      in.radius = cc.radius, in.height = cc.height, in.direction = cc.direction;
+      break;
+    }
+    case ColliderShape::Plane: break;
+  }
+  return in;
+}
+
+// Bitwise, so -0 and 0 or two NaNs are told apart exactly as the maths downstream would.
+// Word by word in line: a library memcmp call costs more than the comparison itself.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint32_t) == 0);
+  constexpr size_t kWords = sizeof(T) / sizeof(uint32_t);
+  uint32_t wa[kWords], wb[kWords];
+  std::memcpy(wa, &a, sizeof(T));
+  std::memcpy(wb, &b, sizeof(T));
+  uint32_t diff = 0;
+  for (size_t i = 0; i < kWords; ++i) diff |= wa[i] ^ wb[i];
+  return diff == 0;
+}
+
+// One level of a transform chain as a collider's shape and pose were last worked out from.
+struct ChainLink {
+  const Transform* transform = nullptr;
+  Vec3 position{0.f};
+  Quat rotation = Identity();
+  Vec3 scale{1.f};
+};
+// Deeper hierarchies are simply worked out every step.
+constexpr int kChainDepth = 6;
+
 // Contact materials are mixed per contact point by the colliders' own rules; Bullet's
 // product rule would make a 0.6-bouncy ball on a 0.6-bouncy pitch bounce at 0.36.
 bool MixMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
@@ -75,30 +140,47 @@ bool MixMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
-// Runs Bullet's narrow phase, or only that of trigger pairs while triggersOnly is set.
+// Runs Bullet's narrow phase for the pairs of one kind: the solid pairs inside the step (the
+// solver needs nothing else) and the trigger pairs after it, for the poses the game sees.
 class PairDispatcher : public btCollisionDispatcher {
  public:
   explicit PairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&Near);
   }
-  bool triggersOnly = false;
+  bool triggersOnly = false;  // false: solid pairs only
 
  private:
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    if (static_cast<PairDispatcher&>(d).triggersOnly) {
-      auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-      auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-      if (a->hasContactResponse() && b->hasContactResponse()) return;
-    }
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    const bool solid = a->hasContactResponse() && b->hasContactResponse();
+    if (solid == static_cast<PairDispatcher&>(d).triggersOnly) return;
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
 };
 
 // Bullet empties its list of swept-contact manifolds with clear(), which frees the array, so
 // every step with a swept contact allocated anew. This keeps the array's storage.
+//
+// Bullet also recomputes the bounds of every object at each collision pass. Here only the
+// objects flagged stale (user index 3 set by the world's sync when a pose changed; always set
+// on simulated bodies, which move inside the step) are refreshed, in Bullet's own object
+// order: scenery that never moves costs nothing after it joins.
 class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  static constexpr int kBoundsStale = 1;   // refresh at the next pass, then clear
+  static constexpr int kBoundsMoving = 2;  // refresh at every pass
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      const int flag = o->getUserIndex3();
+      if (flag == 0) continue;
+      updateSingleAabb(o);
+      if (flag == kBoundsStale) o->setUserIndex3(0);
+    }
+  }
 
  protected:
   void createPredictiveContacts(btScalar timeStep) override {
@@ -130,6 +212,12 @@ struct PhysicsWorld::Impl {
     float appliedMass = -1.f;
     bool warned = false;
     bool fresh = true;        // added since the last step: its fields may still be being set
+    // What the shape and pose were last worked out from: the object's transform chain up to
+    // the root and the collider's own values. A collider whose inputs are bit for bit the
+    // same skips the work (most of the scenery, every step). Any Build forgets them.
+    std::array<ChainLink, kChainDepth> chain{};
+    int chainDepth = -1;      // -1: nothing recorded
+    ShapeInputs inputs{};
     btRigidBody* rigid() const { return role >= Role::Kinematic ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   };
 
@@ -211,6 +299,7 @@ struct PhysicsWorld::Impl {
     sim->world.getPairCache()->setOverlapFilterCallback(&filter);
     sim->world.setGravity(ToBt(gravity));
     sim->world.getSolverInfo().m_numIterations = kSolverIterations;
+    sim->broadphase.setVelocityPrediction(kBoundsPrediction);
   }
 
   // Called before a collider joins: an empty world starts from scratch.
@@ -412,6 +501,7 @@ struct PhysicsWorld::Impl {
     Withdraw(b);
     Unlink(b);
     b.object.reset();
+    b.chainDepth = -1;
     b.role = role;
     b.rb = rb;
     b.key = key;
@@ -456,6 +546,7 @@ struct PhysicsWorld::Impl {
     b.object->setUserPointer(b.collider);
     b.object->setUserIndex(static_cast<int>(&b - bodies.data()));
     b.object->setUserIndex2(static_cast<int>(b.id));
+    b.object->setUserIndex3(role == Role::Dynamic ? SteadyDynamicsWorld::kBoundsMoving : 0);
     b.object->setInterpolationWorldTransform(pose);
 
     if (role == Role::Dynamic) {
@@ -575,6 +666,30 @@ struct PhysicsWorld::Impl {
 
   // ---- the step ----
 
+  enum class ChainChange : uint8_t { None, Pose, Structure };
+
+  // Compares the collider's transform chain with the one recorded, and records the new one.
+  // Structure: a parent or a scale changed (or nothing was recorded); Pose: only positions
+  // or rotations did.
+  static ChainChange CheckChain(Body& b) {
+    bool scalesSame = b.chainDepth >= 0, posesSame = true;
+    int depth = 0;
+    for (const Transform* t = &b.collider->gameObject->transform; t; t = t->parent(), ++depth) {
+      if (depth == kChainDepth) {
+        b.chainDepth = -1;
+        return ChainChange::Structure;
+      }
+      ChainLink& l = b.chain[static_cast<size_t>(depth)];
+      if (depth >= b.chainDepth || l.transform != t || !SameBits(l.scale, t->localScale)) scalesSame = false;
+      if (!SameBits(l.position, t->localPosition) || !SameBits(l.rotation, t->localRotation)) posesSame = false;
+      l = {t, t->localPosition, t->localRotation, t->localScale};
+    }
+    if (depth != b.chainDepth) scalesSame = false;
+    b.chainDepth = depth;
+    if (!scalesSame) return ChainChange::Structure;
+    return posesSame ? ChainChange::None : ChainChange::Pose;
+  }
+
   void Sync(float dt) {
     anyFresh = false;
     if (matrixDirty) {
@@ -591,9 +706,16 @@ struct PhysicsWorld::Impl {
       b.fresh = false;
       Rigidbody* rb = nullptr;
       Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
-      ShapeKey key = DesiredShape(b);
+      const ShapeInputs inputs = InputsOf(*b.collider);
+      const bool inputsSame = b.chainDepth >= 0 && SameBits(inputs, b.inputs);
+      const ChainChange change = CheckChain(b);
+      b.inputs = inputs;
+      // Unchanged inputs give the shape last worked out, which is the one built.
+      ShapeKey key = inputsSame && change != ChainChange::Structure ? b.key : DesiredShape(b);
+      bool rebuilt = false;
       if (b.dirty || role != b.role || rb != b.rb || !(key == b.key) || !b.object) {
         Build(b, role, rb, key);
+        rebuilt = true;
       } else if (int layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1); layer != b.layer) {
         Withdraw(b);
         b.layer = layer;
@@ -601,9 +723,14 @@ struct PhysicsWorld::Impl {
       }
       if (b.collider->gameObject->layer != b.layer) Warn(b, "is on a layer outside 0..31; using the nearest layer");
 
-      Vec3 pos;
-      Quat rot;
-      ReadTransform(b, pos, rot);
+      Vec3 pos = b.lastPos;
+      Quat rot = b.lastRot;
+      // The last pose came from this same chain (Build and WriteBack both forget or change it).
+      if (rebuilt || change != ChainChange::None) ReadTransform(b, pos, rot);
+      if (rebuilt) {
+        b.inputs = InputsOf(*b.collider);
+        CheckChain(b);
+      }
       bool moved = pos != b.lastPos || rot != b.lastRot;
       if (b.role == Role::Dynamic) {
         btRigidBody* r = b.rigid();
@@ -618,6 +745,7 @@ struct PhysicsWorld::Impl {
         b.preStepVelocity = FromBt(r->getLinearVelocity());
       } else if (moved) {
         b.object->setWorldTransform(PoseOf(b, pos, rot));
+        b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsStale);
         b.preStepVelocity = Vec3(0.f);
       } else {
         b.preStepVelocity = Vec3(0.f);
@@ -673,6 +801,7 @@ struct PhysicsWorld::Impl {
       // Compare against what the transform reports, so the next step sees no false teleport.
       b.lastPos = t.position();
       b.lastRot = t.rotation();
+      CheckChain(b);  // the recorded chain is the one lastPos was read from
       b.rb->velocity_ = FromBt(r->getLinearVelocity());
       b.rb->angularVelocity_ = FromBt(r->getAngularVelocity());
       b.rb->lastPosition_ = b.lastPos;
@@ -797,8 +926,11 @@ struct PhysicsWorld::Impl {
     // resolved; trigger overlaps are found again for the poses the game is about to see, so a
     // report names the step on which the overlap is visible.
     GatherPairs(false);
+    // Nothing but the simulated bodies moved in the step, and WriteBack refreshed their
+    // bounds (the broadphase finds new pairs as bounds change), so only the narrow phase runs.
     sim->dispatcher.triggersOnly = true;
-    sim->world.performDiscreteCollisionDetection();
+    sim->dispatcher.dispatchAllCollisionPairs(sim->broadphase.getOverlappingPairCache(),
+                                              sim->world.getDispatchInfo(), &sim->dispatcher);
     sim->dispatcher.triggersOnly = false;
     GatherPairs(true);
     SortPairs();

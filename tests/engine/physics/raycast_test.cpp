@@ -1,5 +1,6 @@
 // Ray casts as the pass-lane test uses them: first hit, its distance, layer mask, triggers
 // skipped unless asked, and the passer's own collider around the ray's origin ignored.
+#include <functional>
 #include <limits>
 
 #include "physics_fixture.h"
@@ -110,4 +111,39 @@ TEST_F(RayCastTest, RaysSeeCollidersWhereTheirObjectsAreAfterTheNextStep) {
   ASSERT_TRUE(world().RayCast(Vec3(at.x, 0.f, at.z), Vec3(0.f, 1.f, 0.f), 100.f, kAll, hit));
   EXPECT_EQ(hit.gameObject, ball->gameObject);
   EXPECT_NEAR(hit.distance, at.y - kBallRadius, 0.01f);
+}
+
+// A collider that has sat still for a while is worked out again whenever anything it
+// depends on changes: its parent's pose or scale, its own values, or its parent.
+TEST_F(RayCastTest, ASettledColliderFollowsChangesToItsParentAndItsValues) {
+  engine::GameObject* holder = Object("holder", Vec3(5.f, 0.f, 0.f));
+  engine::GameObject* child = scene.CreateObject("child", holder);
+  child->transform.localPosition = Vec3(0.f, 1.f, 0.f);
+  auto* capsule = child->AddComponent<engine::CapsuleCollider>();
+  capsule->radius = 0.3f;
+  capsule->height = 1.8f;
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Vec3 rayFrom;    // cast along +x
+    float distance;  // to the capsule's near side
+  };
+  const Case cases[] = {
+      {"settled", [] {}, Vec3(0.f, 1.5f, 0.f), 4.7f},
+      {"parent moved", [&] { holder->transform.SetPosition(Vec3(8.f, 0.f, 0.f)); }, Vec3(0.f, 1.5f, 0.f), 7.7f},
+      // Centre now at height 2 and the radius doubled.
+      {"parent scaled", [&] { holder->transform.localScale = Vec3(2.f); }, Vec3(0.f, 1.5f, 0.f), 7.4f},
+      {"own radius", [&] { capsule->radius = 0.5f; }, Vec3(0.f, 1.5f, 0.f), 7.f},
+      {"own centre", [&] { capsule->center = Vec3(-1.f, 0.f, 0.f); }, Vec3(0.f, 1.5f, 0.f), 5.f},
+      // Its local values now place it at x = -1 with radius 0.5.
+      {"parent dropped", [&] { child->transform.SetParent(nullptr, false); }, Vec3(-5.f, 1.f, 0.f), 3.5f},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    Step(4);  // settled again before the next change
+    RaycastHit hit;
+    ASSERT_TRUE(world().RayCast(c.rayFrom, Vec3(1.f, 0.f, 0.f), 100.f, kAll, hit)) << c.change;
+    EXPECT_EQ(hit.collider, capsule) << c.change;
+    EXPECT_NEAR(hit.distance, c.distance, 0.02f) << c.change;
+  }
 }
