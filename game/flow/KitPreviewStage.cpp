@@ -82,9 +82,15 @@ void KitPreviewStage::LateUpdate() { Stage(); }
 void KitPreviewStage::Stage() {
   if (!gui_) gui_ = GUIManager::instance;
   FindAreas();
-  // The camera holds the menu view for as long as a menu is up; whatever leaves the menus
-  // (the match intro, the tournament screen's own flow) sets its view after that.
-  if (camera_ && menuCameraView >= 0 && IsMenuUp() && camera_->positionID != menuCameraView) {
+  // The camera goes to the menu view when a menu comes up and when a team choice opens
+  // (the return from a match shows the backdrop first and resets the match camera after);
+  // in between, whatever sets another view (the match intro) keeps it.
+  const bool menuUp = IsMenuUp();
+  const int shown = ShownPreviewPanel();
+  const bool claim = (menuUp && !wasMenuUp_) || (shown >= 0 && shown != lastShown_);
+  wasMenuUp_ = menuUp;
+  lastShown_ = shown;
+  if (claim && camera_ && menuCameraView >= 0 && camera_->positionID != menuCameraView) {
     camera_->positionID = menuCameraView;
     if (menuCameraPose) {
       camera_->transform->SetPosition(menuCameraPose->position());
@@ -92,7 +98,6 @@ void KitPreviewStage::Stage() {
     }
   }
 
-  const int shown = ShownPreviewPanel();
   const PanelAreas* areas = nullptr;
   for (size_t i = 0; i < kPreviewPanels.size(); ++i)
     if (kPreviewPanels[i] == shown) areas = &areas_[i];

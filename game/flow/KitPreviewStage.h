@@ -1,9 +1,10 @@
-// Stages the two kit preview figures for the menus. While a menu is up the main camera
-// holds its menu view (a pose on the pitch with the stadium behind); while a team choice
-// is shown, each side's preview figure stands on the grass where that camera shows it
-// inside the side's figure area of the layout, at any window shape. Lives on the
-// "KitPreview" object that holds the figure slots; the match intro takes the camera back
-// simply by leaving the menus, so nothing here runs during a match.
+// Stages the two kit preview figures for the menus. When a menu comes up the main camera
+// goes to its menu view (a pose on the pitch with the stadium behind); while a team
+// choice is shown and the camera is in that view, each side's preview figure stands on
+// the grass where the camera shows it inside the side's figure area of the layout, at any
+// window shape. Lives on the "KitPreview" object that holds the figure slots. The match
+// intro takes the camera back by setting its own view: the menu view is only taken when
+// a menu or a team choice opens, never held against other code.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -52,7 +53,7 @@ class KitPreviewStage : public engine::ComponentOf<KitPreviewStage> {
   void LateUpdate() override;
   void RemapReferences(const engine::CloneMap& map) override;
 
-  // Whether the backdrop or a team choice is shown: the camera is in the menu view.
+  // Whether the backdrop or a team choice is shown.
   bool IsMenuUp() const;
   // The team choice shown now (one of kPreviewPanels), or -1.
   int ShownPreviewPanel() const;
@@ -85,6 +86,8 @@ class KitPreviewStage : public engine::ComponentOf<KitPreviewStage> {
   SmoothFollow* camera_ = nullptr;
   std::array<PanelAreas, kPreviewPanels.size()> areas_{};
   bool areasFound_ = false;
+  bool wasMenuUp_ = false;
+  int lastShown_ = -1;
 };
 
 }  // namespace game

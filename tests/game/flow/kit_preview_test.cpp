@@ -209,6 +209,28 @@ TEST_F(KitPreviewTest, TheIntroTakesTheCameraBackAndClearsTheMenuAtOnce) {
               0.f, 0.01f);
 }
 
+TEST_F(KitPreviewTest, FullTimeReturnsToTheTeamChoiceInTheMenuView) {
+  OpenQuickMatch();
+  // The menu never holds the camera against the match: a view set while it is up stays.
+  built_.camera->positionID = 7;
+  Run(0.1f);
+  EXPECT_EQ(built_.camera->positionID, 7);
+  EXPECT_FALSE(Slot(true)->activeInHierarchy()) << "figures stand only in the menu view";
+  gui->DisableActivePanels();
+  Run(2.5f);
+  // Full time of a quick match that was won: the result, then back to the team choice.
+  gc->MatchHalf = 2;
+  gc->HomeScore = 2;
+  gc->AwayScore = 1;
+  gc->StartSequence(gc->EndHalf(), "EndHalf");
+  Run(8.f / engine::Time::timeScale);
+  ASSERT_TRUE(gui->IsPanelActive(kPanelQuickMatch));
+  EXPECT_FALSE(gui->IsPanelActive(0)) << "the curtain is lifted off the stadium again";
+  EXPECT_EQ(built_.camera->positionID, stage->menuCameraView);
+  EXPECT_TRUE(Slot(true)->activeInHierarchy());
+  EXPECT_TRUE(Slot(false)->activeInHierarchy());
+}
+
 struct PlacementCase {
   const char* name;
   Vec3 camera;
