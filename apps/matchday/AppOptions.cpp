@@ -36,7 +36,7 @@ bool ParseInt(std::string_view s, long lo, long hi, long& out) {
 const char* Usage() {
   return "usage: matchday [--autoplay] [--quit-after SECONDS] [--screenshot-at SECONDS:FILE]...\n"
          "                [--window WxH] [--fullscreen] [--seed N] [--stats] [--teams H,A]\n"
-         "                [--trace] [--half-seconds N] [--virtual-pad]\n"
+         "                [--trace] [--half-seconds N] [--shoot-out] [--virtual-pad]\n"
          "  --autoplay             play a quick match through the menus by synthetic input\n"
          "  --quit-after SECONDS   close the game after this many seconds of play\n"
          "  --screenshot-at S:FILE save the frame shown at S seconds of play as a PNG (repeatable)\n"
@@ -48,6 +48,8 @@ const char* Usage() {
          "  --teams H,A            team ids (0-31) of the home and away side for --autoplay\n"
          "  --trace                print interface events and match state changes (for tests)\n"
          "  --half-seconds N       every half lasts N match seconds (1-2700; for tests)\n"
+         "  --shoot-out            every match is level when its second half runs out and goes\n"
+         "                         to the penalty shoot-out (for tests)\n"
          "  --virtual-pad          with --autoplay: plug in a virtual game controller and drive\n"
          "                         a menu step and play with it, then unplug it\n";
 }
@@ -107,6 +109,8 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
       o.awayTeam = static_cast<int>(w);
     } else if (a == "--trace") {
       o.trace = true;
+    } else if (a == "--shoot-out") {
+      o.shootOut = true;
     } else if (a == "--virtual-pad") {
       o.virtualPad = true;
     } else if (a == "--half-seconds") {

@@ -25,6 +25,7 @@ struct AppOptions {
   int homeTeam = -1, awayTeam = -1;  // --teams H,A: team ids; -1 keeps the game's choice
   bool trace = false;                // --trace: interface and match changes on stdout
   int halfSeconds = 0;               // --half-seconds N: halves of N match seconds; 0: full
+  bool shootOut = false;             // --shoot-out: level at full time, then penalties
   bool virtualPad = false;           // --virtual-pad: autoplay drives a virtual game controller
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvents.h"
 #include "engine/ui/Joystick.h"
+#include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
@@ -369,15 +371,46 @@ void TestHooks::Say(const std::string& line) {
   std::fflush(stdout);
 }
 
+// "show <panel>", then where its buttons are in window pixels, shown or not yet.
+static void SayPanel(const engine::GameObject& panel) {
+  TestHooks::Say("show " + panel.name);
+  std::vector<engine::Button*> buttons;
+  const_cast<engine::GameObject&>(panel).GetComponentsInChildren(buttons, true);
+  for (const engine::Button* b : buttons)
+    if (const auto* rt = b->gameObject->GetComponent<engine::RectTransform>()) {
+      const engine::Vec2 c = rt->PixelRect().center();
+      TestHooks::Say("button " + panel.name + "/" + b->gameObject->name + " " + std::to_string(std::lround(c.x)) + " " +
+                     std::to_string(std::lround(c.y)));
+    }
+}
+
 void TestHooks::Attach(engine::Scene& scene) {
   attached_ = true;
+  // Panels start-up showed before the first frame.
+  if (const game::GUIManager* gui = game::GUIManager::instance)
+    for (int id : gui->activePanels)
+      if (id >= 0 && static_cast<size_t>(id) < gui->panelAnimators.size() && gui->panelAnimators[static_cast<size_t>(id)])
+        SayPanel(*gui->panelAnimators[static_cast<size_t>(id)]->gameObject);
   // The interface events system outlives scene rebuilds (restart, exit to the menu),
   // so one listener serves the whole run.
   scene.System<engine::UIEvents>().AddListener([](const engine::UIEvent& e) {
     const std::string name = e.object ? e.object->name : std::string("?");
     switch (e.kind) {
-      case engine::UIEventKind::ButtonClick: Say("click " + name + " [" + (e.object ? Caption(*e.object) : "") + "]"); break;
-      case engine::UIEventKind::PanelShow: Say("show " + name); break;
+      case engine::UIEventKind::ButtonClick: {
+        std::string line = "click " + name + " [" + (e.object ? Caption(*e.object) : "") + "]";
+        // Whether the buttons act in attack (the side on the ball) and whether the
+        // captions show attack (the side that touched last): they differ for a moment
+        // after a kick-off or a throw-in.
+        if (const game::MatchController* mc = game::MatchController::instance) {
+          const bool captionsAttack = mc->LastPlayerTouch && mc->LastPlayerTouch->HomePlayer == mc->IsPlayerHome;
+          line += " attack=" + std::to_string(mc->IsUserAttacking()) + " captions=" + std::to_string(captionsAttack);
+        }
+        Say(line);
+        break;
+      }
+      case engine::UIEventKind::PanelShow:
+        if (e.object) SayPanel(*e.object);
+        break;
       case engine::UIEventKind::PanelHide: Say("hide " + name); break;
       case engine::UIEventKind::Call:
         Say("call " + std::string(e.detail) + " " + std::to_string(e.arg));
@@ -440,6 +473,16 @@ void TestHooks::Watch(engine::Scene& scene) {
 }
 
 void TestHooks::Frame(engine::Scene& scene) {
+  if (shootOut_) {
+    // Level when the second half's clock has run out: the clock's next tick goes to the
+    // shoot-out as after any level quick match.
+    game::GameController* gc = game::GameController::instance;
+    game::MatchController* mc = game::MatchController::instance;
+    if (gc && mc && mc->PlayingMatch && gc->MatchHalf == 2 && gc->MatchTimer < 0 && gc->AwayScore != gc->HomeScore) {
+      gc->AwayScore = gc->HomeScore;
+      gc->UpdateScoreBoard();
+    }
+  }
   if (halfSeconds_ > 0) {
     game::GameController* gc = game::GameController::instance;
     game::MatchController* mc = game::MatchController::instance;

@@ -20,11 +20,13 @@ namespace matchday {
 // stdout, flushed: buttons clicked (with their caption), panels shown and hidden,
 // operations called, and changes of the match's command flags, selected footballer,
 // half, time scale and shoot-out aim (with the side of the screen it points to).
-// --half-seconds N shortens every half to N match seconds. Owned by main; Frame once a
-// frame after the scene's tick. Costs nothing when neither is asked for.
+// --half-seconds N shortens every half to N match seconds; --shoot-out makes every
+// match level when its second half runs out, so it goes to the shoot-out. Owned
+// by main; Frame once a frame after the scene's tick. Costs nothing when none is asked for.
 class TestHooks {
  public:
-  TestHooks(bool trace, int halfSeconds) : trace_(trace), halfSeconds_(halfSeconds) {}
+  TestHooks(bool trace, int halfSeconds, bool shootOut = false)
+      : trace_(trace), halfSeconds_(halfSeconds), shootOut_(shootOut) {}
   void Frame(engine::Scene& scene);
   static void Say(const std::string& line);  // "trace: <line>", flushed
 
@@ -34,6 +36,7 @@ class TestHooks {
 
   bool trace_;
   int halfSeconds_;
+  bool shootOut_;
   bool attached_ = false;
   int shortenedHalf_ = 0;
   const void* shortenedFor_ = nullptr;  // the game controller of the half last shortened

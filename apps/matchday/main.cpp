@@ -203,13 +203,14 @@ int main(int argc, char** argv) {
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
-  std::vector<float> frameTimes;
+  std::vector<float> frameTimes, playFrameTimes;  // all frames; frames of open play
   frameTimes.reserve(1 << 18);
+  playFrameTimes.reserve(1 << 18);
   double firstFrameAt = -1.0;
   engine::FramePacer pacer;
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
   input.Open();
-  matchday::TestHooks hooks(opt.trace, opt.halfSeconds);
+  matchday::TestHooks hooks(opt.trace, opt.halfSeconds, opt.shootOut);
   ResolutionGovernor governor;
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
@@ -320,6 +321,7 @@ int main(int argc, char** argv) {
     else logos.Step();
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
+    if (frames > 1 && built.matchController && built.matchController->PlayingMatch) playFrameTimes.push_back(dt);
     governor.Frame(pacer.lastWorkSeconds(), renderer);
     if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
   }
@@ -336,6 +338,12 @@ int main(int argc, char** argv) {
     std::printf("fps: %.1f\n", run > 0 ? static_cast<double>(frames) / run : 0.0);
     std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(frameTimes, 0.5) * 1000.0,
                 Percentile(frameTimes, 0.95) * 1000.0, Percentile(frameTimes, 0.99) * 1000.0);
+    double playSeconds = 0.0;
+    for (float t : playFrameTimes) playSeconds += t;
+    std::printf("play: fps %.1f frame-ms p50: %.2f p95: %.2f p99: %.2f (%zu frames)\n",
+                playSeconds > 0 ? static_cast<double>(playFrameTimes.size()) / playSeconds : 0.0,
+                Percentile(playFrameTimes, 0.5) * 1000.0, Percentile(playFrameTimes, 0.95) * 1000.0,
+                Percentile(playFrameTimes, 0.99) * 1000.0, playFrameTimes.size());
     std::printf("first-frame-s: %.3f (window %.3f, renderer+sound %.3f, scene %.3f, dressing %.3f)\n", firstFrameAt,
                 windowAt, renderAt - windowAt, sceneAt - renderAt, dressedAt - sceneAt);
     std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");

@@ -123,6 +123,7 @@ const std::vector<State>& States() {
 class MatchPanels : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    if (window_ || !error_.empty()) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::WindowOptions o;
     o.width = 1280;
@@ -135,10 +136,8 @@ class MatchPanels : public ::testing::Test {
       window_ = nullptr;
     }
   }
-  static void TearDownTestSuite() {
-    delete window_;  // closes the window and its context
-    window_ = nullptr;
-  }
+  // The window stays open to the end of the run: the GL driver then stays loaded, so
+  // what it keeps for itself is still attributed to it when leaks are checked.
   static engine::Window* window_;
   static std::string error_;
 };

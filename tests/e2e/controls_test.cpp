@@ -1,0 +1,376 @@
+// The match's controls in the real game binary, in a private X server. A player's mouse
+// (xdotool) presses every button of a match and the game's --trace lines say what each
+// press did: the command buttons do what their captions say, the pause panel continues,
+// restarts and exits, the result panel's control starts the second half and the aim
+// buttons aim where they say on screen. A second run lets --autoplay drive a virtual
+// game controller: opened through SDL's game controller API, it opens the quick-match
+// menu, shoots, and unplugging it pauses the match until the player resumes.
+// MATCHDAY_BIN overrides the binary; MATCHDAY_E2E_KEEP=1 keeps the screenshots.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stb/stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string Binary() {
+  if (const char* env = std::getenv("MATCHDAY_BIN")) return env;
+  char self[PATH_MAX] = {0};
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "matchday";
+  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "apps/matchday/matchday")
+      .string();
+}
+
+bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// Share of pixels of a screenshot region that are the pause and result windows' navy.
+double WindowNavyShare(const std::string& png) {
+  int w = 0, h = 0, n = 0;
+  unsigned char* d = stbi_load(png.c_str(), &w, &h, &n, 3);
+  if (!d) return 0.0;
+  int hit = 0, all = 0;
+  for (int y = 150; y < std::min(h, 570); ++y)
+    for (int x = 340; x < std::min(w, 940); ++x, ++all) {
+      const unsigned char* p = d + (static_cast<size_t>(y) * w + x) * 3;
+      hit += std::abs(p[0] - 22) + std::abs(p[1] - 50) + std::abs(p[2] - 92) <= 45;
+    }
+  stbi_image_free(d);
+  return all ? static_cast<double>(hit) / all : 0.0;
+}
+
+// The game in its own Xvfb, its output read line by line with time limits.
+class ControlsInX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    dir_ = fs::temp_directory_path() / ("matchday-controls-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    display_ = ":";
+    display_ += std::to_string(100 + getpid() % 390);
+    xvfb_ = fork();
+    ASSERT_GE(xvfb_, 0);
+    if (xvfb_ == 0) {
+      freopen("/dev/null", "w", stderr);
+      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
+    for (int i = 0; i < 100 && !fs::exists(sock); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(sock)) << "Xvfb did not start on " << display_;
+  }
+  void TearDown() override {
+    StopGame();
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    std::error_code ec;
+    if (!std::getenv("MATCHDAY_E2E_KEEP")) fs::remove_all(dir_, ec);
+    else std::printf("screenshots kept in %s\n", dir_.c_str());
+  }
+
+  void StartGame(const std::vector<std::string>& args) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    game_ = fork();
+    ASSERT_GE(game_, 0);
+    if (game_ == 0) {
+      dup2(out[1], 1);
+      dup2(out[1], 2);
+      close(out[0]);
+      close(out[1]);
+      setenv("DISPLAY", display_.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      // The software GL driver leaves allocations behind at exit (see the window tests).
+      std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
+      setenv("ASAN_OPTIONS", (asan + "detect_leaks=0").c_str(), 1);
+      std::vector<std::string> all{Binary()};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    fd_ = out[0];
+    ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
+  }
+  void StopGame() {
+    if (game_ > 0) {
+      kill(game_, SIGTERM);
+      while (Next(200ms)) {
+      }
+      waitpid(game_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    game_ = -1;
+  }
+
+  // The next line of the game's output within `limit`; false at the end or on time-out.
+  bool Next(std::chrono::milliseconds limit, std::string* line = nullptr) {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+      if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string l = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        log_ += l + "\n";
+        if (line) *line = l;
+        return true;
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0 || fd_ < 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+      char buf[4096];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) return false;
+      buffer_.append(buf, static_cast<size_t>(n));
+    }
+  }
+  // Reads until a line contains `what`; that line, or empty when it did not come.
+  std::string Await(const std::string& what, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    std::string l;
+    while (Clock::now() < end)
+      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l)) {
+        Note(l);
+        if (l.find(what) != std::string::npos) return l;
+      }
+    return {};
+  }
+  // Lines for `span`, noted; true when one of them contains `what`.
+  bool Within(const std::string& what, std::chrono::milliseconds span) {
+    const auto end = Clock::now() + span;
+    bool seen = false;
+    std::string l;
+    while (Clock::now() < end)
+      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l)) {
+        Note(l);
+        seen = seen || l.find(what) != std::string::npos;
+      }
+    return seen;
+  }
+  // Keeps the latest state value ("trace: IsPassPending 1") and button place
+  // ("trace: button Panel/Name x y") of each line read.
+  void Note(const std::string& l) {
+    std::istringstream in(l);
+    std::string tag, key;
+    in >> tag >> key;
+    if (tag != "trace:") return;
+    if (key == "button") {
+      std::string name;
+      int x = 0, y = 0;
+      if (in >> name >> x >> y) buttons_[name] = {x, y};
+      return;
+    }
+    std::string value;
+    if (in >> value) state_[key] = value;
+  }
+  std::string State(const std::string& key) const {
+    auto it = state_.find(key);
+    return it == state_.end() ? std::string("0") : it->second;
+  }
+
+  int X(const std::string& xdotoolArgs) const {
+    return std::system(("DISPLAY=" + display_ + " xdotool " + xdotoolArgs).c_str());
+  }
+  void Key(const char* key) const { X(std::string("search --name Matchday windowfocus --sync key ") + key); }
+  // Clicks the button of that panel where the game said it is.
+  bool Click(const std::string& panelAndName, const char* how = "click 1") {
+    auto it = buttons_.find(panelAndName);
+    if (it == buttons_.end()) return false;
+    X("mousemove " + std::to_string(it->second.first) + " " + std::to_string(it->second.second) + " " + how);
+    return true;
+  }
+  std::string Grab(const std::string& name) const {
+    std::string file = (dir_ / (name + ".png")).string();
+    std::system(("import -display " + display_ + " -window root '" + file + "' 2>/dev/null").c_str());
+    return file;
+  }
+
+  fs::path dir_;
+  std::string display_;
+  pid_t xvfb_ = -1;
+  pid_t game_ = -1;
+  int fd_ = -1;
+  std::string buffer_, log_;
+  std::map<std::string, std::pair<int, int>> buttons_;
+  std::map<std::string, std::string> state_;
+};
+
+// The caption a command button showed and the state its press must change.
+struct Command {
+  const char* button;
+  const char* caption;
+  const char* flag;  // turns 1 on the press; null: none of the flags below turns 1
+};
+const Command kCommands[] = {
+    {"MatchControls/PassButton", "PASS", "IsPassPending"},
+    {"MatchControls/PassButton", "CHANGE", nullptr},
+    {"MatchControls/ShootButton", "SHOOT", "IsShootPending"},
+    {"MatchControls/ShootButton", "TACKLE", "JustTackle"},
+};
+
+TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
+  StartGame({"--trace", "--half-seconds", "1200", "--shoot-out", "--seed", "3", "--window", "1280x720", "--quit-after",
+             "900"});
+  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 30s).empty()) << log_;
+  std::this_thread::sleep_for(3s);  // the start-up curtain lifts
+  Within("", 100ms);
+  ASSERT_TRUE(Click("MainMenu/QuickMatchButton"));
+  ASSERT_FALSE(Await("show QuickMatchMenu", 10s).empty()) << log_;
+  Within("", 1s);  // its buttons' places, and the panel settles
+  ASSERT_TRUE(Click("QuickMatchMenu/StartMatchButton")) << log_;
+  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << "START MATCH leads into play\n" << log_;
+  Within("", 3s);
+
+  // Each command button: pressed until it is pressed with its caption current (they lag
+  // the ball for a moment after a kick-off or throw-in); then what it did must match.
+  std::map<std::string, bool> checked;
+  for (int round = 0; round < 40 && checked.size() < 2; ++round) {
+    for (const char* button : {"MatchControls/PassButton", "MatchControls/ShootButton"}) {
+      // Both flags a press may raise must be down first, so a raise is this press's.
+      if (State("IsPassPending") == "1" || State("IsShootPending") == "1" || State("JustTackle") == "1") {
+        Within("", 1s);
+        continue;
+      }
+      ASSERT_TRUE(Click(button));
+      std::string click = Await("click " + std::string(button).substr(std::string(button).find('/') + 1), 5s);
+      ASSERT_FALSE(click.empty()) << "the press reached " << button << "\n" << log_;
+      Within("", 800ms);
+      const bool attack = click.find("attack=1") != std::string::npos;
+      if (attack != (click.find("captions=1") != std::string::npos))
+        continue;  // captions lag the ball this moment: not a fair test of them
+      for (const Command& c : kCommands) {
+        if (std::string(button) != c.button || click.find(std::string("[") + c.caption + "]") == std::string::npos) continue;
+        SCOPED_TRACE(click);
+        EXPECT_EQ(attack, c.flag && std::string(c.flag) != "JustTackle") << "captions follow the side on the ball";
+        for (const char* flag : {"IsPassPending", "IsShootPending", "JustTackle"})
+          EXPECT_EQ(State(flag) == "1", c.flag && std::string(flag) == c.flag) << c.caption << " sets " << flag;
+        checked[c.caption] = true;
+      }
+    }
+  }
+  EXPECT_GE(checked.size(), 2u) << "pass and shoot presses with their captions current\n" << log_;
+
+  // RUN / PRESS is held: the footballer sprints while the button is down.
+  ASSERT_TRUE(Click("MatchControls/SpeedButton", "mousedown 1"));
+  EXPECT_TRUE(Within("IsDribbling 1", 1500ms)) << "holding RUN sprints";
+  X("mouseup 1");
+  EXPECT_TRUE(Within("IsDribbling 0", 1500ms)) << "letting go of RUN stops the sprint";
+
+  // Pause, then CONTINUE.
+  ASSERT_TRUE(Click("MatchControls/PauseButton"));
+  ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
+  EXPECT_TRUE(Within("timeScale 0.00", 1s) || State("timeScale") == "0.00") << "pause stops the game's time";
+  std::this_thread::sleep_for(500ms);
+  EXPECT_GT(WindowNavyShare(Grab("paused")), 0.5) << "the pause window is up";
+  ASSERT_TRUE(Click("PausePanel/ResumeButton"));
+  EXPECT_FALSE(Await("hide PausePanel", 5s).empty()) << "CONTINUE closes the pause panel";
+  Within("", 500ms);
+  EXPECT_EQ(State("timeScale"), "0.65") << "CONTINUE runs the game at its normal speed again";
+
+  // Half time: the result panel's control starts the second half.
+  ASSERT_FALSE(Await("button ResultPanel/SecondHalfButton", 240s).empty()) << "half time comes\n" << log_;
+  Within("", 3s);  // the control shows a moment after the panel
+  ASSERT_TRUE(Click("ResultPanel/SecondHalfButton"));
+  EXPECT_FALSE(Await("call StartSecondHalf", 5s).empty()) << log_;
+  EXPECT_FALSE(Await("MatchHalf 2", 5s).empty()) << "the second half starts";
+  ASSERT_FALSE(Await("PlayingMatch 1", 10s).empty()) << log_;
+
+  // The shoot-out: each aim button aims where its caption says on screen.
+  std::map<std::string, std::string> aimed;
+  for (int kick = 0; kick < 6 && aimed.size() < 3; ++kick) {
+    ASSERT_FALSE(Await("button PenaltyAim/AimRightButton", 240s).empty()) << "an aim is awaited\n" << log_;
+    Within("", 1s);
+    static const std::pair<const char*, const char*> kAims[] = {
+        {"PenaltyAim/AimLeftButton", "left"}, {"PenaltyAim/AimCenterButton", "centre"}, {"PenaltyAim/AimRightButton", "right"}};
+    const auto& aim = kAims[kick % 3];
+    ASSERT_TRUE(Click(aim.first));
+    std::string line = Await("PenaltyPlayerTargetID", 5s);
+    ASSERT_FALSE(line.empty()) << aim.first << "\n" << log_;
+    EXPECT_NE(line.find(std::string("screen ") + aim.second), std::string::npos) << aim.first << ": " << line;
+    aimed[aim.second] = line;
+  }
+  EXPECT_EQ(aimed.size(), 3u);
+  StopGame();
+}
+
+TEST_F(ControlsInX, PauseRestartsAndExitsTheMatch) {
+  StartGame({"--trace", "--seed", "4", "--window", "1280x720", "--quit-after", "600"});
+  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 30s).empty()) << log_;
+  std::this_thread::sleep_for(3s);
+  Within("", 100ms);
+  ASSERT_TRUE(Click("MainMenu/QuickMatchButton"));
+  ASSERT_FALSE(Await("show QuickMatchMenu", 10s).empty()) << log_;
+  Within("", 1s);  // its buttons' places, and the panel settles
+  ASSERT_TRUE(Click("QuickMatchMenu/StartMatchButton")) << log_;
+  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << log_;
+  Within("", 2s);
+
+  // RESTART: a fresh match from its intro, the same sides.
+  ASSERT_TRUE(Click("MatchControls/PauseButton"));
+  ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
+  Within("", 1s);
+  ASSERT_TRUE(Click("PausePanel/RestartButton"));
+  EXPECT_FALSE(Await("call RestartMatch", 5s).empty()) << log_;
+  EXPECT_FALSE(Await("show MatchIntro", 20s).empty()) << "RESTART plays the match again from its intro\n" << log_;
+  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << log_;
+  Within("", 2s);
+
+  // EXIT: back to the main menu.
+  ASSERT_TRUE(Click("MatchControls/PauseButton"));
+  ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
+  Within("", 1s);
+  ASSERT_TRUE(Click("PausePanel/ExitGameButton"));
+  EXPECT_FALSE(Await("call ReastartLevel", 5s).empty()) << log_;
+  EXPECT_FALSE(Await("show MainMenu", 20s).empty()) << "EXIT returns to the main menu\n" << log_;
+  StopGame();
+}
+
+TEST_F(ControlsInX, AVirtualGamepadDrivesTheMenuAndPlayAndUnpluggingItPauses) {
+  StartGame({"--autoplay", "--virtual-pad", "--trace", "--seed", "5", "--window", "1280x720", "--quit-after", "300"});
+  ASSERT_FALSE(Await("autoplay: virtual pad plugged in", 30s).empty()) << log_;
+  ASSERT_FALSE(Await("virtual pad opened the quick-match menu", 30s).empty()) << "d-pad and A work the menu\n" << log_;
+  EXPECT_FALSE(Await("show QuickMatchMenu", 5s).empty()) << log_;
+  ASSERT_FALSE(Await("virtual pad B pressed", 180s).empty()) << log_;
+  std::string click = Await("click ShootButton", 5s);
+  ASSERT_FALSE(click.empty()) << "B presses the shoot button\n" << log_;
+  Within("", 500ms);
+  const bool shot = click.find("attack=1") != std::string::npos;
+  EXPECT_EQ(State(shot ? "IsShootPending" : "JustTackle"), "1") << click;
+
+  ASSERT_FALSE(Await("virtual pad unplugged", 10s).empty()) << log_;
+  EXPECT_FALSE(Await("show PausePanel", 5s).empty()) << "unplugging the pad pauses the match\n" << log_;
+  Within("", 1s);
+  EXPECT_EQ(State("timeScale"), "0.00");
+  ASSERT_FALSE(Await("virtual pad plugged back in", 10s).empty()) << log_;
+  EXPECT_FALSE(Within("hide PausePanel", 3s)) << "plugging it back in does not resume by itself";
+  EXPECT_GT(WindowNavyShare(Grab("pad-unplugged")), 0.5) << "the pause window is still up";
+  StopGame();
+}
+
+}  // namespace
