@@ -104,6 +104,34 @@ void Animator::SetTrigger(std::string_view name) {
   triggers_[t] = true;
 }
 
+int Animator::IndexOf(TriggerRef& trigger) const {
+  if (trigger.controller != controller_) {
+    trigger.controller = controller_;
+    trigger.index = controller_->FindTrigger(trigger.name);
+  }
+  return trigger.index;
+}
+
+void Animator::SetTrigger(TriggerRef& trigger) {
+  EnsureBound();
+  Record(trigger.name);
+  if (auto& l = Listener()) l(*this, trigger.name);
+  if (!controller_) return;
+  int t = IndexOf(trigger);
+  if (t < 0) {
+    WarnUnknownTrigger(*controller_, trigger.name);
+    return;
+  }
+  triggers_[t] = true;
+}
+
+void Animator::ResetTrigger(TriggerRef& trigger) {
+  EnsureBound();
+  if (!controller_) return;
+  int t = IndexOf(trigger);
+  if (t >= 0) triggers_[t] = false;
+}
+
 void Animator::ResetTrigger(std::string_view name) {
   EnsureBound();
   if (!controller_) return;

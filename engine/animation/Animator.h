@@ -46,6 +46,16 @@ class Animator : public ComponentOf<Animator> {
 
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
+  // A trigger name with its index in the controller it was last looked up in, for callers
+  // that fire the same trigger every frame: the overloads below act exactly as the ones by
+  // name and look the index up again only when the controller differs.
+  struct TriggerRef {
+    std::string_view name;  // must outlive the handle (a literal)
+    const AnimatorController* controller = nullptr;
+    int index = -1;
+  };
+  void SetTrigger(TriggerRef& trigger);
+  void ResetTrigger(TriggerRef& trigger);
   bool IsTriggerSet(std::string_view name) const;
 
   std::string_view CurrentClipName() const;
@@ -88,6 +98,7 @@ class Animator : public ComponentOf<Animator> {
 
  private:
   void EnsureBound();
+  int IndexOf(TriggerRef& trigger) const;
   void EnterState(int state, float fade);
   bool TakeTransition();
   void Record(std::string_view name);

@@ -319,6 +319,14 @@ void PlayerController::ResetTrigger(std::string_view name) {
   if (playerAnimator) playerAnimator->ResetTrigger(name);
 }
 
+void PlayerController::SetTrigger(engine::Animator::TriggerRef& trigger) {
+  if (playerAnimator) playerAnimator->SetTrigger(trigger);
+}
+
+void PlayerController::ResetTrigger(engine::Animator::TriggerRef& trigger) {
+  if (playerAnimator) playerAnimator->ResetTrigger(trigger);
+}
+
 std::string_view PlayerController::CurrentClip() const {
   return playerAnimator ? playerAnimator->CurrentClipName() : std::string_view{};
 }

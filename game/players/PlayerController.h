@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
@@ -209,6 +210,18 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void ReportMissingSceneData();
 
   engine::Transform* body_ = nullptr;  // cached body model transform
+  // The locomotion triggers fired every frame, looked up once per controller.
+  engine::Animator::TriggerRef runTrigger_{"run"};
+  engine::Animator::TriggerRef idleTrigger_{"idle"};
+  engine::Animator::TriggerRef keeperIdleTrigger_{"goalkeeper-idle"};
+  void SetTrigger(engine::Animator::TriggerRef& trigger);
+  void ResetTrigger(engine::Animator::TriggerRef& trigger);
+  // The orientation that faces the last facing TurnBodyTowards was asked for: a footballer
+  // keeps the same facing for frames on end (the ball direction is refreshed ten times a
+  // second).
+  engine::Vec3 facingAsked_{0.f};
+  engine::Quat facingTarget_ = engine::Identity();
+  bool facingKnown_ = false;
   float labelSize_ = 1.f;              // authored size of the name label when shown
   bool holding_ = false;               // GoalkeeperDefendSequence is running
   bool reportedMissing_ = false;       // missing scene data logged once

@@ -3,6 +3,7 @@
 // Everything here reads cached ball relations, flags and the ball: constant cost per
 // footballer per frame, no allocation.
 #include <cmath>
+#include <cstring>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
@@ -74,7 +75,12 @@ void PlayerController::Update() {
 float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSecond, float dt) {
   engine::Transform* b = BodyModel();
   if (!b || engine::IsZero(facing)) return 0.f;
-  const engine::Quat target = engine::LookRotation(facing);
+  if (!facingKnown_ || std::memcmp(&facing, &facingAsked_, sizeof facing) != 0) {
+    facingAsked_ = facing;
+    facingTarget_ = engine::LookRotation(facing);
+    facingKnown_ = true;
+  }
+  const engine::Quat target = facingTarget_;
   const engine::Quat current = b->rotation();
   if (OrientationAngleDeg(current, target) == 0.f) return 0.f;  // already facing it
   const engine::Quat turned = engine::TurnTowards(current, target, degreesPerSecond, dt);
@@ -121,14 +127,14 @@ float PlayerController::UpdateFacing(const Vec3& P, const Vec3& L, float v,
       return 1.f;
     }
     if (v < kStandingSpeed && !walkingOff) {
-      if (!IsSideDiveClip(clip)) SetTrigger("goalkeeper-idle");
+      if (!IsSideDiveClip(clip)) SetTrigger(keeperIdleTrigger_);
       TurnBodyTowards(standFacing, kGoalkeeperTurnRate, dt);
       return 1.f;
     }
     if (v < kStandingSpeed) return 1.f;
     if (!IsSideDiveClip(clip)) {
-      ResetTrigger("idle");
-      SetTrigger("run");
+      ResetTrigger(idleTrigger_);
+      SetTrigger(runTrigger_);
     }
     Vec3 facing = standFacing;
     if (mc.GoToBanch)
@@ -141,8 +147,8 @@ float PlayerController::UpdateFacing(const Vec3& P, const Vec3& L, float v,
 
   if (Tackled || mc.IsGoalScored || IsSideExitPlayer || IsCelebrating) return 1.f;
   if (v > kStandingSpeed) {
-    ResetTrigger("idle");
-    SetTrigger("run");
+    ResetTrigger(idleTrigger_);
+    SetTrigger(runTrigger_);
     const Vec3 run(P.x - L.x, 0.f, P.z - L.z);
     if (SelectedPlayer) {
       TurnBodyTowards(run, kSelectedTurnRate, dt);
@@ -152,7 +158,7 @@ float PlayerController::UpdateFacing(const Vec3& P, const Vec3& L, float v,
     const float remaining = TurnBodyTowards(run, kOutfieldTurnRate, dt);
     return std::fmax(0.f, 1.f - remaining / 90.f);
   }
-  if (!IsKickClip(clip)) SetTrigger("idle");
+  if (!IsKickClip(clip)) SetTrigger(idleTrigger_);
   TurnBodyTowards(standFacing, kOutfieldTurnRate, dt);
   return 1.f;
 }

@@ -217,6 +217,38 @@ TEST(FootballerAnimator, RepeatedLocomotionTriggersDoNotRestartOrLinger) {
   EXPECT_EQ(rig.animator->CurrentClipName(), "Sofrendo");
 }
 
+// A trigger handle acts as its name does, and follows the Animator to another controller.
+TEST(FootballerAnimator, TriggerHandlesActAsTheirNamesAcrossControllers) {
+  Rig rig;
+  Animator::TriggerRef run{"run"}, shoot{"shoot"}, moonwalk{"moonwalk-handle"};
+  rig.animator->SetTrigger(shoot);
+  rig.Frames(1);
+  EXPECT_EQ(rig.animator->CurrentClipName(), "Chute");
+  rig.animator->SetTrigger(run);  // waits for the kick, as by name
+  EXPECT_TRUE(rig.animator->IsTriggerSet("run"));
+  rig.animator->ResetTrigger(run);
+  EXPECT_FALSE(rig.animator->IsTriggerSet("run"));
+  EXPECT_TRUE(rig.animator->WasTriggerFired("shoot"));
+
+  // The referee's controller numbers its triggers otherwise; the handle looks again.
+  rig.animator->controllerName = "referee";
+  rig.animator->SetTrigger(run);
+  const AnimatorController* referee = rig.animator->controller();
+  ASSERT_NE(referee, nullptr);
+  EXPECT_EQ(run.controller, referee);
+  EXPECT_EQ(run.index, referee->FindTrigger("run"));
+  const int running = referee->TargetOf("run", referee->entryState());
+  ASSERT_GE(running, 0);
+  rig.Frames(1);
+  EXPECT_EQ(rig.animator->CurrentStateName(), referee->state(running).name);
+
+  Log::Capture log;
+  for (int i = 0; i < 3; ++i) rig.animator->SetTrigger(moonwalk);
+  int lines = 0;
+  for (const auto& l : log.Lines()) lines += l.find("moonwalk-handle") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "an unknown trigger is reported once, by handle too";
+}
+
 TEST(FootballerAnimator, KickTriggerRestartsARunningKick) {
   Rig rig;
   rig.Fire("pass");
