@@ -432,8 +432,6 @@ TEST(ShippedUiLayout, MatchPenaltyAndTournamentPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"20_tournament.json", "30_match.json", "40_penalty.json"});
 }
 
-// The start-up curtain and the menus are being reworked by their owner; run with
-// --gtest_also_run_disabled_tests to see what is left to fix there.
-TEST(ShippedUiLayout, DISABLED_CurtainAndMenuPanelsAreCleanAtEverySize) {
+TEST(ShippedUiLayout, CurtainAndMenuPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"00_curtain.json", "10_menu.json"});
 }
