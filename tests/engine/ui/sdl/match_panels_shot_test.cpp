@@ -1,9 +1,9 @@
 // The match panels as a player sees them: the real match scene with its interface in
 // each state of a match (play, pause, half time, full time after a shoot-out, a shoot-out
 // aim), drawn for real offscreen at 1280x720 and 800x480. Each state's buttons take a
-// tap at their centre (nothing lies on top of them), and the frames are saved as PNGs
-// for a look: in MATCHDAY_SHOTS_DIR when set, else in a temporary folder named in the
-// output.
+// tap at their centre (nothing lies on top of them), and the frames are drawn and
+// saved as PNGs: kept in MATCHDAY_SHOTS_DIR when that is set, else written to a
+// temporary folder that is removed again.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -190,7 +190,12 @@ TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
       EXPECT_TRUE(engine::WritePng(file.string(), w, h, pixels)) << file;
     }
   }
-  std::printf("match panel screenshots in %s\n", dir.c_str());
+  if (std::getenv("MATCHDAY_SHOTS_DIR")) {
+    std::printf("match panel screenshots in %s\n", dir.c_str());
+  } else {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
   ui.Shutdown();
   renderer.Shutdown();
 }
