@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -178,11 +179,20 @@ bool MainMenuShown(const Shot& s) {
          s.Share(520, 635, 760, 685, Navy) > 0.4;
 }
 bool TeamChoiceShown(const Shot& s) {
-  // START MATCH bottom right in green, BACK bottom left in navy, a flag on each side.
+  // START MATCH bottom right in green, BACK bottom left in navy, a flag on each side's
+  // team card.
   return s.Share(940, 620, 1240, 680, ButtonGreen) > 0.5 && s.Share(40, 630, 240, 680, Navy) > 0.4 &&
-         s.Share(260, 145, 380, 265, [](Rgb p) { return !Navy(p); }) > 0.5 &&
-         s.Share(900, 145, 1020, 265, [](Rgb p) { return !Navy(p); }) > 0.5;
+         s.Share(184, 168, 236, 220, [](Rgb p) { return !Navy(p); }) > 0.5 &&
+         s.Share(1044, 168, 1096, 220, [](Rgb p) { return !Navy(p); }) > 0.5;
 }
+// Kit colours as the kit preview figures show them under the menu's tint: a saturated
+// red or blue, or a light grey where the kit is white.
+bool KitRed(Rgb p) { return p.r > 60 && p.r > 2.5 * p.g && p.r > 2 * p.b; }
+bool KitBlue(Rgb p) { return p.b > 60 && p.b > 2.2 * p.g && p.b > 2 * p.r; }
+bool KitWhite(Rgb p) { return std::min({p.r, p.g, p.b}) > 95 && std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) < 40; }
+// Where each side's figure stands (its shirt and shorts) in a 1280x720 window.
+double HomeFigure(const Shot& s, bool (*kit)(Rgb)) { return s.Share(430, 200, 550, 420, kit); }
+double AwayFigure(const Shot& s, bool (*kit)(Rgb)) { return s.Share(740, 200, 860, 420, kit); }
 bool ScoreboardShown(const Shot& s) {
   // The dark bar at the top centre with white names and digits, over a green pitch.
   return s.Share(330, 12, 950, 70, Navy) > 0.35 && s.Share(330, 12, 950, 70, White) > 0.02 &&
@@ -209,6 +219,16 @@ TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
   Key("Return");
   Shot choice = GrabUntil("team-choice", 10s, TeamChoiceShown);
   ASSERT_TRUE(TeamChoiceShown(choice)) << "Enter on QUICK MATCH opens the team choice";
+  // The kit previews: the first two teams' figures, the home side in red and the away
+  // side in blue; the home side's kit button puts it in its white away kit.
+  EXPECT_GT(HomeFigure(choice, KitRed), 0.15);
+  EXPECT_GT(AwayFigure(choice, KitBlue), 0.1);
+  EXPECT_LT(HomeFigure(choice, KitBlue) + AwayFigure(choice, KitRed), 0.02);
+  Click(485, 568);  // the home side's CHANGE
+  Shot switched = GrabUntil("kit-switched", 5s, [](const Shot& s) { return HomeFigure(s, KitRed) < 0.02; });
+  EXPECT_LT(HomeFigure(switched, KitRed), 0.02) << "the kit button switches the figure's kit";
+  EXPECT_GT(HomeFigure(switched, KitWhite), 0.1);
+  EXPECT_GT(AwayFigure(switched, KitBlue), 0.1) << "the other side keeps its kit";
 
   Click(1090, 650);  // START MATCH
   Shot play = GrabUntil("play", 90s, ScoreboardShown);
