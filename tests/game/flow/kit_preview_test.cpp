@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
@@ -125,6 +126,17 @@ TEST_F(KitPreviewTest, FiguresStandInsideTheirAreasInTheMenuViewAtEveryWindowSha
       EXPECT_GT(feet.y - head.y, 0.75f * area.height()) << "the figure fills its area";
       // On the grass, in front of the camera.
       EXPECT_NEAR(Figure(home)->transform->position().y, 0.f, 0.01f);
+      // Nothing of the team choice that a player reads or presses lies over the figure.
+      std::vector<engine::RectTransform*> parts;
+      gui->panelAnimators[kPanelQuickMatch]->gameObject->GetComponentsInChildren(parts, false);
+      for (engine::RectTransform* part : parts) {
+        const bool readOrPressed = part->gameObject->GetComponent<engine::Text>() ||
+                                   part->gameObject->GetComponent<engine::Button>();
+        if (!readOrPressed) continue;
+        const engine::Rect r = part->PixelRect();
+        const bool overlap = r.min.x < area.max.x && area.min.x < r.max.x && r.min.y < area.max.y && area.min.y < r.max.y;
+        EXPECT_FALSE(overlap) << part->gameObject->name << " lies over the figure";
+      }
     }
   }
 }
