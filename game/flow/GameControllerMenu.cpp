@@ -11,6 +11,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UiBindings.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
@@ -62,6 +63,23 @@ void DressReferee(engine::GameObject& figure, const GameController& gc) {
       r->materials[0] = gc.PlayerBodyType0Materials[static_cast<size_t>(skin)];
     if (static_cast<size_t>(eyes) < gc.PlayerEyesMaterials.size())
       r->materials[1] = gc.PlayerEyesMaterials[static_cast<size_t>(eyes)];
+  }
+}
+
+// The picker slot of the chosen team is tinted gold, every other slot of that picker
+// keeps the layout's faint tint, so the grid shows the current choice.
+constexpr engine::Vec4 kPickerSlotTint(1.f, 1.f, 1.f, 0x22 / 255.f);
+constexpr engine::Vec4 kPickerChosenTint(1.f, 0.82f, 0.29f, 0.55f);
+constexpr int kPickerQuickHome = 0;
+constexpr int kPickerQuickAway = 1;
+
+void MarkPickerChoice(const std::vector<engine::Image*>& logos, int picker, int32_t teamID) {
+  for (int t = 0; t < kTeamPickerSlots; ++t) {
+    const size_t i = static_cast<size_t>(picker * kTeamPickerSlots + t);
+    if (i >= logos.size() || !logos[i]) continue;
+    engine::Transform* slot = logos[i]->transform->parent();
+    if (auto* tint = slot ? slot->gameObject->GetComponent<engine::Image>() : nullptr)
+      tint->color = t == teamID ? kPickerChosenTint : kPickerSlotTint;
   }
 }
 
@@ -192,6 +210,7 @@ void GameController::SelectQuickMatchHomeTeam(int32_t selectedTeamID) {
       ApplyTeamLogo(guiManager->images[kImageQuickHomeLogo], selectedTeamID);
     guiManager->UpdateLabelText(kLabelQuickHomeName, TeamDisplayName(selectedTeamID));
   }
+  MarkPickerChoice(ButtonLogoTeams, kPickerQuickHome, selectedTeamID);
   UpdateUniformSelection(true, selectedTeamID);
 }
 
@@ -202,6 +221,7 @@ void GameController::SelectQuickMatchAwayTeam(int32_t selectedTeamID) {
       ApplyTeamLogo(guiManager->images[kImageQuickAwayLogo], selectedTeamID);
     guiManager->UpdateLabelText(kLabelQuickAwayName, TeamDisplayName(selectedTeamID));
   }
+  MarkPickerChoice(ButtonLogoTeams, kPickerQuickAway, selectedTeamID);
   UpdateUniformSelection(false, selectedTeamID);
 }
 
