@@ -48,6 +48,7 @@ void Animator::Rebind() {
   triggers_.reset();
   fadeLength_ = 0.f;
   fromState_ = -1;
+  freeze_.pending = false;
   if (!controller_) {
     state_ = -1;
     return;
@@ -66,6 +67,7 @@ void Animator::OnEnable() {
   stateTime_ = 0.f;
   fadeLength_ = 0.f;
   fromState_ = -1;
+  freeze_.pending = false;
 }
 
 void Animator::LateUpdate() { Advance(Time::deltaTime); }
@@ -189,11 +191,31 @@ bool Animator::Play(std::string_view stateName) {
   return true;
 }
 
+void Animator::ResolveFreeze() const {
+  if (!freeze_.pending) return;
+  freeze_.pending = false;
+  if (!controller_) return;
+  if (!freeze_.blend) {
+    controller_->clip(freeze_.clip).Sample(freeze_.time, fromPose_);
+    return;
+  }
+  Pose to, from;
+  controller_->clip(freeze_.clip).Sample(freeze_.time, to);
+  if (freeze_.fromState >= 0)
+    controller_->clip(controller_->state(freeze_.fromState).clip).Sample(freeze_.fromTime, from);
+  else
+    from = fromPose_;
+  Blend(from, to, freeze_.weight, fromPose_);
+}
+
 void Animator::EnterState(int state, float fade) {
   if (fade > 0.f) {
     if (fadeLength_ > 0.f) {
-      // Interrupting a cross-fade: fade on from the pose shown now, frozen.
-      SamplePose(fromPose_);
+      // Interrupting a cross-fade: fade on from the pose shown now, frozen. A source that is
+      // itself a frozen pose is worked out first, while what it froze is still known.
+      if (fromState_ < 0) ResolveFreeze();
+      freeze_ = {true, true, fromState_, fromTime_, controller_->state(state_).clip, stateTime_,
+                 std::clamp(fadeTime_ / fadeLength_, 0.f, 1.f)};
       fromState_ = -1;
     } else {
       fromState_ = state_;
@@ -257,7 +279,7 @@ void Animator::Advance(float dt) {
     // The ending clip is the fade's source, held at its last pose.
     EnterState(s.exitState, 0.f);
     if (s.exitFade > 0.f) {
-      clip.Sample(clip.length, fromPose_);
+      freeze_ = {true, false, -1, 0.f, s.clip, clip.length, 0.f};
       fadeLength_ = s.exitFade;
       fadeTime_ = std::min(over, s.exitFade);
       if (fadeTime_ >= fadeLength_) fadeLength_ = 0.f;
@@ -282,6 +304,7 @@ void Animator::SamplePose(Pose& pose) const {
     const AnimatorState& f = controller_->state(fromState_);
     controller_->clip(f.clip).Sample(fromTime_, from);
   } else {
+    ResolveFreeze();
     from = fromPose_;
   }
   Pose to = pose;

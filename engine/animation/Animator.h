@@ -111,7 +111,21 @@ class Animator : public ComponentOf<Animator> {
   float fromTime_ = 0.f;
   float fadeTime_ = 0.f;
   float fadeLength_ = 0.f;  // 0: no cross-fade running
-  Pose fromPose_;           // source pose when a cross-fade interrupted another
+  // The source pose when a cross-fade interrupted another or an ending clip fades out. It is
+  // worked out only when a pose is asked for (the renderer), from what freeze_ keeps of the
+  // moment it froze: the headless game never pays for it.
+  struct Freeze {
+    bool pending = false;
+    bool blend = false;   // false: one clip at one time (an ending clip's last pose)
+    int fromState = -1;   // blend source, -1: fromPose_ as it was
+    float fromTime = 0.f;
+    int clip = -1;        // single clip, or the blend's destination clip
+    float time = 0.f;
+    float weight = 0.f;
+  };
+  void ResolveFreeze() const;
+  mutable Freeze freeze_;
+  mutable Pose fromPose_;
   std::array<std::array<char, kMaxTriggerName>, kTriggerHistory> history_{};
   int historyHead_ = 0;
   int historyCount_ = 0;

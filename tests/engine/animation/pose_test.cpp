@@ -303,6 +303,37 @@ TEST(FootballerPoses, CrossFadesAndExitsDoNotJump) {
   EXPECT_LT(interrupted, 0.2f);
 }
 
+// A pose frozen by an interrupted fade is worked out only when asked for: asking every
+// frame or only at the end shows the same figure, through fades interrupted twice over.
+TEST(FootballerPoses, FrozenPosesAreTheSameWhetherAskedEveryFrameOrOnlyAtTheEnd) {
+  Time::Reset();
+  Animator* eager = nullptr;
+  Animator* lazy = nullptr;
+  Scene scene([&](Scene& s) {
+    eager = s.CreateObject("eager")->AddComponent<Animator>();
+    lazy = s.CreateObject("lazy")->AddComponent<Animator>();
+  });
+  scene.Build();
+  const char* script[] = {"run", nullptr, nullptr, "goalkeeper-idle", nullptr, "run", nullptr, "pass"};
+  Pose seen;
+  for (const char* trigger : script) {
+    if (trigger) {
+      eager->SetTrigger(trigger);
+      lazy->SetTrigger(trigger);
+    }
+    scene.Tick(1.f / 60.f);
+    eager->SamplePose(seen);
+  }
+  Pose late;
+  lazy->SamplePose(late);
+  ASSERT_TRUE(eager->IsInTransition());
+  for (int b = 0; b < kBoneCount; ++b)
+    EXPECT_LT(glm::length(glm::vec4(late.rotations[b].x - seen.rotations[b].x, late.rotations[b].y - seen.rotations[b].y,
+                                    late.rotations[b].z - seen.rotations[b].z, late.rotations[b].w - seen.rotations[b].w)),
+              1e-6f)
+        << "bone " << b;
+}
+
 TEST(FootballerPoses, EveryClipKeepsTheFigureOnTheGround) {
   // No joint or limb end sinks into the pitch at any moment of any clip.
   for (const char* name : {"footballer", "referee"}) {
