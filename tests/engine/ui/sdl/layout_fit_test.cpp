@@ -4,7 +4,9 @@
 // stay on screen and inside the safe area, no two texts or controls of a panel (or of
 // panels shown together) overlap unless one carries the other, every text fits its
 // rectangle at its font size with the real font (SDL_ttf, DejaVu Sans; a conservative
-// estimate when the font is missing), and buttons are at least 48 dp.
+// estimate when the font is missing), and buttons are at least 48 dp (by the canvas's
+// density, the 160 dpi baseline unless the platform reports another: a pixel per dp, so
+// on the 800x480 screen a button needs 77 layout units).
 //
 // The texts the game writes at run time are tried with their longest real values: every
 // team name, the match-type caption in every language, the command captions in English
