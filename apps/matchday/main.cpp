@@ -24,6 +24,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/render/ResolutionGovernor.h"
 #include "engine/render/TeamLook.h"
 #include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
@@ -72,31 +73,6 @@ class LogoPainter {
  private:
   const std::vector<engine::TeamLook>& teams_;
   size_t next_ = 0;
-};
-
-// Draws fewer pixels when frames take longer than the target allows, and more again when
-// there is room: a slow phone or a software renderer keeps its frame rate.
-class ResolutionGovernor {
- public:
-  void Frame(double workSeconds, engine::GLRenderer& renderer) {
-    samples_[count_++] = static_cast<float>(workSeconds);
-    if (count_ < kWindow) return;
-    count_ = 0;
-    std::sort(samples_.begin(), samples_.end());
-    double median = samples_[kWindow / 2];
-    double budget = 1.0 / kTargetFrameRate;
-    if (median > budget * 1.15 && renderer.renderScale > kMinScale) {
-      renderer.renderScale = std::max(kMinScale, renderer.renderScale - 0.1f);
-    } else if (median < budget * 0.6 && renderer.renderScale < 1.f) {
-      renderer.renderScale = std::min(1.f, renderer.renderScale + 0.05f);
-    }
-  }
-
- private:
-  static constexpr int kWindow = 30;
-  static constexpr float kMinScale = 0.6f;
-  std::array<float, kWindow> samples_{};
-  int count_ = 0;
 };
 
 }  // namespace
@@ -211,7 +187,7 @@ int main(int argc, char** argv) {
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
   input.Open();
   matchday::TestHooks hooks(opt.trace, opt.halfSeconds, opt.shootOut);
-  ResolutionGovernor governor;
+  engine::ResolutionGovernor governor(1.0 / kTargetFrameRate);
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
   engine::UiDrawList uiList;
@@ -322,7 +298,7 @@ int main(int argc, char** argv) {
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
     if (frames > 1 && built.matchController && built.matchController->PlayingMatch) playFrameTimes.push_back(dt);
-    governor.Frame(pacer.lastWorkSeconds(), renderer);
+    renderer.renderScale = governor.Frame(pacer.lastWorkSeconds());
     if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
   }
 

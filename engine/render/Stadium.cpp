@@ -438,6 +438,10 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   // Stands on all four sides with the crowd.
   auto crowd = MakeMaterial("crowd", Vec4(1.f), texgen::Crowd(7));
   auto crowd2 = MakeMaterial("crowd", Vec4(1.f), texgen::Crowd(11));
+  // A crowd is speckle already: single texel taps (still from the right mip level) look
+  // the same and cost a software rasteriser a quarter of the fetches over a quarter of
+  // the screen.
+  for (const MaterialPtr& c : {crowd, crowd2}) c->mainTexture->filter = Texture::Filter::Nearest;
   auto concrete = MakeMaterial("concrete", Vec4(0.55f, 0.56f, 0.6f, 1.f));
   auto roofMat = MakeMaterial("roof", Vec4(0.75f, 0.77f, 0.82f, 1.f));
   float sz = W + s.standGap, sx = L + s.standGap;

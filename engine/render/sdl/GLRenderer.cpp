@@ -439,7 +439,8 @@ struct GLRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                       // Bilinear within the nearest mip level: trilinear costs a software
                       // rasteriser twice the texel fetches for little visible gain.
-                      nearest ? GL_NEAREST : (tex->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
+                      nearest ? (tex->mipmaps ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST)
+                              : (tex->mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR));
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
       g.version = tex->version();
     }
@@ -752,6 +753,8 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   for (const Impl::Item& it : m.opaque)
     if (camFrustum.Sees(it.centre, it.radius)) drawItem(it);
 
+  // The opaque scene goes to the rasteriser's threads now, while the rest is prepared.
+  glFlush();
   // Ground shadows, after the opaque scene so the depth test hides them under anything
   // standing on the grass, before the transparent nets.
   if (light && light->shadows && m.pass.lightDir.y < -0.05f) {
