@@ -17,10 +17,11 @@ namespace game {
 class MenuServices : public engine::ComponentOf<MenuServices> {
  public:
   static constexpr std::string_view kSoundKey = "SoundOnOff";
-  // The pages are built in, never taken from outside input. An address without a host
-  // opens nothing: its button is hidden until the build names a real page.
+  // The pages are built in, never taken from outside input, and go over https. An
+  // address without a host opens nothing: its button is hidden until the build names a
+  // real page.
   static constexpr std::string_view kPrivacyAddress = "https://";
-  static constexpr std::string_view kRateAddress = "http://";
+  static constexpr std::string_view kRateAddress = "https://";
   static constexpr std::string_view kStoreAddress = "https://";
 
   engine::GameObject* mute_on = nullptr;   // shown while sound is on (pressing it mutes)
