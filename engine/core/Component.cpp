@@ -16,10 +16,18 @@ void Component::SetEnabled(bool on) {
 }
 
 SequenceHandle Component::StartSequence(Sequence seq, std::string_view name) {
+  return StartSequenceHashed(std::move(seq), name.empty() ? 0 : HashName(name));
+}
+
+SequenceHandle Component::StartSequence(Sequence seq, const SequenceName& name) {
+  return StartSequenceHashed(std::move(seq), name.text.empty() ? 0 : name.hash);
+}
+
+SequenceHandle Component::StartSequenceHashed(Sequence seq, uint64_t nameHash) {
   assert(gameObject && "StartSequence on a component that is not attached");
   // As in the engines this mirrors, an inactive object cannot start sequences.
   if (!gameObject->activeInHierarchy() || destroyed_) return {};
-  return scene()->sequences().Start(this, std::move(seq), name.empty() ? 0 : HashName(name));
+  return scene()->sequences().Start(this, std::move(seq), nameHash);
 }
 
 SequenceHandle Component::StartSequence(std::string_view name) {
@@ -46,6 +54,9 @@ void Component::StopSequence(SequenceHandle h) {
 void Component::StopSequences(std::string_view name) {
   if (scene()) scene()->sequences().StopNamed(this, HashName(name));
 }
+void Component::StopSequences(const SequenceName& name) {
+  if (scene()) scene()->sequences().StopNamed(this, name.hash);
+}
 void Component::StopAllSequences() {
   if (scene()) scene()->sequences().StopOwnedBy(this);
 }
@@ -54,6 +65,9 @@ bool Component::IsRunning(SequenceHandle h) const {
 }
 int Component::RunningSequences(std::string_view name) const {
   return scene() ? scene()->sequences().CountNamed(this, HashName(name)) : 0;
+}
+int Component::RunningSequences(const SequenceName& name) const {
+  return scene() ? scene()->sequences().CountNamed(this, name.hash) : 0;
 }
 
 }  // namespace engine

@@ -75,19 +75,23 @@ class Component {
 
   // Timed sequences. The first step runs inside the call. A name lets StopSequences find it.
   SequenceHandle StartSequence(Sequence seq, std::string_view name = {});
+  SequenceHandle StartSequence(Sequence seq, const SequenceName& name);
   // Start a sequence registered under a name with RegisterSequence.
   SequenceHandle StartSequence(std::string_view name);
   void RegisterSequence(std::string_view name, std::function<Sequence()> factory);
   void StopSequence(SequenceHandle h);
   void StopSequences(std::string_view name);
+  void StopSequences(const SequenceName& name);
   void StopAllSequences();
   bool IsRunning(SequenceHandle h) const;
   int RunningSequences(std::string_view name) const;
+  int RunningSequences(const SequenceName& name) const;
 
  private:
   friend class GameObject;
   friend class Scene;
   friend class SequenceScheduler;
+  SequenceHandle StartSequenceHashed(Sequence seq, uint64_t nameHash);
   bool enabled_ = true;
   bool awoken_ = false;
   bool live_ = false;

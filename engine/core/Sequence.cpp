@@ -1,6 +1,9 @@
 #include "engine/core/Sequence.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -89,18 +92,18 @@ void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
   p.resumeFrame = Time::frameCount + 1;
 }
 
-uint64_t HashName(std::string_view name) {
-  uint64_t h = 1469598103934665603ULL;
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
+namespace {
+// Earliest wake on top.
+bool LaterWake(const auto& a, const auto& b) { return a.at > b.at || (a.at == b.at && a.slot > b.slot); }
+}  // namespace
 
 SequenceScheduler::SequenceScheduler() {
   entries_.reserve(512);
   free_.reserve(512);
+  scaledWakes_.reserve(1024);
+  unscaledWakes_.reserve(1024);
+  due_.reserve(512);
+  notYet_.reserve(512);
 }
 
 SequenceScheduler::~SequenceScheduler() { StopEverything(); }
@@ -135,7 +138,41 @@ void SequenceScheduler::Resume(uint32_t slot) {
   h.resume();  // may start or stop other sequences, growing entries_
   Entry& e = entries_[slot];
   e.running--;
-  if (e.running == 0 && (e.stopRequested || h.done())) Kill(slot);
+  if (e.running == 0 && (e.stopRequested || h.done()))
+    Kill(slot);
+  else if (e.running == 0)
+    Schedule(slot);
+}
+
+void SequenceScheduler::Schedule(uint32_t slot) {
+  const Entry& e = entries_[slot];
+  const auto& p = e.handle.promise();
+  // A wait that is not a number is over at once (no time is below it), as it always was.
+  const double at = std::isnan(p.resumeAt) ? -std::numeric_limits<double>::infinity() : p.resumeAt;
+  std::vector<Wake>& heap = p.unscaled ? unscaledWakes_ : scaledWakes_;
+  heap.push_back({at, p.resumeFrame, slot, e.generation});
+  std::push_heap(heap.begin(), heap.end(), LaterWake<Wake, Wake>);
+}
+
+// Moves the wakes that are due by `now` from the heap to due_ (those not yet in their frame
+// go back), dropping the ones of sequences stopped since.
+void SequenceScheduler::TakeDue(std::vector<Wake>& heap, double now) {
+  notYet_.clear();
+  while (!heap.empty() && !(now + 1e-9 < heap.front().at)) {
+    std::pop_heap(heap.begin(), heap.end(), LaterWake<Wake, Wake>);
+    const Wake w = heap.back();
+    heap.pop_back();
+    const Entry& e = entries_[w.slot];
+    if (!e.alive || e.generation != w.generation) continue;
+    if (Time::frameCount < w.frame)
+      notYet_.push_back(w);
+    else
+      due_.push_back(w);
+  }
+  for (const Wake& w : notYet_) {
+    heap.push_back(w);
+    std::push_heap(heap.begin(), heap.end(), LaterWake<Wake, Wake>);
+  }
 }
 
 void SequenceScheduler::Kill(uint32_t slot) {
@@ -269,6 +306,8 @@ void SequenceScheduler::StopEverything() {
       entries_[i].running = 0;
       Kill(i);
     }
+  scaledWakes_.clear();
+  unscaledWakes_.clear();
 }
 
 bool SequenceScheduler::IsRunning(SequenceHandle h) const {
@@ -302,16 +341,18 @@ int SequenceScheduler::RunningCount() const {
 }
 
 void SequenceScheduler::ResumeDue() {
-  // Sequences started during this pass wait at least until the next frame, so iterating
-  // the size as it grows is safe and never runs a new one twice.
-  for (uint32_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
-    if (!e.alive || e.stopRequested || e.running > 0) continue;
-    const auto& p = e.handle.promise();
-    if (Time::frameCount < p.resumeFrame) continue;
-    double now = p.unscaled ? Time::unscaledTime : Time::time;
-    if (now + 1e-9 < p.resumeAt) continue;
-    Resume(i);
+  // In slot order, as a scan of every sequence would take them. Sequences started during
+  // this pass wait at least until the next frame, and a sequence stopped by an earlier one
+  // in the pass is skipped.
+  due_.clear();
+  TakeDue(scaledWakes_, Time::time);
+  TakeDue(unscaledWakes_, Time::unscaledTime);
+  std::sort(due_.begin(), due_.end(), [](const Wake& a, const Wake& b) { return a.slot < b.slot; });
+  for (size_t k = 0; k < due_.size(); ++k) {
+    const Wake w = due_[k];
+    Entry& e = entries_[w.slot];
+    if (!e.alive || e.generation != w.generation || e.stopRequested || e.running > 0) continue;
+    Resume(w.slot);
   }
 }
 

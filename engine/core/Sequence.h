@@ -77,7 +77,23 @@ struct SequenceHandle {
   bool Valid() const { return slot != UINT32_MAX; }
 };
 
-uint64_t HashName(std::string_view name);
+constexpr uint64_t HashName(std::string_view name) {
+  uint64_t h = 1469598103934665603ULL;
+  for (char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+// A sequence name with its hash worked out where it is declared, for names a component
+// starts and stops many times a second (the overloads of Component take either).
+struct SequenceName {
+  std::string_view text;
+  uint64_t hash;
+  constexpr SequenceName(std::string_view name) : text(name), hash(HashName(name)) {}
+  constexpr operator std::string_view() const { return text; }
+};
 
 // A component's sequences of one name, newest first (kept by the scheduler).
 struct SequenceNameList {
@@ -133,8 +149,21 @@ class SequenceScheduler {
   void Unlink(uint32_t slot);
   uint32_t& HeadOf(const Component* owner);
   static const SequenceNameList* ListOf(const Component* owner, uint64_t nameHash);
+  // When each suspended sequence wakes: min-heaps on the time of its own clock, so a frame
+  // looks only at the sequences whose wait is over. Items of sequences stopped since are
+  // dropped when they come up (the generation no longer matches).
+  struct Wake {
+    double at;
+    long frame;
+    uint32_t slot;
+    uint32_t generation;
+  };
+  void Schedule(uint32_t slot);
+  void TakeDue(std::vector<Wake>& heap, double now);
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
+  std::vector<Wake> scaledWakes_, unscaledWakes_;
+  std::vector<Wake> due_, notYet_;  // scratch of ResumeDue
 };
 
 }  // namespace engine

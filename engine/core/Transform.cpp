@@ -54,18 +54,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   gameObject->OnParentChanged();
 }
 
-Vec3 Transform::position() const {
-  if (!parent_) return localPosition;
-  return parent_->TransformPoint(localPosition);
-}
-
 void Transform::SetPosition(const Vec3& world) {
   localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-  if (!parent_) return localRotation;
-  return parent_->rotation() * localRotation;
 }
 
 void Transform::SetRotation(const Quat& world) {

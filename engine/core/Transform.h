@@ -31,9 +31,18 @@ class Transform {
   Transform* FindDeep(std::string_view name) const;
   void SetParent(Transform* newParent, bool worldPositionStays = true);
 
-  Vec3 position() const;
+  // World position and rotation, through the parents (in line: the game asks every frame).
+  Vec3 position() const {
+    Vec3 v = localPosition;
+    for (const Transform* p = parent_; p; p = p->parent_) v = p->localRotation * (v * p->localScale) + p->localPosition;
+    return v;
+  }
   void SetPosition(const Vec3& world);
-  Quat rotation() const;
+  Quat rotation() const {
+    if (!parent_) return localRotation;
+    if (!parent_->parent_) return parent_->localRotation * localRotation;
+    return parent_->rotation() * localRotation;
+  }
   void SetRotation(const Quat& world);
   Vec3 lossyScale() const;
   Vec3 eulerAngles() const { return ToEulerDeg(rotation()); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ class Runner : public ComponentOf<Runner> {
     steps.push_back(7);
     co_await Wait(0.1f);
     StartSequence(Looping(), "Looping");  // restarts itself with a fresh copy
+  }
+  // Waits, then stops the sequences named `victim` and starts a zero wait.
+  Sequence Stopper(float wait, const char* victim) {
+    co_await Wait(wait);
+    steps.push_back(1);
+    StopSequences(victim);
+    StartSequence(Steps(0.f, 5), "Fresh");
+  }
+  Sequence WaitsFor(float wait, int id) {
+    co_await Wait(wait);
+    steps.push_back(id);
   }
   Sequence StopsItself() {
     steps.push_back(1);
@@ -140,4 +152,27 @@ TEST_F(Fixture, StopByNameAmongManyNamesAndCopies) {
   EXPECT_EQ(r->RunningSequences("N0"), 2);
   EXPECT_EQ(r->RunningSequences("N2"), 0);
   EXPECT_EQ(scene.sequences().RunningCount(), 4);
+}
+
+// A frame resumes the sequences whose wait is over in the order they were started; one
+// stopped by an earlier one that frame does not run, one started that frame waits for the
+// next, and a wait that is not a number is over at the next frame.
+TEST_F(Fixture, DueSequencesResumeInStartOrderWithinAFrame) {
+  r->StartSequence(r->WaitsFor(0.1f, 7), "Late");      // due in the same frame as the stopper
+  r->StartSequence(r->Stopper(0.05f, "Victim"), "Stopper");
+  r->StartSequence(r->WaitsFor(0.04f, 9), "Victim");  // due before the stopper, started after it
+  r->StartSequence(r->WaitsFor(0.03f, 8), "Other");
+  r->StartSequence(r->WaitsFor(std::numeric_limits<float>::quiet_NaN(), 6), "NaN");
+  r->steps.clear();
+  scene.Tick(0.01f);
+  EXPECT_EQ(r->steps, (std::vector<int>{6}));
+  r->steps.clear();
+  scene.Tick(0.05f);  // past 0.05 s: the stopper, then the other; the victim never runs
+  EXPECT_EQ(r->steps, (std::vector<int>{1, 50, 8}));
+  scene.Tick(0.01f);  // the zero waits of the one started last frame, one a frame
+  scene.Tick(0.01f);
+  EXPECT_EQ(r->steps, (std::vector<int>{1, 50, 8, 51, 52}));
+  scene.Tick(0.05f);
+  EXPECT_EQ(r->steps, (std::vector<int>{1, 50, 8, 51, 52, 7}));
+  EXPECT_EQ(scene.sequences().RunningCount(), 0);
 }
