@@ -48,7 +48,7 @@ void Animator::Rebind() {
   triggers_.reset();
   fadeLength_ = 0.f;
   fromState_ = -1;
-  freeze_.pending = false;
+  freezeCount_ = 0;
   if (!controller_) {
     state_ = -1;
     return;
@@ -67,7 +67,7 @@ void Animator::OnEnable() {
   stateTime_ = 0.f;
   fadeLength_ = 0.f;
   fromState_ = -1;
-  freeze_.pending = false;
+  freezeCount_ = 0;
 }
 
 void Animator::LateUpdate() { Advance(Time::deltaTime); }
@@ -191,31 +191,43 @@ bool Animator::Play(std::string_view stateName) {
   return true;
 }
 
-void Animator::ResolveFreeze() const {
-  if (!freeze_.pending) return;
-  freeze_.pending = false;
-  if (!controller_) return;
-  if (!freeze_.blend) {
-    controller_->clip(freeze_.clip).Sample(freeze_.time, fromPose_);
+void Animator::ResolveFreezes(int count) const {
+  if (!controller_) {
+    freezeCount_ = 0;
     return;
   }
-  Pose to, from;
-  controller_->clip(freeze_.clip).Sample(freeze_.time, to);
-  if (freeze_.fromState >= 0)
-    controller_->clip(controller_->state(freeze_.fromState).clip).Sample(freeze_.fromTime, from);
-  else
-    from = fromPose_;
-  Blend(from, to, freeze_.weight, fromPose_);
+  count = std::min(count, freezeCount_);
+  for (int i = 0; i < count; ++i) {
+    const Freeze& f = freezes_[static_cast<size_t>(i)];
+    if (!f.blend) {
+      controller_->clip(f.clip).Sample(f.time, fromPose_);
+      continue;
+    }
+    Pose to, from;
+    controller_->clip(f.clip).Sample(f.time, to);
+    if (f.fromState >= 0)
+      controller_->clip(controller_->state(f.fromState).clip).Sample(f.fromTime, from);
+    else
+      from = fromPose_;
+    Blend(from, to, f.weight, fromPose_);
+  }
+  std::copy(freezes_.begin() + count, freezes_.begin() + freezeCount_, freezes_.begin());
+  freezeCount_ -= count;
+}
+
+void Animator::PushFreeze(const Freeze& f) {
+  // A freeze that does not build on the pose below replaces the whole chain.
+  if (!f.blend || f.fromState >= 0) freezeCount_ = 0;
+  if (freezeCount_ == kMaxFreezes) ResolveFreezes(1);
+  freezes_[static_cast<size_t>(freezeCount_++)] = f;
 }
 
 void Animator::EnterState(int state, float fade) {
   if (fade > 0.f) {
     if (fadeLength_ > 0.f) {
-      // Interrupting a cross-fade: fade on from the pose shown now, frozen. A source that is
-      // itself a frozen pose is worked out first, while what it froze is still known.
-      if (fromState_ < 0) ResolveFreeze();
-      freeze_ = {true, true, fromState_, fromTime_, controller_->state(state_).clip, stateTime_,
-                 std::clamp(fadeTime_ / fadeLength_, 0.f, 1.f)};
+      // Interrupting a cross-fade: fade on from the pose shown now, frozen.
+      PushFreeze({true, fromState_, fromTime_, controller_->state(state_).clip, stateTime_,
+                  std::clamp(fadeTime_ / fadeLength_, 0.f, 1.f)});
       fromState_ = -1;
     } else {
       fromState_ = state_;
@@ -266,6 +278,7 @@ void Animator::Advance(float dt) {
     if (fadeTime_ >= fadeLength_) {
       fadeLength_ = 0.f;
       fromState_ = -1;
+      freezeCount_ = 0;  // nothing fades from them any more
     }
   }
   const AnimatorState& s = controller_->state(state_);
@@ -279,7 +292,7 @@ void Animator::Advance(float dt) {
     // The ending clip is the fade's source, held at its last pose.
     EnterState(s.exitState, 0.f);
     if (s.exitFade > 0.f) {
-      freeze_ = {true, false, -1, 0.f, s.clip, clip.length, 0.f};
+      PushFreeze({false, -1, 0.f, s.clip, clip.length, 0.f});
       fadeLength_ = s.exitFade;
       fadeTime_ = std::min(over, s.exitFade);
       if (fadeTime_ >= fadeLength_) fadeLength_ = 0.f;
@@ -304,7 +317,7 @@ void Animator::SamplePose(Pose& pose) const {
     const AnimatorState& f = controller_->state(fromState_);
     controller_->clip(f.clip).Sample(fromTime_, from);
   } else {
-    ResolveFreeze();
+    ResolveFreezes(freezeCount_);
     from = fromPose_;
   }
   Pose to = pose;

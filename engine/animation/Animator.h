@@ -112,19 +112,23 @@ class Animator : public ComponentOf<Animator> {
   float fadeTime_ = 0.f;
   float fadeLength_ = 0.f;  // 0: no cross-fade running
   // The source pose when a cross-fade interrupted another or an ending clip fades out. It is
-  // worked out only when a pose is asked for (the renderer), from what freeze_ keeps of the
-  // moment it froze: the headless game never pays for it.
+  // worked out only when a pose is asked for (the renderer), from what each freeze kept of
+  // the moment it froze: the headless game never pays for it. A fade cut short while it
+  // ran from a frozen pose freezes on top of that one; the oldest few are worked out into
+  // fromPose_ when the chain is full.
   struct Freeze {
-    bool pending = false;
     bool blend = false;   // false: one clip at one time (an ending clip's last pose)
-    int fromState = -1;   // blend source, -1: fromPose_ as it was
+    int fromState = -1;   // blend source, -1: the pose below (fromPose_ for the first)
     float fromTime = 0.f;
-    int clip = -1;        // single clip, or the blend's destination clip
+    int clip = -1;        // the single clip, or the blend's destination clip
     float time = 0.f;
     float weight = 0.f;
   };
-  void ResolveFreeze() const;
-  mutable Freeze freeze_;
+  static constexpr int kMaxFreezes = 32;
+  void PushFreeze(const Freeze& f);
+  void ResolveFreezes(int count) const;  // the oldest `count` into fromPose_
+  mutable std::array<Freeze, kMaxFreezes> freezes_{};
+  mutable int freezeCount_ = 0;
   mutable Pose fromPose_;
   std::array<std::array<char, kMaxTriggerName>, kTriggerHistory> history_{};
   int historyHead_ = 0;

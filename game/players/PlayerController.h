@@ -167,17 +167,17 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Vec3 Position() const;
 
   // Sequence names (StopSequences / counting in tests).
-  static constexpr std::string_view kVarTimerName = "VarTimerUpdate10";
-  static constexpr std::string_view kBallLagName = "UpdateBallLagPosition";
-  static constexpr std::string_view kWatchName = "GoalkeeperBallAttention";
-  static constexpr std::string_view kDefendName = "GoalkeeperDefendSequence";
-  static constexpr std::string_view kFlattenName = "GoalkeeperFlattenSequence";
-  static constexpr std::string_view kTackleName = "TackleSequence";
-  static constexpr std::string_view kTackledName = "TackledSequence";
+  static constexpr engine::SequenceName kVarTimerName{"VarTimerUpdate10"};
+  static constexpr engine::SequenceName kBallLagName{"UpdateBallLagPosition"};
+  static constexpr engine::SequenceName kWatchName{"GoalkeeperBallAttention"};
+  static constexpr engine::SequenceName kDefendName{"GoalkeeperDefendSequence"};
+  static constexpr engine::SequenceName kFlattenName{"GoalkeeperFlattenSequence"};
+  static constexpr engine::SequenceName kTackleName{"TackleSequence"};
+  static constexpr engine::SequenceName kTackledName{"TackledSequence"};
   // The push this footballer runs for itself, and the ones it runs for others.
-  static constexpr std::string_view kCollidingSelfName = "CollidingSequence";
-  static constexpr std::string_view kCollidingOtherName = "CollidingSequenceOther";
-  static constexpr std::string_view kBallTouchedName = "BallTouched";
+  static constexpr engine::SequenceName kCollidingSelfName{"CollidingSequence"};
+  static constexpr engine::SequenceName kCollidingOtherName{"CollidingSequenceOther"};
+  static constexpr engine::SequenceName kBallTouchedName{"BallTouched"};
 
  private:
   // Movement decision helpers (PlayerControllerMovement.cpp).

@@ -314,7 +314,9 @@ TEST(FootballerPoses, FrozenPosesAreTheSameWhetherAskedEveryFrameOrOnlyAtTheEnd)
     lazy = s.CreateObject("lazy")->AddComponent<Animator>();
   });
   scene.Build();
-  const char* script[] = {"run", nullptr, nullptr, "goalkeeper-idle", nullptr, "run", nullptr, "pass"};
+  // Fades cut short again and again, more often than a chain of frozen poses holds.
+  const char* script[] = {"run", nullptr, nullptr, "goalkeeper-idle", nullptr, "run", "goalkeeper-idle", "run",
+                          "goalkeeper-idle", "run", "goalkeeper-idle", "run", nullptr, "pass"};
   Pose seen;
   for (const char* trigger : script) {
     if (trigger) {
