@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,34 @@ int KitPixelsOnPitch(const Image& im, Pred isKit) {
   return n;
 }
 
+// Pixels of shadow on the grass: a mown stripe's colour darkened evenly in every channel
+// (by 20 to 45%), with the stripe colours taken as the two commonest grass colours.
+int ShadowPixelsOnGrass(const Image& im) {
+  std::map<unsigned, int> counts;
+  for (int y = 0; y < im.h; ++y)
+    for (int x = 0; x < im.w; ++x) {
+      const unsigned char* p = im.At(x, y);
+      if (Grass(p)) ++counts[(unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]];
+    }
+  std::vector<std::pair<int, unsigned>> byCount;
+  for (const auto& [colour, n] : counts) byCount.push_back({n, colour});
+  std::sort(byCount.rbegin(), byCount.rend());
+  int shadow = 0;
+  for (size_t k = 0; k < std::min<size_t>(2, byCount.size()); ++k) {
+    const unsigned c = byCount[k].second;
+    const float stripe[3] = {float(c >> 16), float((c >> 8) & 255), float(c & 255)};
+    for (int y = 0; y < im.h; ++y)
+      for (int x = 0; x < im.w; ++x) {
+        const unsigned char* p = im.At(x, y);
+        float r[3];
+        for (int i = 0; i < 3; ++i) r[i] = p[i] / std::max(1.f, stripe[i]);
+        float lo = std::min({r[0], r[1], r[2]}), hi = std::max({r[0], r[1], r[2]});
+        shadow += lo > 0.55f && hi < 0.8f && hi - lo < 0.12f;
+      }
+  }
+  return shadow;
+}
+
 void CheckMatchScreenshot(const std::string& path) {
   Image im;
   ASSERT_TRUE(im.Load(path)) << "no screenshot " << path;
@@ -136,6 +166,8 @@ void CheckMatchScreenshot(const std::string& path) {
   int blue = KitPixelsOnPitch(im, [](const unsigned char* p) { return p[2] > 100 && p[0] < 70 && p[2] - p[0] > 60 && p[2] > p[1] + 20; });
   EXPECT_GT(yellow, 15) << path << ": home kit visible";
   EXPECT_GT(blue, 15) << path << ": away kit visible";
+  // Footballers throw shadows on the pitch.
+  EXPECT_GT(ShadowPixelsOnGrass(im), 200) << path << ": shadows on the grass";
 }
 
 class WindowRun : public ::testing::Test {
