@@ -101,6 +101,12 @@ void GUIManager::DisablePanel(int panelID) {
   }
 }
 
+void GUIManager::DisablePanelAtOnce(int panelID) {
+  if (!ValidPanel(panelID, "DisablePanelAtOnce") || !IsPanelActive(panelID)) return;
+  DisablePanel(panelID);
+  if (engine::PanelAnimator* pa = panelAnimators[static_cast<size_t>(panelID)]) pa->SnapTo(false);
+}
+
 void GUIManager::DisableActivePanels(int keep) {
   bool kept = IsPanelActive(keep);
   // A copy of the list: hiding runs listeners that may show or hide other panels.
@@ -202,6 +208,7 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
   // Generic panel switching for back, close and tab buttons of the layout.
   out.bindings->Register("EnablePanel", [gm](int id) { gm->EnablePanel(id); });
   out.bindings->Register("DisablePanel", [gm](int id) { gm->DisablePanel(id); });
+  out.bindings->Register("DisablePanelAtOnce", [gm](int id) { gm->DisablePanelAtOnce(id); });
   out.bindings->Register("DisableActivePanels", [gm](int) { gm->DisableActivePanels(); });
   out.bindings->Register("DisableActivePanelsExcept", [gm](int keep) { gm->DisableActivePanels(keep); });
   return out;

@@ -47,6 +47,10 @@ class GUIManager : public engine::ComponentOf<GUIManager> {
 
   void EnablePanel(int panelID);
   void DisablePanel(int panelID);
+  // DisablePanel without the fade: the panel is out of sight at once (its object still
+  // switches off after the usual delay). For one full-screen menu giving way to another,
+  // which would otherwise be seen through the new one while it fades.
+  void DisablePanelAtOnce(int panelID);
   // Hide every shown panel except `keep` (which stays shown, untouched, if it was).
   void DisableActivePanels(int keep);
   void DisableActivePanels();

@@ -79,6 +79,29 @@ TEST(GUIManagerPanels, HiddenPanelSwitchesOffTwoScaledSecondsLater) {
   EXPECT_FLOAT_EQ(s.Anim(2).alpha(), 0.f);
 }
 
+TEST(GUIManagerPanels, HidingAtOnceSkipsTheFadeButKeepsTheSwitchOffRule) {
+  PanelScene s(4);
+  s.gm->EnablePanel(1);
+  s.Play(0.5f);
+  ASSERT_FLOAT_EQ(s.Anim(1).alpha(), 1.f);
+  s.gm->DisablePanelAtOnce(1);
+  EXPECT_FALSE(s.gm->IsPanelActive(1));
+  EXPECT_EQ(s.Anim(1).lastTrigger(), "hide");
+  EXPECT_FLOAT_EQ(s.Anim(1).alpha(), 0.f) << "out of sight at once";
+  EXPECT_TRUE(s.Obj(1).activeSelf());
+  s.Play(2.05f);
+  EXPECT_FALSE(s.Obj(1).activeSelf()) << "switched off on the usual delay";
+  // Shown again meanwhile, it fades in and stays; a panel not shown is left alone.
+  s.gm->EnablePanel(1);
+  s.gm->DisablePanelAtOnce(1);
+  s.gm->EnablePanel(1);
+  s.Play(2.5f);
+  EXPECT_TRUE(s.Obj(1).activeSelf());
+  EXPECT_FLOAT_EQ(s.Anim(1).alpha(), 1.f);
+  s.gm->DisablePanelAtOnce(3);
+  EXPECT_EQ(s.Anim(3).hideCount(), 0);
+}
+
 TEST(GUIManagerPanels, ShowingAgainDuringTheHideKeepsThePanelAndDoesNotReplayShow) {
   PanelScene s(13);
   s.gm->EnablePanel(12);
@@ -245,7 +268,7 @@ TEST(ShippedInterface, LoadsCleanlyWithEveryIdTheGameAddresses) {
 TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
   // The operations the game's components bind by name, and the panel switches.
   const std::set<std::string> known = {
-      "EnablePanel", "DisablePanel", "DisableActivePanels", "DisableActivePanelsExcept",
+      "EnablePanel", "DisablePanel", "DisablePanelAtOnce", "DisableActivePanels", "DisableActivePanelsExcept",
       "QuickMatchOpen", "SelectQuickMatchHomeTeam", "SelectQuickMatchAwayTeam", "StartQuickMatch",
       "SelectTournamentTeam", "UpdateHomeUniform", "NewTournamentPopUp", "StartNewTournament",
       "ContinueTournament", "ExitTournament", "StartTournamentMatch", "PreMatchAdvance", "PreMatchBack",
@@ -267,6 +290,7 @@ TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
   EXPECT_EQ(opened, 1);
   EXPECT_TRUE(gm.IsPanelActive(6));
   EXPECT_FALSE(gm.IsPanelActive(2));
+  EXPECT_FLOAT_EQ(gm.panelAnimators[2]->alpha(), 0.f) << "the main menu is not seen through the team choice";
 
   // The three aim buttons pass their position ids, right to left as the dives are named.
   std::vector<int> aims;
