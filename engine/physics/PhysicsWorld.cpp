@@ -98,17 +98,10 @@ ShapeInputs InputsOf(const Collider& c) {
 }
 
 // Bitwise, so -0 and 0 or two NaNs are told apart exactly as the maths downstream would.
-// Word by word in line: a library memcmp call costs more than the comparison itself.
 template <class T>
 bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % sizeof(uint32_t) == 0);
-  constexpr size_t kWords = sizeof(T) / sizeof(uint32_t);
-  uint32_t wa[kWords], wb[kWords];
-  std::memcpy(wa, &a, sizeof(T));
-  std::memcpy(wb, &b, sizeof(T));
-  uint32_t diff = 0;
-  for (size_t i = 0; i < kWords; ++i) diff |= wa[i] ^ wb[i];
-  return diff == 0;
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // One level of a transform chain as a collider's shape and pose were last worked out from.
@@ -165,18 +158,33 @@ class PairDispatcher : public btCollisionDispatcher {
 // Bullet also recomputes the bounds of every object at each collision pass. Here only the
 // objects flagged stale (user index 3 set by the world's sync when a pose changed; always set
 // on simulated bodies, which move inside the step) are refreshed, in Bullet's own object
-// order: scenery that never moves costs nothing after it joins.
+// order: scenery that never moves costs nothing after it joins. An object on a layer that
+// collides with nothing is seen by ray casts alone: its bounds wait for the next ray cast.
 class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-  static constexpr int kBoundsStale = 1;   // refresh at the next pass, then clear
-  static constexpr int kBoundsMoving = 2;  // refresh at every pass
+  static constexpr int kBoundsStale = 1;     // refresh at the next pass, then clear
+  static constexpr int kBoundsMoving = 2;    // refresh at every pass
+  static constexpr int kBoundsForRays = 3;   // refresh before the next ray cast, then clear
+  bool boundsForRays = false;                // some object is flagged kBoundsForRays
+
+  // Before a ray cast: the ray-only objects moved since the last one.
+  void RefreshBoundsForRays() {
+    if (!boundsForRays) return;
+    boundsForRays = false;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (o->getUserIndex3() != kBoundsForRays) continue;
+      updateSingleAabb(o);
+      o->setUserIndex3(0);
+    }
+  }
 
   void updateAabbs() override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];
       const int flag = o->getUserIndex3();
-      if (flag == 0) continue;
+      if (flag == 0 || flag == kBoundsForRays) continue;
       updateSingleAabb(o);
       if (flag == kBoundsStale) o->setUserIndex3(0);
     }
@@ -745,7 +753,12 @@ struct PhysicsWorld::Impl {
         b.preStepVelocity = FromBt(r->getLinearVelocity());
       } else if (moved) {
         b.object->setWorldTransform(PoseOf(b, pos, rot));
-        b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsStale);
+        if (layerMatrix[b.layer] == 0) {
+          b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsForRays);
+          sim->world.boundsForRays = true;
+        } else {
+          b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsStale);
+        }
         b.preStepVelocity = Vec3(0.f);
       } else {
         b.preStepVelocity = Vec3(0.f);
@@ -1059,6 +1072,7 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t la
   if (IsZero(unit)) return false;
   float length = std::min(maxDistance, kMaxRayLength);
   impl_->RefreshFresh();
+  impl_->sim->world.RefreshBoundsForRays();
   btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
   impl_->sim->world.rayTest(from, to, cb);

@@ -147,3 +147,29 @@ TEST_F(RayCastTest, ASettledColliderFollowsChangesToItsParentAndItsValues) {
     EXPECT_NEAR(hit.distance, c.distance, 0.02f) << c.change;
   }
 }
+
+// A collider on a layer that collides with nothing is there for rays alone; rays still see
+// it where the last step put it, however many steps it moved without being looked for.
+TEST_F(RayCastTest, ARayOnlyColliderIsSeenWhereTheLastStepPutIt) {
+  for (int l = 0; l < engine::PhysicsWorld::kLayerCount; ++l) world().SetLayerCollision(16, l, false);
+  auto* lane = Footballer("lane", 5.f, 16);
+  RaycastHit hit;
+  auto across = [&](float z) { return world().RayCast(Vec3(0.f, 1.f, z), Vec3(1.f, 0.f, 0.f), 100.f, kAll, hit); };
+  Step();
+  for (float z : {2.f, 4.f, 6.f}) {  // sideways, out of the bounds it had
+    lane->transform->SetPosition(Vec3(5.f, 1.f, z));
+    Step();
+  }
+  ASSERT_TRUE(across(6.f));
+  EXPECT_EQ(hit.collider, lane);
+  EXPECT_NEAR(hit.distance, 4.7f, 0.02f);
+  EXPECT_FALSE(across(0.f));
+  lane->transform->SetPosition(Vec3(5.f, 1.f, -6.f));  // not seen there until a step has run
+  EXPECT_TRUE(across(6.f));
+  EXPECT_FALSE(across(-6.f));
+  Step(2);
+  EXPECT_FALSE(across(6.f));
+  ASSERT_TRUE(across(-6.f));
+  EXPECT_NEAR(hit.distance, 4.7f, 0.02f);
+  EXPECT_FALSE(world().RayCast(Vec3(0.f, 1.f, -6.f), Vec3(1.f, 0.f, 0.f), 100.f, 1u << 15, hit)) << "masked out";
+}
