@@ -31,6 +31,26 @@ struct List {
     StableRank(items.begin(), items.begin() + count,
                      [](const Entry& a, const Entry& b) { return a.key < b.key; });
   }
+  // The index a stable ascending sort would put at `rank` (0 or 1): the first of the
+  // smallest keys, then the first of the smallest of the rest, without sorting. A key that
+  // is not a number has no place in that order: then the sort itself decides.
+  int Ranked(int rank) {
+    int first = -1, second = -1;
+    for (int i = 0; i < count; ++i) {
+      const float k = items[static_cast<size_t>(i)].key;
+      if (std::isnan(k)) {
+        SortAscending();
+        return rank < count ? rank : -1;
+      }
+      if (first < 0 || k < items[static_cast<size_t>(first)].key) {
+        second = first;
+        first = i;
+      } else if (second < 0 || k < items[static_cast<size_t>(second)].key) {
+        second = i;
+      }
+    }
+    return rank == 0 ? first : second;
+  }
   void SortDescending() {
     StableRank(items.begin(), items.begin() + count,
                      [](const Entry& a, const Entry& b) { return a.key > b.key; });
@@ -82,12 +102,8 @@ PlayerController* MatchController::ClosestPlayerFromBall(bool homeTeam, bool tol
     else
       reserve.Add(p, key);
   }
-  if (main.count > 0) {
-    main.SortAscending();
-    return main.items[0].player;
-  }
-  reserve.SortAscending();
-  return reserve.count > 0 ? reserve.items[0].player : nullptr;
+  if (main.count > 0) return main.items[static_cast<size_t>(main.Ranked(0))].player;
+  return reserve.count > 0 ? reserve.items[static_cast<size_t>(reserve.Ranked(0))].player : nullptr;
 }
 
 PlayerController* MatchController::SecondClosestPlayerFromBall(bool homeTeam) const {
@@ -103,8 +119,7 @@ PlayerController* MatchController::SecondClosestPlayerFromBall(bool homeTeam) co
     const bool include = homeTeam ? (IsHomeBall || pos.x < lastX) : (!IsHomeBall || pos.x > lastX);
     if (include) list.Add(p, engine::Distance(pos, target));
   }
-  list.SortAscending();
-  if (list.count > 1) return list.items[1].player;
+  if (list.count > 1) return list.items[static_cast<size_t>(list.Ranked(1))].player;
   return roster[3];
 }
 
