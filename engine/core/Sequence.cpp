@@ -93,8 +93,13 @@ void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
 }
 
 namespace {
-// Earliest wake on top.
-bool LaterWake(const auto& a, const auto& b) { return a.at > b.at || (a.at == b.at && a.slot > b.slot); }
+// Earliest wake on top (a function object, so the heap operations compare in line).
+struct LaterWake {
+  template <class W>
+  bool operator()(const W& a, const W& b) const {
+    return a.at > b.at || (a.at == b.at && a.slot > b.slot);
+  }
+};
 }  // namespace
 
 SequenceScheduler::SequenceScheduler() {
@@ -151,7 +156,7 @@ void SequenceScheduler::Schedule(uint32_t slot) {
   const double at = std::isnan(p.resumeAt) ? -std::numeric_limits<double>::infinity() : p.resumeAt;
   std::vector<Wake>& heap = p.unscaled ? unscaledWakes_ : scaledWakes_;
   heap.push_back({at, p.resumeFrame, slot, e.generation});
-  std::push_heap(heap.begin(), heap.end(), LaterWake<Wake, Wake>);
+  std::push_heap(heap.begin(), heap.end(), LaterWake{});
 }
 
 // Moves the wakes that are due by `now` from the heap to due_ (those not yet in their frame
@@ -159,7 +164,7 @@ void SequenceScheduler::Schedule(uint32_t slot) {
 void SequenceScheduler::TakeDue(std::vector<Wake>& heap, double now) {
   notYet_.clear();
   while (!heap.empty() && !(now + 1e-9 < heap.front().at)) {
-    std::pop_heap(heap.begin(), heap.end(), LaterWake<Wake, Wake>);
+    std::pop_heap(heap.begin(), heap.end(), LaterWake{});
     const Wake w = heap.back();
     heap.pop_back();
     const Entry& e = entries_[w.slot];
@@ -171,7 +176,7 @@ void SequenceScheduler::TakeDue(std::vector<Wake>& heap, double now) {
   }
   for (const Wake& w : notYet_) {
     heap.push_back(w);
-    std::push_heap(heap.begin(), heap.end(), LaterWake<Wake, Wake>);
+    std::push_heap(heap.begin(), heap.end(), LaterWake{});
   }
 }
 
