@@ -131,6 +131,8 @@ TexturePtr NetTexture() {
   return tex;
 }
 
+void MergeStatics(Scene& scene, GameObject* root);
+
 void BuildGoal(Scene& scene, GameObject* root, const StadiumLayout& s, float side) {
   GameObject* goal = scene.CreateObject(side < 0 ? "HomeGoalLooks" : "AwayGoalLooks", root);
   float x = side * s.halfLength, hw = s.goalHalfWidth, h = s.goalHeight, d = s.goalDepth, r = s.postRadius;
@@ -173,6 +175,7 @@ void BuildGoal(Scene& scene, GameObject* root, const StadiumLayout& s, float sid
   net->RecalculateBounds();
   auto* nr = Add(scene, goal, "Net", net, {netMat})->GetComponent<MeshRenderer>();
   nr->castShadows = false;
+  MergeStatics(scene, goal);  // the frame in two draws: posts and bar, back supports
 }
 
 // A sloped bank of seats with the crowd, `length` long, facing the pitch along `inward`.
@@ -250,8 +253,9 @@ MeshPtr SkyDome() {
 // Static pieces that share a material are drawn as one mesh: each draw call has a fixed
 // cost, large on software renderers. The pieces' objects are removed after merging.
 void MergeStatics(Scene& scene, GameObject* root) {
-  static constexpr std::string_view kMergeable[] = {"Board", "CornerPole", "CornerFlag", "FloodlightMast",
-                                                    "FloodlightLamps", "StandWall", "Roof", "Stand"};
+  static constexpr std::string_view kMergeable[] = {"Board",     "CornerPole", "CornerFlag", "FloodlightMast",
+                                                    "FloodlightLamps", "StandWall", "Roof", "Stand",
+                                                    "Post",      "Crossbar",   "BackBar",    "BackPost"};
   struct Group {
     MaterialPtr material;
     bool cast, receive;
@@ -276,7 +280,8 @@ void MergeStatics(Scene& scene, GameObject* root) {
       g = &groups.back();
       g->mesh->name = o->name;
     }
-    g->mesh->Append(*r->mesh, o->transform.localToWorldMatrix());
+    // Into the root's space, where the merged object stands.
+    g->mesh->Append(*r->mesh, glm::inverse(root->transform.localToWorldMatrix()) * o->transform.localToWorldMatrix());
     merged.push_back(o);
   }
   for (GameObject* o : merged) {

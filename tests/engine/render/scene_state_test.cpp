@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "engine/animation/Pose.h"
 #include "engine/core/Scene.h"
@@ -185,15 +186,21 @@ TEST(StadiumLooks, FollowTheLayoutGiven) {
     layout.goalHalfWidth = 4.6f;
     GameObject* root = BuildStadium(scene, layout);
     ASSERT_NE(root, nullptr);
-    int posts = 0;
-    for (const auto& o : scene.objects())
-      if (o->name == "Post") {
-        Vec3 p = o->transform.position();
-        EXPECT_NEAR(std::abs(p.x), halfLength, 1e-3f);
-        EXPECT_NEAR(std::abs(p.z), layout.goalHalfWidth + layout.postRadius, 1e-3f);
-        ++posts;
-      }
-    EXPECT_EQ(posts, 4);
+    // Each goal's posts and crossbar are drawn as one mesh, standing on its goal line.
+    for (const char* goalName : {"HomeGoalLooks", "AwayGoalLooks"}) {
+      GameObject* goal = root->Find(goalName);
+      ASSERT_NE(goal, nullptr) << goalName;
+      GameObject* frame = goal->Find("Posts");
+      ASSERT_NE(frame, nullptr) << goalName;
+      const Bounds& fb = frame->GetComponent<MeshRenderer>()->mesh->bounds();
+      const float r = layout.postRadius, side = std::string(goalName) == "HomeGoalLooks" ? -1.f : 1.f;
+      EXPECT_NEAR(fb.center().x, side * halfLength, 1e-3f) << goalName;
+      EXPECT_NEAR(fb.extents().x, r, 1e-3f) << goalName;
+      EXPECT_NEAR(fb.max.z, layout.goalHalfWidth + 2.f * r, 1e-3f) << goalName;
+      EXPECT_NEAR(fb.min.z, -layout.goalHalfWidth - 2.f * r, 1e-3f) << goalName;
+      EXPECT_NEAR(fb.max.y, layout.goalHeight + r, 1e-3f) << goalName;
+      EXPECT_NEAR(fb.min.y, 0.f, 1e-3f) << goalName;
+    }
     // Markings stay on the pitch (line width aside) and reach both goal lines and touchlines.
     GameObject* lines = root->Find("Markings");
     ASSERT_NE(lines, nullptr);
