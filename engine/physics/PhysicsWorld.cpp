@@ -168,18 +168,6 @@ class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
   static constexpr int kBoundsForRays = 3;   // refresh before the next ray cast, then clear
   bool boundsForRays = false;                // some object is flagged kBoundsForRays
 
-  // Before a ray cast: the ray-only objects moved since the last one.
-  void RefreshBoundsForRays() {
-    if (!boundsForRays) return;
-    boundsForRays = false;
-    for (int i = 0; i < m_collisionObjects.size(); ++i) {
-      btCollisionObject* o = m_collisionObjects[i];
-      if (o->getUserIndex3() != kBoundsForRays) continue;
-      updateSingleAabb(o);
-      o->setUserIndex3(0);
-    }
-  }
-
   void updateAabbs() override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];
@@ -220,6 +208,7 @@ struct PhysicsWorld::Impl {
     float appliedMass = -1.f;
     bool warned = false;
     bool fresh = true;        // added since the last step: its fields may still be being set
+    bool poseForRays = false; // seen by rays alone: its Bullet pose waits for the next ray cast
     // What the shape and pose were last worked out from: the object's transform chain up to
     // the root and the collider's own values. A collider whose inputs are bit for bit the
     // same skips the work (most of the scenery, every step). Any Build forgets them.
@@ -510,6 +499,7 @@ struct PhysicsWorld::Impl {
     Unlink(b);
     b.object.reset();
     b.chainDepth = -1;
+    b.poseForRays = false;
     b.role = role;
     b.rb = rb;
     b.key = key;
@@ -672,6 +662,28 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Before a ray cast or a bounds query: the ray-only colliders moved since the last one,
+  // in Bullet's object order.
+  void RefreshForRays() {
+    SteadyDynamicsWorld& w = sim->world;
+    if (!w.boundsForRays) return;
+    w.boundsForRays = false;
+    btCollisionObjectArray& objects = w.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      btCollisionObject* o = objects[i];
+      if (o->getUserIndex3() != SteadyDynamicsWorld::kBoundsForRays) continue;
+      ResolvePose(bodies[static_cast<size_t>(SlotOf(o))]);
+      w.updateSingleAabb(o);
+      o->setUserIndex3(0);
+    }
+  }
+
+  void ResolvePose(Body& b) {
+    if (!b.poseForRays) return;
+    b.poseForRays = false;
+    b.object->setWorldTransform(PoseOf(b, b.lastPos, b.lastRot));
+  }
+
   // ---- the step ----
 
   enum class ChainChange : uint8_t { None, Pose, Structure };
@@ -704,6 +716,7 @@ struct PhysicsWorld::Impl {
   void Sync(float dt) {
     anyFresh = false;
     if (matrixDirty) {
+      RefreshForRays();  // re-inserting reads the Bullet poses
       for (Body& b : bodies)
         if (b.id && b.inserted) {
           Withdraw(b);
@@ -728,6 +741,7 @@ struct PhysicsWorld::Impl {
         Build(b, role, rb, key);
         rebuilt = true;
       } else if (int layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1); layer != b.layer) {
+        ResolvePose(b);
         Withdraw(b);
         b.layer = layer;
         Insert(b);
@@ -755,11 +769,16 @@ struct PhysicsWorld::Impl {
         }
         b.preStepVelocity = FromBt(r->getLinearVelocity());
       } else if (moved) {
-        b.object->setWorldTransform(PoseOf(b, pos, rot));
         if (layerMatrix[b.layer] == 0) {
+          // Nothing pairs with it: only a ray cast looks at its pose and bounds.
+          if (b.role == Role::Kinematic)
+            b.object->setWorldTransform(PoseOf(b, pos, rot));  // Bullet measures its motion
+          else
+            b.poseForRays = true;
           b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsForRays);
           sim->world.boundsForRays = true;
         } else {
+          b.object->setWorldTransform(PoseOf(b, pos, rot));
           b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsStale);
         }
         b.preStepVelocity = Vec3(0.f);
@@ -1055,6 +1074,7 @@ void PhysicsWorld::PushVelocity(Rigidbody& rb) {
 
 void PhysicsWorld::ColliderBounds(const Collider& c, Vec3& min, Vec3& max) const {
   impl_->RefreshFresh();
+  impl_->RefreshForRays();
   const Impl::Body* b = impl_->Find(c);
   if (!b || !b->object) return;
   if (b->key.type == ColliderShape::Plane) {
@@ -1075,7 +1095,7 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t la
   if (IsZero(unit)) return false;
   float length = std::min(maxDistance, kMaxRayLength);
   impl_->RefreshFresh();
-  impl_->sim->world.RefreshBoundsForRays();
+  impl_->RefreshForRays();
   btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
   impl_->sim->world.rayTest(from, to, cb);

@@ -172,4 +172,14 @@ TEST_F(RayCastTest, ARayOnlyColliderIsSeenWhereTheLastStepPutIt) {
   ASSERT_TRUE(across(-6.f));
   EXPECT_NEAR(hit.distance, 4.7f, 0.02f);
   EXPECT_FALSE(world().RayCast(Vec3(0.f, 1.f, -6.f), Vec3(1.f, 0.f, 0.f), 100.f, 1u << 15, hit)) << "masked out";
+  // Moved unseen, then its layer starts colliding: it meets a ball at the place the step put it.
+  auto* ball = Ball(Vec3(5.4f, 1.f, 9.f));
+  ball->useGravity = false;
+  ContactLog* log = Log(ball->gameObject);
+  lane->transform->SetPosition(Vec3(5.f, 1.f, 9.f));
+  Step(2);
+  EXPECT_EQ(log->Count("Hit:lane"), 0) << "its layer still collides with nothing";
+  world().SetLayerCollision(16, 0, true);
+  Step(2);
+  EXPECT_EQ(log->Count("Hit:lane"), 1);
 }
