@@ -76,7 +76,7 @@ layout(location = 4) in float aBone;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 #ifdef SKINNED
-uniform mat4 uBones[17];
+uniform mat4 uBones[17];  // the figure's placement times each bone's pose
 #endif
 uniform vec4 uColor;
 uniform vec3 uLightDir;
@@ -98,7 +98,7 @@ out vec3 vWorld;
 void main() {
   mat4 m = uModel;
 #ifdef SKINNED
-  if (aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+  if (aBone >= 0.0) m = uBones[int(aBone + 0.5)];  // already placed in the world
 #endif
   vec4 w = m * vec4(aPos, 1.0);
   vec4 base = uColor * aColor;
@@ -183,7 +183,7 @@ uniform float uDepthBias;
 void main() {
   mat4 m = uModel;
 #ifdef SKINNED
-  if (aBone >= 0.0) m = uModel * uBones[int(aBone + 0.5)];
+  if (aBone >= 0.0) m = uBones[int(aBone + 0.5)];  // already placed in the world
 #endif
   vec4 w = m * vec4(aPos, 1.0);
   w.xyz -= uLightDir * ((w.y - uGroundY) / uLightDir.y);
@@ -688,12 +688,22 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   m.pass.camPos = camPos;
   glActiveTexture(GL_TEXTURE0);
 
-  // Placement and pose of the item, once per program it is drawn with.
+  // Placement and pose of the item, once per program it is drawn with. Bones go up
+  // already multiplied by the placement: one matrix product per bone here instead of
+  // one per vertex in the vertex shader.
+  std::array<Mat4, kBoneCount> worldBones;
+  const Impl::Item* worldBonesOf = nullptr;
   auto place = [&](Program& q, const Impl::Item& it) {
     if (q.lastItem == &it) return;
     q.lastItem = &it;
     glUniformMatrix4fv(q.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    if (it.bones && q.bones >= 0) glUniformMatrix4fv(q.bones, kBoneCount, GL_FALSE, glm::value_ptr(it.bones[0]));
+    if (it.bones && q.bones >= 0) {
+      if (worldBonesOf != &it) {
+        worldBonesOf = &it;
+        for (int b = 0; b < kBoneCount; ++b) worldBones[static_cast<size_t>(b)] = it.model * it.bones[b];
+      }
+      glUniformMatrix4fv(q.bones, kBoneCount, GL_FALSE, glm::value_ptr(worldBones[0]));
+    }
   };
   auto drawItem = [&](const Impl::Item& it) {
     GpuMesh* g = m.Upload(it.r->mesh);
