@@ -10,22 +10,17 @@ namespace engine {
 namespace {
 constexpr float kGravity = 9.81f;
 
-// The effect has its own generator so playing it never shifts the game's random draws.
-struct Rng {
-  uint32_t s = 0x9E3779B9u;
-  float Next() {  // 0..1
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(s & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-  }
-  float Range(float a, float b) { return a + (b - a) * Next(); }
-};
-Rng& Generator() {
-  static Rng r;
-  return r;
-}
+// Margin on the longest life before an unread effect is taken as gone: the frame clock and
+// the particles' ages add the same steps, but not in the same order.
+constexpr float kQuietMargin = 0.5f;
 }  // namespace
+
+float ParticleSystem::Rng::Next() {
+  s ^= s << 13;
+  s ^= s >> 17;
+  s ^= s << 5;
+  return static_cast<float>(s & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
 
 ParticleSystem::ParticleSystem() : pool_(kMaxParticles) {}
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
@@ -38,27 +33,51 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::Play() {
+  CatchUp();  // the particles still falling from an earlier burst keep their history
   playing_ = true;
   elapsed_ = 0.f;
+  sinceEmitting_ = 0.f;
+  quiet_ = false;
+  simPlaying_ = true;
+  simElapsed_ = 0.f;
   emitCarry_ = 0.f;
   emitted_ = 0;
   nextBurst_ = 0.f;
   if (kind == Kind::Confetti) Emit(std::min(burstCount, kMaxParticles) / 3);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+  CatchUp();
+  playing_ = false;
+  simPlaying_ = false;
+}
 
 void ParticleSystem::Clear() {
-  for (Particle& p : pool_) p.life = 0.f;
+  DropPending();
   playing_ = false;
+  simPlaying_ = false;
+}
+
+void ParticleSystem::DropPending() {
+  for (Particle& p : pool_) p.life = 0.f;
+  pendingCount_ = 0;
+  quiet_ = true;
+}
+
+// Readers see the pool as of this frame. The components of a scene are never const
+// objects, so catching up from a const accessor is sound.
+const std::vector<ParticleSystem::Particle>& ParticleSystem::particles() const {
+  const_cast<ParticleSystem*>(this)->CatchUp();
+  return pool_;
 }
 
 int ParticleSystem::aliveCount() const {
+  const_cast<ParticleSystem*>(this)->CatchUp();
   return static_cast<int>(std::count_if(pool_.begin(), pool_.end(), [](const Particle& p) { return p.life > 0.f; }));
 }
 
 void ParticleSystem::Emit(int count) {
-  Rng& rng = Generator();
+  Rng& rng = rng_;
   Vec3 origin = transform ? transform->position() : Vec3(0.f);
   int made = 0;
   Vec3 burstCentre = origin + Vec3(rng.Range(-spread, spread), rng.Range(8.f, 14.f), rng.Range(-spread, spread));
@@ -95,9 +114,32 @@ void ParticleSystem::Update() {
   float dt = Time::deltaTime;
   if (dt <= 0.f) return;
   // Idle effects (the usual case during play) cost nothing per frame.
-  if (!playing_ && !anyAlive_) return;
-  elapsed_ += dt;
+  if (quiet_) return;
+  // The frame clock follows what Step does with simPlaying_/simElapsed_.
   if (playing_) {
+    elapsed_ += dt;
+    sinceEmitting_ = 0.f;
+    if (elapsed_ >= duration) playing_ = false;
+  } else {
+    sinceEmitting_ += dt;
+    if (sinceEmitting_ > LongestLife() + kQuietMargin) {
+      // Every particle has run its life: whatever is queued would only end in an empty pool.
+      DropPending();
+      return;
+    }
+  }
+  if (pendingCount_ == kMaxPendingSteps) CatchUp();
+  pending_[static_cast<size_t>(pendingCount_++)] = dt;
+}
+
+void ParticleSystem::CatchUp() {
+  for (int i = 0; i < pendingCount_; ++i) Step(pending_[static_cast<size_t>(i)]);
+  pendingCount_ = 0;
+}
+
+void ParticleSystem::Step(float dt) {
+  simElapsed_ += dt;
+  if (simPlaying_) {
     int budget = std::min(burstCount, kMaxParticles);
     if (kind == Kind::Confetti) {
       // The rest of the confetti falls over the first half of the effect.
@@ -106,13 +148,12 @@ void ParticleSystem::Update() {
       int n = static_cast<int>(emitCarry_);
       emitCarry_ -= static_cast<float>(n);
       if (emitted_ < budget) Emit(std::min(n, budget - emitted_));
-    } else if (elapsed_ >= nextBurst_ && elapsed_ < duration) {
+    } else if (simElapsed_ >= nextBurst_ && simElapsed_ < duration) {
       Emit(std::max(20, budget / 6));
-      nextBurst_ = elapsed_ + 0.45f;
+      nextBurst_ = simElapsed_ + 0.45f;
     }
-    if (elapsed_ >= duration) playing_ = false;
+    if (simElapsed_ >= duration) simPlaying_ = false;
   }
-  anyAlive_ = false;
   for (Particle& p : pool_) {
     if (p.life <= 0.f) continue;
     p.age += dt;
@@ -132,7 +173,6 @@ void ParticleSystem::Update() {
       p.velocity.y -= kGravity * 0.35f * dt;
       p.velocity *= 1.f - std::min(1.f, 1.2f * dt);
     }
-    anyAlive_ = true;
     p.position += p.velocity * dt;
     if (p.position.y < 0.02f) {
       p.position.y = 0.02f;

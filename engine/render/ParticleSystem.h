@@ -1,8 +1,13 @@
 // A burst effect (the goal celebration's confetti or fireworks). Particles live in a
-// fixed pool allocated once; Update advances them in scaled time, so a paused game
-// freezes them, and the renderer only reads the pool.
+// fixed pool allocated once and advance in scaled time, so a paused game freezes them.
+// Simulation is lazy: Update only queues each frame's time step, and the pool catches up
+// when someone reads it (particles(), aliveCount()) or when the queue fills. A reader
+// every frame (the renderer) sees exactly the frame-by-frame simulation; with no reader
+// (the headless match) an effect that has certainly died out is dropped unsimulated.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -40,7 +45,10 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   void Clear(); // kills every particle
   bool isPlaying() const { return playing_; }
   int aliveCount() const;
-  const std::vector<Particle>& particles() const { return pool_; }
+  const std::vector<Particle>& particles() const;
+  // Frame steps waiting to be simulated (queued while nobody reads the pool).
+  int pendingSteps() const { return pendingCount_; }
+  static constexpr int kMaxPendingSteps = 1024;
 
   ParticleSystem();
   ParticleSystem(const ParticleSystem& o);
@@ -48,14 +56,36 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   void Update() override;
 
  private:
+  // Each effect draws from its own generator: its bursts never shift the game's random
+  // draws, and do not depend on what other effects (or earlier matches) drew.
+  struct Rng {
+    uint32_t s = 0x9E3779B9u;
+    float Next();  // 0..1
+    float Range(float a, float b) { return a + (b - a) * Next(); }
+  };
+
   void Emit(int count);
+  void Step(float dt);   // one frame of the simulation
+  void CatchUp();        // runs the queued steps
+  void DropPending();    // forgets the queued steps and kills every particle
+  float LongestLife() const { return std::max(duration * 1.1f, 1.9f); }
+
   std::vector<Particle> pool_;
-  bool anyAlive_ = false;  // some particle was alive after the last update
+  Rng rng_;
+  // Frame clock, kept every frame: what the game asks (isPlaying) and whether anything
+  // can still be alive.
   bool playing_ = false;
   float elapsed_ = 0.f;
+  float sinceEmitting_ = 0.f;  // scaled seconds since the last frame that could emit
+  bool quiet_ = true;          // nothing alive and nothing queued
+  // Simulation state, as of the last simulated step.
+  bool simPlaying_ = false;
+  float simElapsed_ = 0.f;
   float emitCarry_ = 0.f;
   int emitted_ = 0;
   float nextBurst_ = 0.f;
+  std::array<float, kMaxPendingSteps> pending_{};
+  int pendingCount_ = 0;
 };
 
 }  // namespace engine
