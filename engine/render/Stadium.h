@@ -1,6 +1,6 @@
 // The stadium's looks, built as scene objects with renderers from the match's layout:
 // grass with mown stripes and every marking, the two goals with a net, stands with a
-// crowd, advertising boards, floodlights, the sky and the sun with its shadow map.
+// crowd, advertising boards, floodlights, the sky and the sun that casts the shadows.
 // Visual only: nothing here has a collider or behaviour, so the headless game is the
 // same with or without it.
 #pragma once
