@@ -26,7 +26,7 @@ ParticleSystem::ParticleSystem() : pool_(kMaxParticles) {}
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : ComponentOf<ParticleSystem>(o), kind(o.kind), colors(o.colors), colorCount(o.colorCount),
       burstCount(o.burstCount), duration(o.duration), spread(o.spread), playOnAwake(o.playOnAwake),
-      pool_(kMaxParticles) {}
+      drawn(o.drawn), pool_(kMaxParticles) {}
 
 void ParticleSystem::Awake() {
   if (playOnAwake) Play();
@@ -37,6 +37,7 @@ void ParticleSystem::Play() {
   playing_ = true;
   elapsed_ = 0.f;
   sinceEmitting_ = 0.f;
+  if (!drawn) return;
   quiet_ = false;
   simPlaying_ = true;
   simElapsed_ = 0.f;
@@ -113,6 +114,13 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Update() {
   float dt = Time::deltaTime;
   if (dt <= 0.f) return;
+  if (!drawn) {
+    if (playing_) {
+      elapsed_ += dt;
+      if (elapsed_ >= duration) playing_ = false;
+    }
+    return;
+  }
   // Idle effects (the usual case during play) cost nothing per frame.
   if (quiet_) return;
   // The frame clock follows what Step does with simPlaying_/simElapsed_.

@@ -39,6 +39,9 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   float duration = 4.f;     // seconds the effect keeps emitting / lives
   float spread = 12.f;      // radius of the emission area (confetti) or burst speed (fireworks)
   bool playOnAwake = false;
+  // False where nothing draws the effect (the headless match): Play and Update keep only
+  // its clock (isPlaying), and the pool stays empty.
+  bool drawn = true;
 
   void Play();
   void Stop();  // stops emitting; living particles fade out

@@ -564,6 +564,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     GameObject* p = Point(scene, i == 0 ? "GoalConfetti" : "GoalFireworks", nullptr, Vec3(0.f, 12.f, 0.f));
     auto* ps = p->AddComponent<engine::ParticleSystem>();
     ps->kind = i == 0 ? engine::ParticleSystem::Kind::Confetti : engine::ParticleSystem::Kind::Fireworks;
+    ps->drawn = options.drawParticles;
     gc->GoalParticles.push_back(ps);
   }
 

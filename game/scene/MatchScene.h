@@ -57,6 +57,7 @@ struct MatchSceneOptions {
   std::string assetDir;          // empty: AssetDir()
   bool buildInterface = true;    // the canvas and panels of assets/ui
   bool drawKitTextures = true;   // full shirt textures per team (off: one-texel stand-ins)
+  bool drawParticles = true;     // goal bursts simulated (off: they keep only their clock)
 };
 
 struct [[nodiscard]] MatchSceneBuild {

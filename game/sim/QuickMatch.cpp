@@ -134,6 +134,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
     MatchSceneOptions so;
     so.assetDir = options.assetDir;
     so.drawKitTextures = false;  // nothing is drawn headless; kits stay distinct stand-ins
+    so.drawParticles = false;    // goal bursts keep their clock, nobody sees the confetti
     built = BuildMatchScene(s, so);
     engine::GameObject* holder = s.CreateObject(std::string(InterstitialHolder::kInterstitialHolderName));
     auto provider = std::make_shared<LocalAdvertisingProvider>();

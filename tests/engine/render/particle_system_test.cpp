@@ -95,5 +95,28 @@ TEST_F(LazyParticles, UnreadEffectIsForgottenOnceItHasDiedOut) {
   EXPECT_EQ(ps->pendingSteps(), 0);
 }
 
+// Where nothing draws the effect it keeps the clock the game asks about and nothing else.
+TEST_F(LazyParticles, UndrawnEffectKeepsOnlyItsClock) {
+  ParticleSystem* drawn = nullptr;
+  ParticleSystem* headless = nullptr;
+  Scene scene([&](Scene& s) {
+    drawn = s.CreateObject("Drawn")->AddComponent<ParticleSystem>();
+    headless = s.CreateObject("Headless")->AddComponent<ParticleSystem>();
+    headless->drawn = false;
+  });
+  scene.Build();
+  for (int f = 0; f < 900; ++f) {
+    if (f == 0 || f == 100) drawn->Play(), headless->Play();  // the second over a living burst
+    scene.Tick(1.f / 60.f);
+    ASSERT_EQ(headless->isPlaying(), drawn->isPlaying()) << "frame " << f;
+    ASSERT_EQ(headless->pendingSteps(), 0);
+    if (f == 300) {
+      EXPECT_GT(drawn->aliveCount(), 0);
+      EXPECT_EQ(headless->aliveCount(), 0);
+    }
+  }
+  EXPECT_FALSE(headless->isPlaying());
+}
+
 }  // namespace
 }  // namespace engine
