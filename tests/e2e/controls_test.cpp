@@ -9,12 +9,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,65 +24,40 @@
 #include <utility>
 #include <vector>
 
+#include "support/GameInX.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::string Binary() {
-  if (const char* env = std::getenv("MATCHDAY_BIN")) return env;
-  char self[PATH_MAX] = {0};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "matchday";
-  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "apps/matchday/matchday")
-      .string();
-}
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+using testsupport::GameBinary;
+using testsupport::HaveTool;
 
 // Share of pixels of a screenshot region that are the pause and result windows' navy.
 double WindowNavyShare(const std::string& png) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* d = stbi_load(png.c_str(), &w, &h, &n, 3);
-  if (!d) return 0.0;
-  int hit = 0, all = 0;
-  for (int y = 150; y < std::min(h, 570); ++y)
-    for (int x = 340; x < std::min(w, 940); ++x, ++all) {
-      const unsigned char* p = d + (static_cast<size_t>(y) * w + x) * 3;
-      hit += std::abs(p[0] - 22) + std::abs(p[1] - 50) + std::abs(p[2] - 92) <= 45;
-    }
-  stbi_image_free(d);
-  return all ? static_cast<double>(hit) / all : 0.0;
+  testsupport::Shot shot;
+  if (!shot.Load(png)) return 0.0;
+  return shot.Share(340, 150, 940, 570, [](testsupport::Rgb p) {
+    return std::abs(p.r - 22) + std::abs(p.g - 50) + std::abs(p.b - 92) <= 45;
+  });
 }
 
 // The game in its own Xvfb, its output read line by line with time limits.
 class ControlsInX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
+      GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
     dir_ = fs::temp_directory_path() / ("matchday-controls-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    display_ = ":";
-    display_ += std::to_string(100 + getpid() % 390);
-    xvfb_ = fork();
-    ASSERT_GE(xvfb_, 0);
-    if (xvfb_ == 0) {
-      freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !fs::exists(sock); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(sock)) << "Xvfb did not start on " << display_;
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    display_ = x_.display();
   }
   void TearDown() override {
     StopGame();
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    x_.Stop();
     std::error_code ec;
     if (!std::getenv("MATCHDAY_E2E_KEEP")) fs::remove_all(dir_, ec);
     else std::printf("screenshots kept in %s\n", dir_.c_str());
@@ -105,7 +78,7 @@ class ControlsInX : public ::testing::Test {
       // The software GL driver leaves allocations behind at exit (see the window tests).
       std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
       setenv("ASAN_OPTIONS", (asan + "detect_leaks=0").c_str(), 1);
-      std::vector<std::string> all{Binary()};
+      std::vector<std::string> all{GameBinary()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
       for (std::string& a : all) argv.push_back(a.data());
@@ -213,7 +186,7 @@ class ControlsInX : public ::testing::Test {
 
   fs::path dir_;
   std::string display_;
-  pid_t xvfb_ = -1;
+  testsupport::PrivateXServer x_;
   pid_t game_ = -1;
   int fd_ = -1;
   std::string buffer_, log_;

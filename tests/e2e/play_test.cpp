@@ -6,13 +6,10 @@
 // MATCHDAY_BIN overrides the binary; MATCHDAY_E2E_KEEP=1 keeps the screenshots.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stb/stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,49 +18,17 @@
 #include <thread>
 #include <vector>
 
+#include "support/GameInX.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Binary() {
-  if (const char* env = std::getenv("MATCHDAY_BIN")) return env;
-  char self[PATH_MAX] = {0};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "matchday";
-  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "apps/matchday/matchday")
-      .string();
-}
-
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-struct Rgb {
-  int r, g, b;
-};
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  bool Load(const std::string& path) {
-    int n = 0;
-    unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
-    if (!d) return false;
-    px.assign(d, d + static_cast<size_t>(w) * h * 3);
-    stbi_image_free(d);
-    return true;
-  }
-  Rgb At(int x, int y) const {
-    const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 3];
-    return {p[0], p[1], p[2]};
-  }
-  // Share of pixels in the rectangle (layout units of a 1280x720 window) that match.
-  double Share(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const {
-    int n = 0, hit = 0;
-    for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
-      for (int x = std::max(0, x0); x < std::min(w, x1); ++x, ++n) hit += pred(At(x, y));
-    return n ? static_cast<double>(hit) / n : 0.0;
-  }
-};
+using testsupport::GameBinary;
+using testsupport::HaveTool;
+using testsupport::Rgb;
+using testsupport::Shot;
 
 bool Near(Rgb p, Rgb q, int tol = 40) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) <= tol; }
 bool White(Rgb p) { return p.r > 220 && p.g > 220 && p.b > 220; }
@@ -75,29 +40,16 @@ bool FocusYellow(Rgb p) { return p.r > 230 && p.g > 180 && p.g < 230 && p.b < 90
 class GameInX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Have("Xvfb") || !Have("xdotool") || !Have("import")) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
+      GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
     dir_ = fs::temp_directory_path() / ("matchday-e2e-" + std::to_string(getpid()));
     fs::create_directories(dir_);
-    display_ = ":";
-    display_ += std::to_string(500 + getpid() % 400);
-    xvfb_ = fork();
-    ASSERT_GE(xvfb_, 0);
-    if (xvfb_ == 0) {
-      freopen("/dev/null", "w", stderr);
-      execlp("Xvfb", "Xvfb", display_.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::string sock = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && !fs::exists(sock); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(sock)) << "Xvfb did not start on " << display_;
+    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
+    display_ = x_.display();
   }
   void TearDown() override {
     StopGame();
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      waitpid(xvfb_, nullptr, 0);
-    }
+    x_.Stop();
     std::error_code ec;
     if (!std::getenv("MATCHDAY_E2E_KEEP")) fs::remove_all(dir_, ec);
     else std::printf("screenshots kept in %s\n", dir_.c_str());
@@ -105,8 +57,8 @@ class GameInX : public ::testing::Test {
 
   // Starts the game; its stdout and stderr come through out_.
   void StartGame(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=x11 DISPLAY=" +
-                      display_ + " " + env + " sh -c 'echo pid $$; exec \"$0\" \"$@\"' '" + Binary() + "'";
+    std::string cmd = std::string(testsupport::kChildSanitizerEnv) + " SDL_VIDEODRIVER=x11 DISPLAY=" +
+                      display_ + " " + env + " sh -c 'echo pid $$; exec \"$0\" \"$@\"' '" + GameBinary() + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
     cmd += " 2>&1";
     out_ = popen(cmd.c_str(), "r");
@@ -167,7 +119,7 @@ class GameInX : public ::testing::Test {
 
   fs::path dir_;
   std::string display_;
-  pid_t xvfb_ = -1;
+  testsupport::PrivateXServer x_;
   pid_t game_ = -1;
   FILE* out_ = nullptr;
   std::string log_;

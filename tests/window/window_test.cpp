@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,31 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "support/GameInX.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Binary() {
-  if (const char* env = std::getenv("MATCHDAY_BIN")) return env;
-  char self[PATH_MAX] = {0};
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "matchday";
-  // build/tests/test_window -> build/apps/matchday/matchday
-  return (fs::path(std::string(self, static_cast<size_t>(n))).parent_path().parent_path() / "apps/matchday/matchday").string();
-}
+using testsupport::GameBinary;
 
 struct GameRun {
   int code = -1;
   std::string output;  // stdout and stderr
 };
 
-// The software GL driver is unloaded at exit still holding allocations, and LeakSanitizer
-// cannot name (or suppress) a module that is gone. The game's own code is leak-checked by
-// the headless suites, so the windowed child runs without the leak check.
-constexpr const char* kChildSanitizerEnv = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
-
 GameRun RunGame(const std::vector<std::string>& args, const std::string& env = "") {
-  std::string cmd = std::string(kChildSanitizerEnv) + " " + env + " '" + Binary() + "'";
+  std::string cmd = std::string(testsupport::kChildSanitizerEnv) + " " + env + " '" + GameBinary() + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>&1";
   GameRun r;
@@ -221,22 +210,11 @@ TEST_F(WindowRun, OpenGlEsPathDrawsTheSameMatch) {
 }
 
 TEST_F(WindowRun, UnderXvfbAt1280x720) {
-  if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
-  int display = 90 + getpid() % 400;
-  pid_t xvfb = fork();
-  ASSERT_GE(xvfb, 0);
-  if (xvfb == 0) {
-    std::string d = ":" + std::to_string(display);
-    freopen("/dev/null", "w", stderr);
-    execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Wait for the server's socket.
-  std::string sock = "/tmp/.X11-unix/X" + std::to_string(display);
-  for (int i = 0; i < 100 && !fs::exists(sock); ++i) usleep(50 * 1000);
-  GameRun r = RunGame(MatchArgs("1280x720"), "SDL_VIDEODRIVER=x11 DISPLAY=:" + std::to_string(display));
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
+  if (!testsupport::HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  testsupport::PrivateXServer x;
+  ASSERT_TRUE(x.Start()) << "Xvfb did not start";
+  GameRun r = RunGame(MatchArgs("1280x720"), "SDL_VIDEODRIVER=x11 DISPLAY=" + x.display());
+  x.Stop();
   ASSERT_EQ(r.code, 0) << r.output;
   CheckMatchScreenshot(File("intro.png"));
   CheckMatchScreenshot(File("play.png"));
