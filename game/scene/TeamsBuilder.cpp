@@ -4,7 +4,11 @@
 #include "game/scene/TeamsBuilder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <unordered_map>
 
@@ -124,12 +128,37 @@ engine::TexturePtr KitTexture(const engine::KitLook& kit, const std::string& nam
   return tex;
 }
 
-}  // namespace
+// A teams file as parsed once: the document, and the looks with the log lines their
+// parse wrote (given again on every build, so each build reports as the first did).
+struct ParsedTeams {
+  json doc;
+  std::vector<engine::TeamLook> looks;
+  std::vector<std::string> lookLines;
+};
 
-TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const TeamsBuildOptions& options) {
+void ReadLooks(ParsedTeams& parsed, std::string_view text) {
+  engine::Log::Capture capture;
+  parsed.looks = engine::ParseTeamLooks(text);
+  parsed.lookLines = capture.Lines();
+}
+
+bool ListsTeams(const json& doc) {
+  if (doc.is_discarded() || !doc.is_object()) return false;
+  auto it = doc.find("teams");
+  return it != doc.end() && it->is_array();
+}
+
+std::shared_ptr<const ParsedTeams> Parse(std::string_view text) {
+  auto parsed = std::make_shared<ParsedTeams>();
+  parsed->doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (ListsTeams(parsed->doc)) ReadLooks(*parsed, text);  // as the build reads them: only for a team list
+  return parsed;
+}
+
+TeamsBuild BuildFromParsed(engine::Scene& scene, const ParsedTeams& parsed, const TeamsBuildOptions& options) {
   TeamsBuild out;
   out.parent = scene.CreateObject(kTeamDataParentName);
-  const json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  const json& doc = parsed.doc;
   if (doc.is_discarded() || !doc.is_object()) {
     out.errors.push_back("teams.json is not JSON");
     return out;
@@ -140,7 +169,8 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
     return out;
   }
   // Kits and flags are read by the look loader; its own log lines name bad colours.
-  const std::vector<engine::TeamLook> looks = engine::ParseTeamLooks(text);
+  for (const std::string& line : parsed.lookLines) engine::Log::Write(line);
+  const std::vector<engine::TeamLook>& looks = parsed.looks;
 
   const json& teams = *teamsIt;
   for (size_t t = 0; t < teams.size(); ++t) {
@@ -210,6 +240,43 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
   return out;
 }
 
+// Teams files parsed in this process, by path. An entry stands while the file keeps its
+// size and modification time; any change reads it again. Only parsed data is kept: every
+// build makes its own objects.
+struct CachedTeams {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  std::shared_ptr<const ParsedTeams> parsed;
+};
+
+std::shared_ptr<const ParsedTeams> CachedParse(const std::string& path, std::ifstream& in) {
+  static std::mutex mutex;
+  static std::map<std::string, CachedTeams> cache;
+  std::error_code e1, e2;
+  const std::uintmax_t size = std::filesystem::file_size(path, e1);
+  const auto modified = std::filesystem::last_write_time(path, e2);
+  const bool stamped = !e1 && !e2;
+  if (stamped) {
+    std::lock_guard lock(mutex);
+    auto it = cache.find(path);
+    if (it != cache.end() && it->second.size == size && it->second.modified == modified) return it->second.parsed;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  auto parsed = Parse(ss.str());
+  if (stamped) {
+    std::lock_guard lock(mutex);
+    cache[path] = CachedTeams{size, modified, parsed};
+  }
+  return parsed;
+}
+
+}  // namespace
+
+TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const TeamsBuildOptions& options) {
+  return BuildFromParsed(scene, *Parse(text), options);
+}
+
 TeamsBuild BuildTeams(engine::Scene& scene, const std::string& path, const TeamsBuildOptions& options) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -218,9 +285,7 @@ TeamsBuild BuildTeams(engine::Scene& scene, const std::string& path, const Teams
     out.errors.push_back("cannot read " + path);
     return out;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return BuildTeamsFromJson(scene, ss.str(), options);
+  return BuildFromParsed(scene, *CachedParse(path, in), options);
 }
 
 }  // namespace game
