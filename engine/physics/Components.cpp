@@ -79,6 +79,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
   if (Refuse(*this, w, "SetAngularVelocity")) return;
   angularVelocity_ = w;
+  stillMeasured_ = false;
   if (link_.world) link_.world->PushVelocity(*this);
 }
 

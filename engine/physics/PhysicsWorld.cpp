@@ -801,11 +801,19 @@ struct PhysicsWorld::Impl {
       Quat rot = t.rotation();
       if (!rb->link_.world && dt > 0.f && Finite(pos) && Finite(rot)) {
         rb->velocity_ = (pos - rb->lastPosition_) / dt;
-        Quat delta = rot * glm::inverse(rb->lastRotation_);
-        if (delta.w < 0.f) delta = -delta;
-        float angle = 2.f * std::acos(std::clamp(delta.w, -1.f, 1.f));
-        Vec3 axis = SafeNormalize(Vec3(delta.x, delta.y, delta.z));
-        rb->angularVelocity_ = axis * (angle / dt);
+        const bool unturned = SameBits(rot, rb->lastRotation_);
+        // An unturned body measured over the same step gives the same (near-zero) turn.
+        if (!(unturned && rb->stillMeasured_ && dt == rb->stillDt_)) {
+          Quat delta = rot * glm::inverse(rb->lastRotation_);
+          if (delta.w < 0.f) delta = -delta;
+          float angle = 2.f * std::acos(std::clamp(delta.w, -1.f, 1.f));
+          Vec3 axis = SafeNormalize(Vec3(delta.x, delta.y, delta.z));
+          rb->angularVelocity_ = axis * (angle / dt);
+          rb->stillMeasured_ = unturned;
+          rb->stillDt_ = dt;
+        }
+      } else {
+        rb->stillMeasured_ = false;
       }
       rb->lastPosition_ = pos;
       rb->lastRotation_ = rot;
@@ -839,6 +847,7 @@ struct PhysicsWorld::Impl {
       CheckChain(b);  // the recorded chain is the one lastPos was read from
       b.rb->velocity_ = FromBt(r->getLinearVelocity());
       b.rb->angularVelocity_ = FromBt(r->getAngularVelocity());
+      b.rb->stillMeasured_ = false;
       b.rb->lastPosition_ = b.lastPos;
       b.rb->lastRotation_ = b.lastRot;
       // Bullet refreshes bounds at the start of a step; ray casts until then need them now.
@@ -1031,6 +1040,7 @@ void PhysicsWorld::AddRigidbody(Rigidbody& rb) {
   m.rigidbodies.push_back(&rb);
   rb.lastPosition_ = rb.transform->position();
   rb.lastRotation_ = rb.transform->rotation();
+  rb.stillMeasured_ = false;
   // Colliders already on the object start moving with the body now, so a ray cast made
   // before the next step sees them as they will be.
   for (size_t i = 0; i < m.bodies.size(); ++i) {
@@ -1052,6 +1062,7 @@ void PhysicsWorld::RemoveRigidbody(Rigidbody& rb) {
     if (b.role == Role::Dynamic) {
       rb.velocity_ = FromBt(b.rigid()->getLinearVelocity());
       rb.angularVelocity_ = FromBt(b.rigid()->getAngularVelocity());
+      rb.stillMeasured_ = false;
     }
     m.Unlink(b);
     b.dirty = true;

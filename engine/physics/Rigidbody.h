@@ -45,6 +45,10 @@ class Rigidbody : public ComponentOf<Rigidbody> {
   Quat lastRotation_ = Identity();
   Vec3 velocity_{0.f};
   Vec3 angularVelocity_{0.f};
+  // angularVelocity_ holds the turn measured from lastRotation_ to itself over a step of
+  // stillDt_ (an unturned body): the next such step need not measure it again.
+  bool stillMeasured_ = false;
+  float stillDt_ = 0.f;
 };
 
 }  // namespace engine

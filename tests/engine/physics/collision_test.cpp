@@ -83,6 +83,39 @@ TEST_F(PhysicsTest, KinematicBodiesReportTheSpeedOfTheirTransform) {
   EXPECT_NEAR(glm::length(body->velocity()), 0.f, 1e-5f);  // stood still for a step
 }
 
+// An unturned body's turn is measured once and kept while it stays unturned; anything
+// that sets or changes the turn in between is what the next step measures from.
+TEST_F(PhysicsTest, KinematicTurnIsMeasuredAfterEveryChange) {
+  GameObject* player = Object("player", Vec3(0.f, 1.f, 0.f), 8);
+  player->AddComponent<engine::CapsuleCollider>()->isTrigger = true;
+  auto* body = player->AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  const float turnRate = glm::radians(2.f) / 0.02f;  // 2 degrees a step
+  struct Phase {
+    const char* what;
+    int steps;
+    bool turn;         // 2 degrees about up before each step
+    bool setSpin;      // SetAngularVelocity before the first step
+    float expectedY;   // |angular velocity y| after the phase
+  } phases[] = {
+      {"standing", 4, false, false, 0.f},
+      {"turning", 3, true, false, turnRate},
+      {"standing again", 3, false, false, 0.f},
+      {"spin set by hand, still unturned", 2, false, true, 0.f},
+      {"turning once more", 1, true, false, turnRate},
+      {"spin set by hand then one still step", 1, false, true, 0.f},
+  };
+  for (const Phase& ph : phases) {
+    SCOPED_TRACE(ph.what);
+    if (ph.setSpin) body->SetAngularVelocity(Vec3(0.f, 7.f, 0.f));
+    for (int i = 0; i < ph.steps; ++i) {
+      if (ph.turn) player->transform.RotateAroundUp(2.f);
+      Step();
+    }
+    EXPECT_NEAR(std::abs(body->angularVelocity().y), ph.expectedY, 1e-2f);
+  }
+}
+
 TEST_F(PhysicsTest, LayerMatrixLetsTheBallPassThroughBodiesItShouldIgnore) {
   GameObject* wall = Object("wall", Vec3(3.f, 1.f, 0.f), 15);
   wall->AddComponent<engine::BoxCollider>()->size = Vec3(0.5f, 3.f, 3.f);
