@@ -91,7 +91,7 @@ out vec3 vBack;
 uniform vec4 uUvST;
 out vec2 vUv;
 #endif
-#ifdef SPEC
+#ifdef SPECULAR
 out vec3 vNormal;
 out vec3 vWorld;
 #endif
@@ -116,7 +116,7 @@ void main() {
 #ifdef TEX
   vUv = aUv * uUvST.xy + uUvST.zw;
 #endif
-#ifdef SPEC
+#ifdef SPECULAR
   vNormal = mat3(m) * aNormal;
   vWorld = w.xyz;
 #endif
@@ -137,7 +137,7 @@ uniform sampler2D uTex;
 #ifdef ALPHA_TEST
 uniform float uAlphaCut;
 #endif
-#ifdef SPEC
+#ifdef SPECULAR
 in vec3 vNormal;
 in vec3 vWorld;
 uniform vec3 uCamPos;
@@ -156,7 +156,7 @@ void main() {
 #ifdef ALPHA_TEST
   if (c.a < uAlphaCut) discard;
 #endif
-#ifdef SPEC
+#ifdef SPECULAR
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCamPos - vWorld);
   vec3 h = normalize(-uLightDir + v);
@@ -202,7 +202,7 @@ void main() { fragColor = vec4(uShadowTint, 1.0); }
 constexpr unsigned kKeyTex = 1;         // samples the material's texture
 constexpr unsigned kKeyLit = 2;         // sun and ambient light (else the colour as is)
 constexpr unsigned kKeyTwoSided = 4;    // lit sheet seen from both sides: the back gets ambient only
-constexpr unsigned kKeySpec = 8;        // per-pixel highlight
+constexpr unsigned kKeySpecular = 8;        // per-pixel highlight
 constexpr unsigned kKeyAlphaTest = 16;  // texels under the material's cut-off are not drawn
 constexpr unsigned kKeySkinned = 32;    // vertices follow the pose's bones
 constexpr unsigned kKeyCount = 64;
@@ -324,7 +324,7 @@ struct GLRenderer::Impl {
       if (key & kKeyTex) defs += "#define TEX 1\n";
       if (key & kKeyLit) defs += "#define LIT 1\n";
       if (key & kKeyTwoSided) defs += "#define TWO_SIDED 1\n";
-      if (key & kKeySpec) defs += "#define SPEC 1\n";
+      if (key & kKeySpecular) defs += "#define SPECULAR 1\n";
       if (key & kKeyAlphaTest) defs += "#define ALPHA_TEST 1\n";
       if (key & kKeySkinned) defs += "#define SKINNED 1\n";
       std::string log;
@@ -720,7 +720,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       if (mat && mat->mainTexture) key |= kKeyTex;
       if (mat && mat->mainTexture && mat->alphaCutoff > 0.f) key |= kKeyAlphaTest;
       if (lit && mat && mat->doubleSided) key |= kKeyTwoSided;
-      if (lit && mat && mat->specular > 0.f) key |= kKeySpec;
+      if (lit && mat && mat->specular > 0.f) key |= kKeySpecular;
       Program* q = m.Variant(key);
       if (!q) continue;
       m.Use(*q);
@@ -733,9 +733,9 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
         glUniform4fv(q->uvST, 1, glm::value_ptr(st));
       }
       if (key & kKeyAlphaTest) glUniform1f(q->alphaCut, mat->alphaCutoff);
-      if (key & kKeySpec) {
-        Vec3 spec = m.pass.lightColor * mat->specular;
-        glUniform3fv(q->specColor, 1, glm::value_ptr(spec));
+      if (key & kKeySpecular) {
+        Vec3 highlight = m.pass.lightColor * mat->specular;
+        glUniform3fv(q->specColor, 1, glm::value_ptr(highlight));
       }
       if (mat && mat->doubleSided) glDisable(GL_CULL_FACE);
       else glEnable(GL_CULL_FACE);
