@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -445,6 +448,60 @@ UiLoadResult Failed(std::string_view source, std::vector<std::string> errors) {
   return r;
 }
 
+// Every build checks a document against its own layout tables and makes its own objects;
+// only the parsed text is shared.
+UiLoadResult LoadParsed(Scene& scene, GameObject& root, const json& doc, std::string_view source, UiLayout& into) {
+  std::vector<std::string> errors;
+  Checker(into, errors).Document(doc);
+  if (!errors.empty()) return Failed(source, std::move(errors));
+
+  UiBindings* bindings = root.GetComponent<UiBindings>();
+  if (!bindings) bindings = root.AddComponent<UiBindings>();
+  Builder b(scene, into, *bindings);
+  for (const json& p : doc.at("panels")) b.Element(p, root, true);
+  UiLoadResult r;
+  r.filesLoaded = 1;
+  r.elements = b.created;
+  return r;
+}
+
+// Layout files parsed in this process, by path. An entry stands while the file keeps its
+// size and modification time; any change reads it again. A file that does not parse is
+// never kept, so its message is given on every load.
+struct CachedLayout {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type modified{};
+  std::shared_ptr<const json> doc;
+};
+
+std::mutex& LayoutCacheMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, CachedLayout>& LayoutCache() {
+  static std::map<std::string, CachedLayout> cache;
+  return cache;
+}
+
+std::shared_ptr<const json> CachedDocument(const std::string& path) {
+  std::error_code e1, e2;
+  const std::uintmax_t size = std::filesystem::file_size(path, e1);
+  const auto modified = std::filesystem::last_write_time(path, e2);
+  if (e1 || e2) return nullptr;
+  std::lock_guard lock(LayoutCacheMutex());
+  auto& cache = LayoutCache();
+  auto it = cache.find(path);
+  if (it != cache.end() && it->second.size == size && it->second.modified == modified) return it->second.doc;
+  return nullptr;
+}
+
+void KeepDocument(const std::string& path, std::uintmax_t size, std::filesystem::file_time_type modified,
+                  std::shared_ptr<const json> doc) {
+  std::lock_guard lock(LayoutCacheMutex());
+  LayoutCache()[path] = CachedLayout{size, modified, std::move(doc)};
+}
+
 }  // namespace
 
 std::string UiAssetDir() {
@@ -460,26 +517,28 @@ UiLoadResult LoadUiLayoutText(Scene& scene, GameObject& root, std::string_view t
   } catch (const json::parse_error& e) {
     return Failed(source, {std::string("not valid JSON: ") + e.what()});
   }
-  std::vector<std::string> errors;
-  Checker(into, errors).Document(doc);
-  if (!errors.empty()) return Failed(source, std::move(errors));
-
-  UiBindings* bindings = root.GetComponent<UiBindings>();
-  if (!bindings) bindings = root.AddComponent<UiBindings>();
-  Builder b(scene, into, *bindings);
-  for (const json& p : doc["panels"]) b.Element(p, root, true);
-  UiLoadResult r;
-  r.filesLoaded = 1;
-  r.elements = b.created;
-  return r;
+  return LoadParsed(scene, root, doc, source, into);
 }
 
 UiLoadResult LoadUiLayoutFile(Scene& scene, GameObject& root, const std::string& path, UiLayout& into) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failed(path, {"cannot be read"});
+  if (std::shared_ptr<const json> doc = CachedDocument(path)) return LoadParsed(scene, root, *doc, path, into);
+  std::error_code e1, e2;
+  const std::uintmax_t size = std::filesystem::file_size(path, e1);
+  const auto modified = std::filesystem::last_write_time(path, e2);
   std::ostringstream ss;
   ss << in.rdbuf();
-  return LoadUiLayoutText(scene, root, ss.str(), path, into);
+  const std::string text = ss.str();
+  auto doc = std::make_shared<json>();
+  try {
+    *doc = json::parse(text.begin(), text.end());
+  } catch (const json::parse_error& e) {
+    return Failed(path, {std::string("not valid JSON: ") + e.what()});
+  }
+  // Stamped before reading, so a file changed while it was read is read again next time.
+  if (!e1 && !e2) KeepDocument(path, size, modified, doc);
+  return LoadParsed(scene, root, *doc, path, into);
 }
 
 UiLoadResult LoadUiLayoutFolder(Scene& scene, GameObject& root, const std::string& dir, UiLayout& into) {

@@ -207,3 +207,57 @@ TEST(UiLayoutLoading, AFolderLoadsInNameOrderAndKeepsTheGoodFiles) {
   EXPECT_EQ(s.root->transform.GetChild(0)->gameObject->name, "First");
   EXPECT_TRUE(cap.Contains("c.json"));
 }
+
+// A layout file is parsed once per process while it keeps its size and modification time;
+// every load still builds its own objects, and any change to the file is read again.
+TEST(UiLayoutLoading, ARepeatedFileLoadBuildsAfreshAndSeesChanges) {
+  namespace fs = std::filesystem;
+  fs::path file = fs::temp_directory_path() / ("ui_layout_cache_" + std::to_string(::getpid()) + ".json");
+  auto write = [&](const char* text) {
+    const bool existed = fs::exists(file);
+    const auto before = existed ? fs::last_write_time(file) : fs::file_time_type{};
+    std::ofstream(file, std::ios::trunc) << text;
+    // A same-second rewrite must still count as a change.
+    if (existed) fs::last_write_time(file, before + std::chrono::seconds(2));
+  };
+  auto firstPanel = [&](LayoutScene& s, UiLoadResult& r) {
+    r = LoadUiLayoutFile(s.scene, *s.root, file.string(), s.layout);
+    return s.layout.panels.empty() || !s.layout.panels[0] ? std::string() : s.layout.panels[0]->gameObject->name;
+  };
+
+  write(R"({"panels": [{"name": "Alpha", "id": 0}]})");
+  UiLoadResult r;
+  {
+    LayoutScene a, b;
+    EXPECT_EQ(firstPanel(a, r), "Alpha");
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(firstPanel(b, r), "Alpha");
+    EXPECT_TRUE(r.ok);
+    EXPECT_NE(a.layout.panels[0], b.layout.panels[0]);
+  }
+  write(R"({"panels": [{"name": "Beta", "id": 0}]})");  // same size, new time
+  {
+    LayoutScene s;
+    EXPECT_EQ(firstPanel(s, r), "Beta");
+  }
+  write(R"({"panels": [{"name": "Broken", "id": 0)");
+  for (int load = 0; load < 2; ++load) {
+    LayoutScene s;
+    Log::Capture cap;
+    EXPECT_EQ(firstPanel(s, r), "") << "load " << load;
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(cap.Contains("not valid JSON")) << "load " << load;
+  }
+  // Checked against each load's own tables: an id taken earlier in the same layout is refused
+  // even when the document itself came from the parsed cache.
+  write(R"({"panels": [{"name": "Gamma", "id": 0}]})");
+  {
+    LayoutScene s;
+    EXPECT_EQ(firstPanel(s, r), "Gamma");
+    Log::Capture cap;
+    UiLoadResult again = LoadUiLayoutFile(s.scene, *s.root, file.string(), s.layout);
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(cap.Contains("panel 0 is given twice"));
+  }
+  fs::remove(file);
+}
