@@ -157,22 +157,45 @@ void SequenceScheduler::Schedule(uint32_t slot) {
   std::vector<Wake>& heap = p.unscaled ? unscaledWakes_ : scaledWakes_;
   heap.push_back({at, p.resumeFrame, slot, e.generation});
   std::push_heap(heap.begin(), heap.end(), LaterWake{});
+  Entry& queued = entries_[slot];
+  queued.queued = true;
+  queued.queuedUnscaled = p.unscaled;
+}
+
+// Only which wakes are due matters (ResumeDue orders them by slot), so the heap may be
+// rebuilt without its stale items at any time.
+void SequenceScheduler::Sweep(std::vector<Wake>& heap, size_t& stale) {
+  stale = 0;
+  heap.erase(std::remove_if(heap.begin(), heap.end(),
+                            [this](const Wake& w) {
+                              const Entry& e = entries_[w.slot];
+                              return !e.alive || e.generation != w.generation;
+                            }),
+             heap.end());
+  std::make_heap(heap.begin(), heap.end(), LaterWake{});
 }
 
 // Moves the wakes that are due by `now` from the heap to due_ (those not yet in their frame
 // go back), dropping the ones of sequences stopped since.
-void SequenceScheduler::TakeDue(std::vector<Wake>& heap, double now) {
+void SequenceScheduler::TakeDue(std::vector<Wake>& heap, size_t& stale, double now) {
+  constexpr size_t kSweepAbove = 256;  // small heaps pop their stale items as cheaply
+  if (heap.size() >= kSweepAbove && stale * 3 >= heap.size()) Sweep(heap, stale);
   notYet_.clear();
   while (!heap.empty() && !(now + 1e-9 < heap.front().at)) {
     std::pop_heap(heap.begin(), heap.end(), LaterWake{});
     const Wake w = heap.back();
     heap.pop_back();
-    const Entry& e = entries_[w.slot];
-    if (!e.alive || e.generation != w.generation) continue;
-    if (Time::frameCount < w.frame)
+    Entry& e = entries_[w.slot];
+    if (!e.alive || e.generation != w.generation) {
+      if (stale > 0) --stale;
+      continue;
+    }
+    if (Time::frameCount < w.frame) {
       notYet_.push_back(w);
-    else
+    } else {
+      e.queued = false;
       due_.push_back(w);
+    }
   }
   for (const Wake& w : notYet_) {
     heap.push_back(w);
@@ -189,6 +212,10 @@ void SequenceScheduler::Kill(uint32_t slot) {
   }
   Sequence::Handle h = e.handle;
   Unlink(slot);
+  if (e.queued) {
+    ++(e.queuedUnscaled ? unscaledStale_ : scaledStale_);
+    e.queued = false;
+  }
   e.alive = false;
   e.handle = {};
   e.owner = nullptr;
@@ -313,6 +340,7 @@ void SequenceScheduler::StopEverything() {
     }
   scaledWakes_.clear();
   unscaledWakes_.clear();
+  scaledStale_ = unscaledStale_ = 0;
 }
 
 bool SequenceScheduler::IsRunning(SequenceHandle h) const {
@@ -350,8 +378,8 @@ void SequenceScheduler::ResumeDue() {
   // this pass wait at least until the next frame, and a sequence stopped by an earlier one
   // in the pass is skipped.
   due_.clear();
-  TakeDue(scaledWakes_, Time::time);
-  TakeDue(unscaledWakes_, Time::unscaledTime);
+  TakeDue(scaledWakes_, scaledStale_, Time::time);
+  TakeDue(unscaledWakes_, unscaledStale_, Time::unscaledTime);
   std::sort(due_.begin(), due_.end(), [](const Wake& a, const Wake& b) { return a.slot < b.slot; });
   for (size_t k = 0; k < due_.size(); ++k) {
     const Wake w = due_[k];

@@ -141,6 +141,9 @@ class SequenceScheduler {
     int nameList = -1;
     uint32_t prevOfName = kNone;
     uint32_t nextOfName = kNone;
+    // Its wake is in a heap (which one: queuedUnscaled); stopping it then leaves a stale item.
+    bool queued = false;
+    bool queuedUnscaled = false;
   };
   static constexpr uint32_t kNone = UINT32_MAX;
   void Resume(uint32_t slot);
@@ -159,10 +162,14 @@ class SequenceScheduler {
     uint32_t generation;
   };
   void Schedule(uint32_t slot);
-  void TakeDue(std::vector<Wake>& heap, double now);
+  // Stale items are counted per heap; once they are a large share of it they are swept out
+  // at once rather than each popped through the heap when its time comes.
+  void TakeDue(std::vector<Wake>& heap, size_t& stale, double now);
+  void Sweep(std::vector<Wake>& heap, size_t& stale);
   std::vector<Entry> entries_;
   std::vector<uint32_t> free_;
   std::vector<Wake> scaledWakes_, unscaledWakes_;
+  size_t scaledStale_ = 0, unscaledStale_ = 0;
   std::vector<Wake> due_, notYet_;  // scratch of ResumeDue
 };
 

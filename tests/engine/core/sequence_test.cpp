@@ -176,3 +176,26 @@ TEST_F(Fixture, DueSequencesResumeInStartOrderWithinAFrame) {
   EXPECT_EQ(r->steps, (std::vector<int>{1, 50, 8, 51, 52, 7}));
   EXPECT_EQ(scene.sequences().RunningCount(), 0);
 }
+
+// A timer stopped and started again every frame (as a contact's push-apart timer is) leaves
+// a stopped wake behind each time; once those pile up they are swept out. Neither the
+// restarted timer nor the long waits around it may be lost, doubled or reordered by that.
+TEST_F(Fixture, TimersRestartedEveryFrameFireOnceAmongLongWaits) {
+  constexpr int kLong = 300;
+  for (int i = 0; i < kLong; ++i) r->StartSequence(r->WaitsFor(3.f, 100 + i), "Long");
+  r->steps.clear();
+  for (int frame = 0; frame < 200; ++frame) {
+    r->StopSequences("Restart");
+    r->StartSequence(r->WaitsFor(0.5f, 1), "Restart");
+    scene.Tick(0.01f);
+  }
+  EXPECT_TRUE(r->steps.empty());
+  EXPECT_EQ(scene.sequences().RunningCount(), kLong + 1);
+  Advance(0.6f);  // the last restart's wait is over
+  EXPECT_EQ(r->steps, (std::vector<int>{1}));
+  Advance(0.5f);  // and the long waits', in the order they were started
+  std::vector<int> expected{1};
+  for (int i = 0; i < kLong; ++i) expected.push_back(100 + i);
+  EXPECT_EQ(r->steps, expected);
+  EXPECT_EQ(scene.sequences().RunningCount(), 0);
+}
