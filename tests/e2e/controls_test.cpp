@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "support/GameInX.h"
+#include "support/XGameTest.h"
 
 namespace {
 
@@ -33,7 +34,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 using testsupport::GameBinary;
-using testsupport::HaveTool;
 
 // Share of pixels of a screenshot region that are the pause and result windows' navy.
 double WindowNavyShare(const std::string& png) {
@@ -45,23 +45,9 @@ double WindowNavyShare(const std::string& png) {
 }
 
 // The game in its own Xvfb, its output read line by line with time limits.
-class ControlsInX : public ::testing::Test {
+class ControlsInX : public testsupport::XGameTest {
  protected:
-  void SetUp() override {
-    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
-      GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
-    dir_ = fs::temp_directory_path() / ("matchday-controls-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
-    display_ = x_.display();
-  }
-  void TearDown() override {
-    StopGame();
-    x_.Stop();
-    std::error_code ec;
-    if (!std::getenv("MATCHDAY_E2E_KEEP")) fs::remove_all(dir_, ec);
-    else std::printf("screenshots kept in %s\n", dir_.c_str());
-  }
+  ControlsInX() : XGameTest("matchday-controls") {}
 
   void StartGame(const std::vector<std::string>& args) {
     int out[2];
@@ -90,7 +76,7 @@ class ControlsInX : public ::testing::Test {
     fd_ = out[0];
     ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
   }
-  void StopGame() {
+  void StopGame() override {
     if (game_ > 0) {
       kill(game_, SIGTERM);
       while (Next(200ms)) {
@@ -167,10 +153,6 @@ class ControlsInX : public ::testing::Test {
     return it == state_.end() ? std::string("0") : it->second;
   }
 
-  int X(const std::string& xdotoolArgs) const {
-    return std::system(("DISPLAY=" + display_ + " xdotool " + xdotoolArgs).c_str());
-  }
-  void Key(const char* key) const { X(std::string("search --name Matchday windowfocus --sync key ") + key); }
   // Clicks the button of that panel where the game said it is.
   bool Click(const std::string& panelAndName, const char* how = "click 1") {
     auto it = buttons_.find(panelAndName);
@@ -184,9 +166,6 @@ class ControlsInX : public ::testing::Test {
     return file;
   }
 
-  fs::path dir_;
-  std::string display_;
-  testsupport::PrivateXServer x_;
   pid_t game_ = -1;
   int fd_ = -1;
   std::string buffer_, log_;

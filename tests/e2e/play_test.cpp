@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/GameInX.h"
+#include "support/XGameTest.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 using testsupport::GameBinary;
-using testsupport::HaveTool;
 using testsupport::Rgb;
 using testsupport::Shot;
 
@@ -37,23 +37,9 @@ bool Navy(Rgb p) { return p.b > p.r + 25 && p.b > 50 && p.r < 60; }
 bool FocusYellow(Rgb p) { return p.r > 230 && p.g > 180 && p.g < 230 && p.b < 90; }
 
 // One private Xvfb and the game in it. The game's stdout is read line by line.
-class GameInX : public ::testing::Test {
+class GameInX : public testsupport::XGameTest {
  protected:
-  void SetUp() override {
-    if (!HaveTool("Xvfb") || !HaveTool("xdotool") || !HaveTool("import"))
-      GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
-    dir_ = fs::temp_directory_path() / ("matchday-e2e-" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    ASSERT_TRUE(x_.Start()) << "Xvfb did not start";
-    display_ = x_.display();
-  }
-  void TearDown() override {
-    StopGame();
-    x_.Stop();
-    std::error_code ec;
-    if (!std::getenv("MATCHDAY_E2E_KEEP")) fs::remove_all(dir_, ec);
-    else std::printf("screenshots kept in %s\n", dir_.c_str());
-  }
+  GameInX() : XGameTest("matchday-e2e") {}
 
   // Starts the game; its stdout and stderr come through out_.
   void StartGame(const std::vector<std::string>& args, const std::string& env = "") {
@@ -81,7 +67,7 @@ class GameInX : public ::testing::Test {
       if (l.find(what) != std::string::npos) return true;
     return false;
   }
-  void StopGame() {
+  void StopGame() override {
     if (game_ > 0) kill(game_, SIGTERM);
     if (out_) {
       while (!ReadLine().empty()) {
@@ -91,10 +77,6 @@ class GameInX : public ::testing::Test {
     out_ = nullptr;
     game_ = -1;
   }
-  int X(const std::string& xdotoolArgs) const {
-    return std::system(("DISPLAY=" + display_ + " xdotool " + xdotoolArgs).c_str());
-  }
-  void Key(const char* key) const { X(std::string("search --name Matchday windowfocus --sync key ") + key); }
   void Click(int x, int y) const {
     X("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
   }
@@ -117,9 +99,6 @@ class GameInX : public ::testing::Test {
     return s;
   }
 
-  fs::path dir_;
-  std::string display_;
-  testsupport::PrivateXServer x_;
   pid_t game_ = -1;
   FILE* out_ = nullptr;
   std::string log_;
