@@ -95,42 +95,10 @@ AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad)
   }
 }
 
-AutoplayDriver::~AutoplayDriver() { UnplugPad(); }
-
 bool AutoplayDriver::PlugPad() {
-  if (padIndex_ >= 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
-  SDL_VirtualJoystickDesc d{};
-  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-  d.naxes = SDL_CONTROLLER_AXIS_MAX;
-  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-  d.name = "Matchday virtual pad";
-  padIndex_ = SDL_JoystickAttachVirtualEx(&d);
-  if (padIndex_ < 0) {
-    std::fprintf(stderr, "matchday: no virtual game controller: %s\n", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    return false;
-  }
-  padJoystick_ = SDL_JoystickOpen(padIndex_);  // our own handle, to set its buttons and axes
-  return padJoystick_ != nullptr;
-}
-
-void AutoplayDriver::UnplugPad() {
-  if (padIndex_ < 0) return;
-  if (padJoystick_) SDL_JoystickClose(padJoystick_);
-  padJoystick_ = nullptr;
-  SDL_JoystickDetachVirtual(padIndex_);
-  padIndex_ = -1;
-  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
-
-void AutoplayDriver::PadButton(int button, bool down) {
-  if (padJoystick_) SDL_JoystickSetVirtualButton(padJoystick_, button, down ? 1 : 0);
-}
-
-void AutoplayDriver::PadAxis(int axis, float value) {
-  if (padJoystick_) SDL_JoystickSetVirtualAxis(padJoystick_, axis, static_cast<Sint16>(std::clamp(value, -1.f, 1.f) * 32767.f));
+  if (pad_.Plug()) return true;
+  std::fprintf(stderr, "matchday: no virtual game controller: %s\n", SDL_GetError());
+  return false;
 }
 
 bool AutoplayDriver::PadMenuStep(engine::Scene& scene) {
@@ -144,8 +112,8 @@ bool AutoplayDriver::PadMenuStep(engine::Scene& scene) {
       }
       Say("virtual pad plugged in");
       return false;
-    case 1: PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); return false;
-    case 2: PadButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); return false;
+    case 1: pad_.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true); return false;
+    case 2: pad_.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); return false;
     case 3: {
       engine::Canvas* canvas = scene.FindComponent<engine::Canvas>();
       engine::Button* focus = canvas ? canvas->focused() : nullptr;
@@ -153,11 +121,11 @@ bool AutoplayDriver::PadMenuStep(engine::Scene& scene) {
         padMenuTurn_ = 1;  // not there yet (the menu was still coming up): again
         return false;
       }
-      PadButton(SDL_CONTROLLER_BUTTON_A, true);
+      pad_.Button(SDL_CONTROLLER_BUTTON_A, true);
       return false;
     }
     default:
-      PadButton(SDL_CONTROLLER_BUTTON_A, false);
+      pad_.Button(SDL_CONTROLLER_BUTTON_A, false);
       Say("virtual pad opened the quick-match menu");
       return true;
   }
@@ -168,22 +136,22 @@ void AutoplayDriver::PadPlay(double now) {
   switch (padPlayTurn_++) {
     case 0: padPlayAt_ = now + 1.0; break;  // play has just begun
     case 1:
-      PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.8f);
+      pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.8f);
       Say("virtual pad stick pushed");
       padPlayAt_ = now + 1.0;
       break;
     case 2:
-      PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.f);
-      PadButton(SDL_CONTROLLER_BUTTON_B, true);
+      pad_.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.f);
+      pad_.Button(SDL_CONTROLLER_BUTTON_B, true);
       Say("virtual pad B pressed");
       padPlayAt_ = now + 0.3;
       break;
     case 3:
-      PadButton(SDL_CONTROLLER_BUTTON_B, false);
+      pad_.Button(SDL_CONTROLLER_BUTTON_B, false);
       padPlayAt_ = now + 1.0;
       break;
     case 4:
-      UnplugPad();
+      pad_.Unplug();
       Say("virtual pad unplugged");
       padPlayAt_ = now + 3.0;
       break;

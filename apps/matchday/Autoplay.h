@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/matchday/VirtualPad.h"
+
 namespace engine {
 class Scene;
 }
@@ -65,7 +67,6 @@ class AutoplayDriver {
   // and A button, and once play runs pushes its stick, presses B, unplugs it (the game
   // pauses) and plugs it back in (the game stays paused); then it leaves the game be.
   AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad = false);
-  ~AutoplayDriver();
   AutoplayDriver(const AutoplayDriver&) = delete;
   AutoplayDriver& operator=(const AutoplayDriver&) = delete;
 
@@ -83,10 +84,7 @@ class AutoplayDriver {
   void LiftStick();
   void Key(SDL_Keycode key);
   static void Say(const char* what);
-  bool PlugPad();
-  void UnplugPad();
-  void PadButton(int button, bool down);
-  void PadAxis(int axis, float value);
+  bool PlugPad();  // says why on stderr when SDL cannot make the pad
   // The virtual pad's menu step; true once the quick-match menu was asked for.
   bool PadMenuStep(engine::Scene& scene);
   void PadPlay(double now);
@@ -105,8 +103,7 @@ class AutoplayDriver {
   int shortenedHalf_ = 0;
   bool finished_ = false;
   bool virtualPad_ = false;
-  int padIndex_ = -1;              // device index of the virtual pad, -1 when unplugged
-  SDL_Joystick* padJoystick_ = nullptr;
+  VirtualPad pad_;
   int padMenuTurn_ = 0;
   int padPlayTurn_ = 0;
   double padPlayAt_ = -1.0;        // when the next step of the pad's play begins

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "apps/matchday/Input.h"
+#include "apps/matchday/VirtualPad.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -336,46 +337,9 @@ TEST_F(Router, OnScreenControlsFadeWhileKeysDriveAndComeBackAtATouch) {
   EXPECT_NEAR(stickAlpha(), authored, 1e-4f);
 }
 
-// A pad attached through SDL's virtual joystick: opened by the router through the game
-// controller API, its events come out of SDL's own queue.
-class VirtualPad {
- public:
-  bool Attach() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
-    SDL_VirtualJoystickDesc d{};
-    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    d.naxes = SDL_CONTROLLER_AXIS_MAX;
-    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    d.name = "Matchday test pad";
-    index_ = SDL_JoystickAttachVirtualEx(&d);
-    if (index_ < 0) return false;
-    joy_ = SDL_JoystickOpen(index_);
-    return joy_ != nullptr;
-  }
-  void Detach() {
-    if (joy_) SDL_JoystickClose(joy_);
-    joy_ = nullptr;
-    if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
-    index_ = -1;
-  }
-  ~VirtualPad() {
-    Detach();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  }
-  void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joy_, b, down ? 1 : 0); }
-  void Axis(SDL_GameControllerAxis a, float v) {
-    SDL_JoystickSetVirtualAxis(joy_, a, static_cast<Sint16>(v * 32767.f));
-  }
-
- private:
-  int index_ = -1;
-  SDL_Joystick* joy_ = nullptr;
-};
-
 TEST_F(Router, AGamepadSteersCommandsPausesAndWalksMenus) {
-  VirtualPad pad;
-  if (!pad.Attach()) GTEST_SKIP() << "no virtual game controller here: " << SDL_GetError();
+  matchday::VirtualPad pad;
+  if (!pad.Plug("Matchday test pad")) GTEST_SKIP() << "no virtual game controller here: " << SDL_GetError();
   Frames(2);
   ASSERT_EQ(input.padCount(), 1) << "the pad is opened as a game controller";
 
@@ -441,12 +405,12 @@ TEST_F(Router, AGamepadSteersCommandsPausesAndWalksMenus) {
   EXPECT_FLOAT_EQ(engine::Time::timeScale, kNormalTimeScale);
 
   // Unplugged mid-match: the game pauses; plugged back, it stays paused.
-  pad.Detach();
+  pad.Unplug();
   Frames(2);
   EXPECT_EQ(input.padCount(), 0);
   EXPECT_TRUE(gui->IsPanelActive(kPanelPause)) << "losing the pad pauses the match";
   EXPECT_EQ(engine::Time::timeScale, 0.f);
-  ASSERT_TRUE(pad.Attach());
+  ASSERT_TRUE(pad.Plug("Matchday test pad"));
   Frames(2);
   EXPECT_EQ(input.padCount(), 1);
   EXPECT_TRUE(gui->IsPanelActive(kPanelPause)) << "plugging the pad back does not resume by itself";
