@@ -4,7 +4,6 @@
 // temporary folder; MATCHDAY_BIN overrides where the binary is looked for.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stb/stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,21 +71,10 @@ TEST(WindowCli, BadFlagsAreRefusedWithExitCodeTwo) {
   EXPECT_NE(help.output.find("--screenshot-at"), std::string::npos);
 }
 
-struct Image {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  bool Load(const std::string& path) {
-    int n = 0;
-    unsigned char* d = stbi_load(path.c_str(), &w, &h, &n, 3);
-    if (!d) return false;
-    px.assign(d, d + static_cast<size_t>(w) * h * 3);
-    stbi_image_free(d);
-    return true;
-  }
-  const unsigned char* At(int x, int y) const { return &px[(static_cast<size_t>(y) * w + x) * 3]; }
-};
+using testsupport::Rgb;
+using Image = testsupport::Shot;
 
-bool Grass(const unsigned char* p) { return p[1] > 90 && p[1] > p[0] * 1.3f && p[1] > p[2] * 1.6f; }
+bool Grass(Rgb p) { return p.g > 90 && p.g > p.r * 1.3f && p.g > p.b * 1.6f; }
 
 // Pixels of a kit colour standing on grass: grass a little above and below in the same
 // column, which a figure on the pitch has and the crowd in the stands has not.
@@ -113,8 +101,8 @@ int ShadowPixelsOnGrass(const Image& im) {
   std::map<unsigned, int> counts;
   for (int y = 0; y < im.h; ++y)
     for (int x = 0; x < im.w; ++x) {
-      const unsigned char* p = im.At(x, y);
-      if (Grass(p)) ++counts[(unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2]];
+      const Rgb p = im.At(x, y);
+      if (Grass(p)) ++counts[(unsigned(p.r) << 16) | (unsigned(p.g) << 8) | unsigned(p.b)];
     }
   std::vector<std::pair<int, unsigned>> byCount;
   for (const auto& [colour, n] : counts) byCount.push_back({n, colour});
@@ -125,9 +113,10 @@ int ShadowPixelsOnGrass(const Image& im) {
     const float stripe[3] = {float(c >> 16), float((c >> 8) & 255), float(c & 255)};
     for (int y = 0; y < im.h; ++y)
       for (int x = 0; x < im.w; ++x) {
-        const unsigned char* p = im.At(x, y);
+        const Rgb p = im.At(x, y);
+        const int channel[3] = {p.r, p.g, p.b};
         float r[3];
-        for (int i = 0; i < 3; ++i) r[i] = p[i] / std::max(1.f, stripe[i]);
+        for (int i = 0; i < 3; ++i) r[i] = channel[i] / std::max(1.f, stripe[i]);
         float lo = std::min({r[0], r[1], r[2]}), hi = std::max({r[0], r[1], r[2]});
         shadow += lo > 0.55f && hi < 0.8f && hi - lo < 0.12f;
       }
@@ -151,8 +140,8 @@ void CheckMatchScreenshot(const std::string& path) {
     for (int x = 0; x < im.w; ++x) grass += Grass(im.At(x, y));
   EXPECT_GT(grass, im.w * im.h / 4) << path << ": the pitch fills much of the view";
   // Brazil at home in yellow, Sweden away in blue (--teams 12,15).
-  int yellow = KitPixelsOnPitch(im, [](const unsigned char* p) { return p[0] > 150 && p[1] > 120 && p[2] < 90 && p[0] - p[2] > 100; });
-  int blue = KitPixelsOnPitch(im, [](const unsigned char* p) { return p[2] > 100 && p[0] < 70 && p[2] - p[0] > 60 && p[2] > p[1] + 20; });
+  int yellow = KitPixelsOnPitch(im, [](Rgb p) { return p.r > 150 && p.g > 120 && p.b < 90 && p.r - p.b > 100; });
+  int blue = KitPixelsOnPitch(im, [](Rgb p) { return p.b > 100 && p.r < 70 && p.b - p.r > 60 && p.b > p.g + 20; });
   EXPECT_GT(yellow, 15) << path << ": home kit visible";
   EXPECT_GT(blue, 15) << path << ": away kit visible";
   // Footballers throw shadows on the pitch.
