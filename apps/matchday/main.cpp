@@ -179,9 +179,11 @@ int main(int argc, char** argv) {
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
-  std::vector<float> frameTimes, playFrameTimes;  // all frames; frames of open play
+  // All frames; frames of open play; the work of those frames before the pacer's wait.
+  std::vector<float> frameTimes, playFrameTimes, playWorkTimes;
   frameTimes.reserve(1 << 18);
   playFrameTimes.reserve(1 << 18);
+  playWorkTimes.reserve(1 << 18);
   double firstFrameAt = -1.0;
   engine::FramePacer pacer;
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
@@ -297,7 +299,10 @@ int main(int argc, char** argv) {
     else logos.Step();
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
-    if (frames > 1 && built.matchController && built.matchController->PlayingMatch) playFrameTimes.push_back(dt);
+    if (frames > 1 && built.matchController && built.matchController->PlayingMatch) {
+      playFrameTimes.push_back(dt);
+      playWorkTimes.push_back(static_cast<float>(pacer.lastWorkSeconds()));
+    }
     renderer.renderScale = governor.Frame(pacer.lastWorkSeconds());
     if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
   }
@@ -320,6 +325,9 @@ int main(int argc, char** argv) {
                 playSeconds > 0 ? static_cast<double>(playFrameTimes.size()) / playSeconds : 0.0,
                 Percentile(playFrameTimes, 0.5) * 1000.0, Percentile(playFrameTimes, 0.95) * 1000.0,
                 Percentile(playFrameTimes, 0.99) * 1000.0, playFrameTimes.size());
+    // What a frame of play costs before the pacer waits: the headroom under the cap.
+    std::printf("play: work-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(playWorkTimes, 0.5) * 1000.0,
+                Percentile(playWorkTimes, 0.95) * 1000.0, Percentile(playWorkTimes, 0.99) * 1000.0);
     std::printf("first-frame-s: %.3f (window %.3f, renderer+sound %.3f, scene %.3f, dressing %.3f)\n", firstFrameAt,
                 windowAt, renderAt - windowAt, sceneAt - renderAt, dressedAt - sceneAt);
     std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");

@@ -99,20 +99,27 @@ FramePacer::FramePacer()
 
 double FramePacer::EndFrame() {
   unsigned long long now = SDL_GetPerformanceCounter();
-  double elapsed = static_cast<double>(now - last_) / frequency_;
-  work_ = elapsed;
+  work_ = static_cast<double>(now - last_) / frequency_;
   if (Time::targetFrameRate > 0) {
-    double budget = 1.0 / Time::targetFrameRate;
-    if (elapsed < budget) {
+    const auto budget = static_cast<unsigned long long>(frequency_ / Time::targetFrameRate);
+    // Frames are due on a fixed beat. A frame that runs a little late takes its time from
+    // the next one's wait, so the rate holds at the target as long as frames fit on
+    // average; one more than a whole frame late starts the beat afresh rather than
+    // rushing a burst of frames to catch up.
+    due_ = due_ ? due_ + budget : last_ + budget;
+    if (now > due_ + budget) due_ = now;
+    if (now < due_) {
       // Sleep most of the remainder, then spin the last millisecond for an even pace.
-      double remain = budget - elapsed;
+      double remain = static_cast<double>(due_ - now) / frequency_;
       if (remain > 0.002) SDL_Delay(static_cast<Uint32>((remain - 0.0015) * 1000.0));
-      while (static_cast<double>(SDL_GetPerformanceCounter() - last_) / frequency_ < budget) {
+      while (SDL_GetPerformanceCounter() < due_) {
       }
       now = SDL_GetPerformanceCounter();
-      elapsed = static_cast<double>(now - last_) / frequency_;
     }
+  } else {
+    due_ = 0;
   }
+  double elapsed = static_cast<double>(now - last_) / frequency_;
   last_ = now;
   return elapsed;
 }

@@ -52,7 +52,7 @@ class Window {
 };
 
 // Keeps frames at most `Time::targetFrameRate` per second (none when it is <= 0) by
-// sleeping the remainder of each frame; measures real frame times.
+// sleeping until each frame's place on a fixed beat; measures real frame times.
 class FramePacer {
  public:
   FramePacer();
@@ -64,6 +64,7 @@ class FramePacer {
  private:
   double work_ = 0.0;
   unsigned long long last_;
+  unsigned long long due_ = 0;  // counter value the current frame is due to end at; 0: none yet
   double frequency_;
 };
 
