@@ -73,20 +73,20 @@ void BuildMatch(engine::Scene& s) {
   for (float x : {-52.5f, 52.5f}) {
     for (float z : {-3.66f, 3.66f}) {
       GameObject* post = s.CreateObject("post");
-      post->transform.localPosition = Vec3(x, 1.22f, z);
+      post->transform.SetLocalPosition(Vec3(x, 1.22f, z));
       auto* c = post->AddComponent<engine::CylinderCollider>();
       c->radius = 0.06f;
       c->height = 2.44f;
     }
     GameObject* bar = s.CreateObject("bar");
-    bar->transform.localPosition = Vec3(x, 2.44f, 0.f);
+    bar->transform.SetLocalPosition(Vec3(x, 2.44f, 0.f));
     auto* c = bar->AddComponent<engine::CylinderCollider>();
     c->radius = 0.06f;
     c->height = 7.32f;
     c->direction = 2;
     GameObject* mouth = s.CreateObject("mouth");
     mouth->layer = x < 0.f ? 11 : 12;
-    mouth->transform.localPosition = Vec3(x + (x < 0.f ? -1.f : 1.f), 1.2f, 0.f);
+    mouth->transform.SetLocalPosition(Vec3(x + (x < 0.f ? -1.f : 1.f), 1.2f, 0.f));
     auto* m = mouth->AddComponent<engine::BoxCollider>();
     m->isTrigger = true;
     m->size = Vec3(2.f, 2.4f, 7.3f);
@@ -94,7 +94,7 @@ void BuildMatch(engine::Scene& s) {
   for (int i = 0; i < 22; ++i) {
     GameObject* p = s.CreateObject("player");
     p->layer = i < 11 ? 8 : 9;
-    p->transform.localPosition = Vec3(-40.f + 4.f * i, 1.f, 0.f);
+    p->transform.SetLocalPosition(Vec3(-40.f + 4.f * i, 1.f, 0.f));
     auto* v = p->AddComponent<engine::CapsuleCollider>();
     v->isTrigger = true;
     v->radius = 0.5f;
@@ -110,7 +110,7 @@ void BuildMatch(engine::Scene& s) {
   }
   GameObject* ball = s.CreateObject("ball");
   ball->layer = kBallLayer;
-  ball->transform.localPosition = Vec3(0.f, 0.11f, 0.f);
+  ball->transform.SetLocalPosition(Vec3(0.f, 0.11f, 0.f));
   auto* sc = ball->AddComponent<engine::SphereCollider>();
   sc->radius = 0.11f;
   sc->material.bounciness = 0.6f;

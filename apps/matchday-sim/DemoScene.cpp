@@ -94,14 +94,14 @@ void BuildDemoScene(engine::Scene& scene) {
   };
   for (const auto& b : boards) {
     engine::GameObject* o = scene.CreateObject(b.name);
-    o->transform.localPosition = b.at;
+    o->transform.SetLocalPosition(b.at);
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->size = b.size;
     box->material.bounciness = 0.4f;
   }
 
   engine::GameObject* ballObject = scene.CreateObject("Ball");
-  ballObject->transform.localPosition = {0.f, kBallRadius, 0.f};
+  ballObject->transform.SetLocalPosition({0.f, kBallRadius, 0.f});
   auto* sphere = ballObject->AddComponent<engine::SphereCollider>();
   sphere->radius = kBallRadius;
   sphere->material.bounciness = 0.6f;
@@ -115,7 +115,7 @@ void BuildDemoScene(engine::Scene& scene) {
   int number = 1;
   for (const engine::Vec3& start : starts) {
     engine::GameObject* f = scene.CreateObject("Footballer " + std::to_string(number++));
-    f->transform.localPosition = start;
+    f->transform.SetLocalPosition(start);
     f->AddComponent<DemoFootballer>()->ball = ball;
   }
   scene.CreateObject("KickOff")->AddComponent<DemoKickOff>()->ball = ball;

@@ -183,9 +183,9 @@ GameObject* Scene::CloneRecursive(const GameObject& src, GameObject* parent, Clo
   o->tag = src.tag;
   o->activeSelf_ = src.activeSelf_;
   o->activeInHierarchy_ = false;  // set after the whole copy exists
-  o->transform.localPosition = src.transform.localPosition;
-  o->transform.localRotation = src.transform.localRotation;
-  o->transform.localScale = src.transform.localScale;
+  o->transform.SetLocalPosition(src.transform.localPosition());
+  o->transform.SetLocalRotation(src.transform.localRotation());
+  o->transform.SetLocalScale(src.transform.localScale());
   if (parent) {
     o->transform.parent_ = &parent->transform;
     parent->transform.children_.push_back(&o->transform);
@@ -210,9 +210,9 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
   GameObject* root = CloneRecursive(original, parent, map, made);
   // Keep the original's world pose when it has no parent given.
   if (!parent && original.parent()) {
-    root->transform.localPosition = original.transform.position();
-    root->transform.localRotation = original.transform.rotation();
-    root->transform.localScale = original.transform.lossyScale();
+    root->transform.SetLocalPosition(original.transform.position());
+    root->transform.SetLocalRotation(original.transform.rotation());
+    root->transform.SetLocalScale(original.transform.lossyScale());
   }
   for (GameObject* o : made)
     for (auto& c : o->components_) c->RemapReferences(map);
@@ -260,6 +260,7 @@ void Scene::DestroyNow(GameObject* obj) {
   obj->destroyed_ = true;
   if (Transform* p = obj->transform.parent()) std::erase(p->children_, &obj->transform);
   obj->transform.parent_ = nullptr;
+  ++obj->transform.version_;
   std::erase(roots_, obj);
   componentsDirty_ = true;
 }

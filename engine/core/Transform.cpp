@@ -1,11 +1,20 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace {
+// Each Transform counts its versions upwards from its own epoch in the high half, so two
+// Transforms (even on different threads) never share a version in practice.
+std::atomic<uint64_t> nextEpoch{1};
+}  // namespace
+
+Transform::Transform(GameObject* owner)
+    : gameObject(owner), version_(nextEpoch.fetch_add(1, std::memory_order_relaxed) << 32) {}
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;
@@ -44,44 +53,45 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   }
   parent_ = newParent;
+  ++version_;
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
-    localScale = ws / glm::max(ps, Vec3(1e-6f));
+    SetLocalScale(ws / glm::max(ps, Vec3(1e-6f)));
   }
   gameObject->OnParentChanged();
 }
 
 void Transform::SetPosition(const Vec3& world) {
-  localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world);
 }
 
 Vec3 Transform::lossyScale() const {
-  if (!parent_) return localScale;
-  return parent_->lossyScale() * localScale;
+  if (!parent_) return localScale_;
+  return parent_->lossyScale() * localScale_;
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
-               glm::scale(Mat4(1.f), localScale);
+  Mat4 local = glm::translate(Mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+               glm::scale(Mat4(1.f), localScale_);
   return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& p) const {
-  Vec3 v = localRotation * (p * localScale) + localPosition;
+  Vec3 v = localRotation_ * (p * localScale_) + localPosition_;
   return parent_ ? parent_->TransformPoint(v) : v;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vec3 v = glm::inverse(localRotation) * (p - localPosition);
-  return v / glm::max(glm::abs(localScale), Vec3(1e-6f)) * glm::sign(localScale + Vec3(1e-12f));
+  Vec3 v = glm::inverse(localRotation_) * (p - localPosition_);
+  return v / glm::max(glm::abs(localScale_), Vec3(1e-6f)) * glm::sign(localScale_ + Vec3(1e-12f));
 }
 
 void Transform::LookAt(const Vec3& target, const Vec3& up) {

@@ -1,6 +1,7 @@
 // Position, rotation and scale of a GameObject relative to its parent. World values are
 // computed through the parent chain on request; setting a world value solves for the local.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,14 +13,34 @@ class GameObject;
 
 class Transform {
  public:
-  explicit Transform(GameObject* owner) : gameObject(owner) {}
+  explicit Transform(GameObject* owner);
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
   GameObject* const gameObject;
-  Vec3 localPosition{0.f};
-  Quat localRotation = Identity();
-  Vec3 localScale{1.f};
+
+  const Vec3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vec3& v) {
+    localPosition_ = v;
+    ++version_;
+  }
+  const Quat& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    ++version_;
+  }
+  const Vec3& localScale() const { return localScale_; }
+  void SetLocalScale(const Vec3& v) {
+    localScale_ = v;
+    ++version_;
+  }
+
+  // Changes on every write of this transform's local position, rotation or scale and on
+  // every change of its parent (not on changes of the parent's own values: walk the chain
+  // for those). Values of different Transforms never meet, so a cache that keeps a pointer
+  // and a version is not fooled by a new Transform at a freed address. Equal versions mean
+  // equal local values; a write of the same value still changes the version.
+  uint64_t version() const { return version_; }
 
   Transform* parent() const { return parent_; }
   const std::vector<Transform*>& children() const { return children_; }
@@ -33,22 +54,22 @@ class Transform {
 
   // World position and rotation, through the parents (in line: the game asks every frame).
   Vec3 position() const {
-    Vec3 v = localPosition;
-    for (const Transform* p = parent_; p; p = p->parent_) v = p->localRotation * (v * p->localScale) + p->localPosition;
+    Vec3 v = localPosition_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = p->localRotation_ * (v * p->localScale_) + p->localPosition_;
     return v;
   }
   void SetPosition(const Vec3& world);
   Quat rotation() const {
-    if (!parent_) return localRotation;
-    if (!parent_->parent_) return parent_->localRotation * localRotation;
-    return parent_->rotation() * localRotation;
+    if (!parent_) return localRotation_;
+    if (!parent_->parent_) return parent_->localRotation_ * localRotation_;
+    return parent_->rotation() * localRotation_;
   }
   void SetRotation(const Quat& world);
   Vec3 lossyScale() const;
   Vec3 eulerAngles() const { return ToEulerDeg(rotation()); }
   void SetEulerAngles(const Vec3& deg) { SetRotation(EulerDeg(deg.x, deg.y, deg.z)); }
-  Vec3 localEulerAngles() const { return ToEulerDeg(localRotation); }
-  void SetLocalEulerAngles(const Vec3& deg) { localRotation = EulerDeg(deg.x, deg.y, deg.z); }
+  Vec3 localEulerAngles() const { return ToEulerDeg(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(EulerDeg(deg.x, deg.y, deg.z)); }
 
   Vec3 forward() const { return rotation() * Forward(); }
   Vec3 right() const { return rotation() * Right(); }
@@ -68,8 +89,13 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
+  // The parent link is written by GameObject and Scene as well; they bump version_ with it.
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  Vec3 localPosition_{0.f};
+  Quat localRotation_ = Identity();
+  Vec3 localScale_{1.f};
+  uint64_t version_;
 };
 
 }  // namespace engine

@@ -700,12 +700,12 @@ struct PhysicsWorld::Impl {
         return ChainChange::Structure;
       }
       ChainLink& l = b.chain[static_cast<size_t>(depth)];
-      const bool sameLink = depth < b.chainDepth && l.transform == t && SameBits(l.scale, t->localScale);
-      const bool samePose = SameBits(l.position, t->localPosition) && SameBits(l.rotation, t->localRotation);
+      const bool sameLink = depth < b.chainDepth && l.transform == t && SameBits(l.scale, t->localScale());
+      const bool samePose = SameBits(l.position, t->localPosition()) && SameBits(l.rotation, t->localRotation());
       if (sameLink && samePose) continue;
       scalesSame = scalesSame && sameLink;
       posesSame = posesSame && samePose;
-      l = {t, t->localPosition, t->localRotation, t->localScale};
+      l = {t, t->localPosition(), t->localRotation(), t->localScale()};
     }
     if (depth != b.chainDepth) scalesSame = false;
     b.chainDepth = depth;

@@ -19,7 +19,7 @@ constexpr float kBoardGap = 4.f;      // boards stand this far outside the lines
 GameObject* Add(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats,
                 Vec3 pos = Vec3(0.f)) {
   GameObject* o = scene.CreateObject(name, parent);
-  o->transform.localPosition = pos;
+  o->transform.SetLocalPosition(pos);
   auto* r = o->AddComponent<MeshRenderer>();
   r->mesh = std::move(mesh);
   r->materials = std::move(mats);
@@ -142,13 +142,13 @@ void BuildGoal(Scene& scene, GameObject* root, const StadiumLayout& s, float sid
   for (float zs : {-1.f, 1.f}) Add(scene, goal, "Post", post, {white}, {x, (h + r) * 0.5f, zs * (hw + r)});
   auto bar = meshes::Cylinder(r, 2 * (hw + 2 * r), 10);
   GameObject* cross = Add(scene, goal, "Crossbar", bar, {white}, {x, h, 0.f});
-  cross->transform.localRotation = glm::angleAxis(kPi / 2.f, Vec3(1, 0, 0));
+  cross->transform.SetLocalRotation(glm::angleAxis(kPi / 2.f, Vec3(1, 0, 0)));
   // Thin support bars at the back.
   auto thin = MakeMaterial("goal-support", Vec4(0.8f, 0.8f, 0.82f, 1.f));
   float bx = x + side * d;
   auto backBar = meshes::Cylinder(0.04f, 2 * hw, 6);
   GameObject* top = Add(scene, goal, "BackBar", backBar, {thin}, {bx, h * 0.75f, 0.f});
-  top->transform.localRotation = glm::angleAxis(kPi / 2.f, Vec3(1, 0, 0));
+  top->transform.SetLocalRotation(glm::angleAxis(kPi / 2.f, Vec3(1, 0, 0)));
   for (float zs : {-1.f, 1.f}) Add(scene, goal, "BackPost", meshes::Cylinder(0.04f, h * 0.75f, 6), {thin}, {bx, h * 0.375f, zs * hw});
   // Net: back, roof sloping down to the back bar, and the two sides.
   auto netMat = MakeMaterial("net", Vec4(1.f, 1.f, 1.f, 0.85f), NetTexture());
@@ -228,7 +228,7 @@ void BuildStand(Scene& scene, GameObject* root, Vec3 frontCentre, Vec3 along, Ve
   Vec3 mid = (c0 + d0) * 0.5f + inward * 7.f;
   GameObject* ro = Add(scene, root, "Roof", roof, {roofMat}, mid);
   Vec3 size = glm::abs(along) * length + glm::abs(inward) * 16.f + Vec3(0, 0.5f, 0);
-  ro->transform.localScale = size;
+  ro->transform.SetLocalScale(size);
   ro->GetComponent<MeshRenderer>()->castShadows = false;
 }
 
@@ -321,7 +321,7 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
 
   // Sun: high and to one side so every figure throws a short shadow on the grass.
   GameObject* sun = scene.CreateObject("Sun", root);
-  sun->transform.localRotation = LookRotation(glm::normalize(Vec3(0.35f, -1.f, 0.55f)), Vec3(0, 0, 1));
+  sun->transform.SetLocalRotation(LookRotation(glm::normalize(Vec3(0.35f, -1.f, 0.55f)), Vec3(0, 0, 1)));
   auto* light = sun->AddComponent<Light>();
   light->color = Vec3(1.f, 0.96f, 0.88f);
   light->intensity = 0.85f;
@@ -428,7 +428,7 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
     for (int i = 0; i < count; ++i) {
       Vec3 p = start + dir * (4.f + 8.f * i) + Vec3(0, 0.45f, 0);
       GameObject* b = Add(scene, root, "Board", board, {boardMats[static_cast<size_t>(k++) % boardMats.size()]}, p);
-      b->transform.localRotation = glm::angleAxis(yaw, Vec3(0, 1, 0));
+      b->transform.SetLocalRotation(glm::angleAxis(yaw, Vec3(0, 1, 0)));
       b->GetComponent<MeshRenderer>()->castShadows = false;
     }
   };
@@ -466,7 +466,7 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
       Add(scene, root, "FloodlightMast", meshes::Cylinder(0.6f, 48.f, 8), {steel}, base + Vec3(0, 24.f, 0))
           ->GetComponent<MeshRenderer>()->castShadows = false;
       GameObject* head = Add(scene, root, "FloodlightLamps", meshes::Box({9.f, 5.f, 0.6f}), {lamp}, base + Vec3(0, 49.f, 0));
-      head->transform.localRotation = LookRotation(SafeNormalize(Vec3(-base.x, -30.f, -base.z)));
+      head->transform.SetLocalRotation(LookRotation(SafeNormalize(Vec3(-base.x, -30.f, -base.z))));
       head->GetComponent<MeshRenderer>()->castShadows = false;
     }
   MergeStatics(scene, root);

@@ -89,8 +89,7 @@ void Joystick::MoveHandle() const {
   Transform* h = transform->Find(kHandleName);
   if (!h) return;
   Vec2 offset = handlePosition() - center_;
-  h->localPosition.x = offset.x;
-  h->localPosition.y = offset.y;
+  h->SetLocalPosition(Vec3(offset.x, offset.y, h->localPosition().z));
 }
 
 void Joystick::SetAxesWithDeadZone(float x, float y, float deadZoneOfDevice) {

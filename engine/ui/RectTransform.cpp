@@ -8,13 +8,12 @@ namespace {
 const Rect kReferenceRect{{0.f, 0.f}, {Canvas::kReferenceWidth, Canvas::kReferenceHeight}};
 }
 
-Vec2 RectTransform::anchoredPosition() const { return Vec2(transform->localPosition); }
+Vec2 RectTransform::anchoredPosition() const { return Vec2(transform->localPosition()); }
 void RectTransform::SetAnchoredPosition(Vec2 p) {
-  transform->localPosition.x = p.x;
-  transform->localPosition.y = p.y;
+  transform->SetLocalPosition(Vec3(p.x, p.y, transform->localPosition().z));
 }
-Vec3 RectTransform::localPosition() const { return transform->localPosition; }
-void RectTransform::SetLocalPosition(const Vec3& p) { transform->localPosition = p; }
+Vec3 RectTransform::localPosition() const { return transform->localPosition(); }
+void RectTransform::SetLocalPosition(const Vec3& p) { transform->SetLocalPosition(p); }
 
 Canvas* RectTransform::canvas() const {
   for (const Transform* t = transform; t; t = t->parent())
@@ -57,7 +56,7 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
   f.rect.min = pivotPos - pivot * sz;
   f.rect.max = f.rect.min + sz;
   // Scale about the pivot, then through the parent's mapping to the canvas.
-  Vec2 s(transform->localScale.x, transform->localScale.y);
+  Vec2 s(transform->localScale().x, transform->localScale().y);
   f.scale = s * parent.scale;
   f.offset = (pivotPos * (Vec2(1.f) - s)) * parent.scale + parent.offset;
   return f;

@@ -414,7 +414,7 @@ class Builder {
     if (auto a = r->find("scale"); a != r->end()) {
       Vec3 s(1.f);
       for (size_t i = 0; i < a->size(); ++i) s[static_cast<int>(i)] = (*a)[i].get<float>();
-      rt.transform->localScale = s;
+      rt.transform->SetLocalScale(s);
     }
     rt.fitSafeArea = r->value("safeArea", false);
   }

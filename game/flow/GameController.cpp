@@ -99,9 +99,9 @@ void GameController::GenerateFootballerModels() {
       if (!tpl) continue;
       engine::GameObject* model = sc->Instantiate(*tpl, p->gameObject);
       model->SetActive(true);
-      model->transform.localPosition = engine::Vec3(0.f, -1.f, 0.f);
-      model->transform.localRotation = engine::Identity();
-      model->transform.localScale = engine::Vec3(1.f);
+      model->transform.SetLocalPosition(engine::Vec3(0.f, -1.f, 0.f));
+      model->transform.SetLocalRotation(engine::Identity());
+      model->transform.SetLocalScale(engine::Vec3(1.f));
     }
   }
 }

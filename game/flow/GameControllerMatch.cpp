@@ -132,7 +132,7 @@ engine::Sequence GameController::MatchIntro() {
       if (gui->sliders[i]) gui->sliders[i]->value = 0.5f;
     if (static_cast<size_t>(kObjectMirrored) < gui->objects.size() && gui->objects[kObjectMirrored]) {
       const bool home = mc ? mc->IsPlayerHome : true;
-      gui->objects[kObjectMirrored]->transform.localScale = Vec3(home ? 1.f : -1.f, 1.f, 1.f);
+      gui->objects[kObjectMirrored]->transform.SetLocalScale(Vec3(home ? 1.f : -1.f, 1.f, 1.f));
     }
     if (CurrentMatchType == 1)
       gui->UpdateLabelText(kLabelMatchType, TournamentCaption(engine::Device::SystemLanguage()));

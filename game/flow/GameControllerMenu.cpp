@@ -44,8 +44,8 @@ void FillSlots(engine::Scene& scene, engine::GameObject* tpl, const std::vector<
     if (!slot) continue;
     engine::GameObject* clone = scene.Instantiate(*tpl, slot);
     clone->SetActive(true);
-    clone->transform.localPosition = engine::Vec3(0.f, -1.f, 0.f);
-    clone->transform.localScale = engine::Vec3(scale);
+    clone->transform.SetLocalPosition(engine::Vec3(0.f, -1.f, 0.f));
+    clone->transform.SetLocalScale(engine::Vec3(scale));
     if (dress) dress(*clone);
   }
 }

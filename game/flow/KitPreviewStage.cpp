@@ -127,7 +127,7 @@ void KitPreviewStage::PlaceFigure(engine::GameObject* slot, engine::RectTransfor
   if (!canvas) return;
   // The figure's height at slot scale 1: its stature times the scale the start-up gave it.
   float height = kFigureStature;
-  if (engine::Animator* anim = FigureAnimator(slot)) height *= anim->transform->localScale.y;
+  if (engine::Animator* anim = FigureAnimator(slot)) height *= anim->transform->localScale().y;
   const engine::Transform& pose = menuCameraPose ? *menuCameraPose : *camera_->transform;
   const engine::Rect px = area->PixelRect();
   Placement where;
@@ -135,7 +135,7 @@ void KitPreviewStage::PlaceFigure(engine::GameObject* slot, engine::RectTransfor
                    groundHeight, height, where))
     return;
   slot->transform.SetPosition(where.slotPosition);
-  slot->transform.localScale = Vec3(where.scale);
+  slot->transform.SetLocalScale(Vec3(where.scale));
   // Face the camera, turned a little towards the other figure.
   Vec3 toCamera = pose.position() - where.feet;
   toCamera.y = 0.f;

@@ -39,8 +39,8 @@ void RefereeController::BuildFigure() {
     return;
   }
   engine::GameObject* figure = gameObject->scene()->Instantiate(*figureTemplate, gameObject);
-  figure->transform.localPosition = Vec3(0.f, kFigureDrop, 0.f);
-  figure->transform.localScale = Vec3(1.f);
+  figure->transform.SetLocalPosition(Vec3(0.f, kFigureDrop, 0.f));
+  figure->transform.SetLocalScale(Vec3(1.f));
   // Templates are kept hidden in the scene; the copy is the referee everyone sees.
   figure->SetActive(true);
   refereeAnimator = figure->GetComponentInChildren<engine::Animator>(true);

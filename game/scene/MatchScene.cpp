@@ -104,12 +104,12 @@ GameObject* MakeCharacterTemplate(engine::Scene& scene, GameObject* parent, cons
   GameObject* boots = scene.CreateObject("Boots", body);
   boots->layer = layers::kBoots;
   AddRenderer(boots, engine::meshes::Box(Vec3(0.6f, 0.15f, 0.35f)), {look.boots});
-  boots->transform.localPosition = Vec3(0.f, 0.08f, 0.05f);
+  boots->transform.SetLocalPosition(Vec3(0.f, 0.08f, 0.05f));
   GameObject* ignored = scene.CreateObject("Shadow", body);
   ignored->layer = layers::kIgnored;
   GameObject* hairParent = scene.CreateObject("Hair", body);
   hairParent->layer = layers::kHairParent;
-  hairParent->transform.localPosition = Vec3(0.f, 1.95f, 0.f);
+  hairParent->transform.SetLocalPosition(Vec3(0.f, 1.95f, 0.f));
   for (int i = 0; i < engine::humanoid::kHairStyles; ++i) {
     GameObject* h = scene.CreateObject("Hair" + std::to_string(i), hairParent);
     AddRenderer(h, engine::meshes::Box(Vec3(0.32f, 0.08f + 0.03f * static_cast<float>(i), 0.34f)), {look.hair});
@@ -117,7 +117,7 @@ GameObject* MakeCharacterTemplate(engine::Scene& scene, GameObject* parent, cons
   }
   GameObject* point = scene.CreateObject("BallPoint", body);
   point->layer = layers::kBallPoint;
-  point->transform.localPosition = ballPoint;
+  point->transform.SetLocalPosition(ballPoint);
   body->SetActive(false);
   return body;
 }
@@ -241,13 +241,13 @@ PlayerController* BuildFootballer(engine::Scene& scene, GameObject* parent, Game
 
   for (int i = 0; i < 4; ++i) {
     GameObject* h = scene.CreateObject("Highlight" + std::to_string(i), root);
-    h->transform.localPosition = Vec3(0.f, -0.95f, 0.f);
+    h->transform.SetLocalPosition(Vec3(0.f, -0.95f, 0.f));
     AddRenderer(h, engine::meshes::Cylinder(0.8f + 0.1f * i, 0.02f), {pal.highlight});
     h->SetActive(false);
     pc->ParticleHighlightObjects[static_cast<size_t>(i)] = h;
   }
   GameObject* label = scene.CreateObject("NameLabel", root);
-  label->transform.localPosition = Vec3(0.f, d.labelHeight, 0.f);
+  label->transform.SetLocalPosition(Vec3(0.f, d.labelHeight, 0.f));
   auto* text = label->AddComponent<engine::TextMesh>();
   text->text = f.name.empty() ? tag : f.name;
   text->characterSize = 0.f;
@@ -476,7 +476,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     for (const SideVolumeData& v : d.keeperSideVolumes) {
       GameObject* o = scene.CreateObject("SideVolume" + std::to_string(n++), keeper->gameObject);
       o->layer = layers::kKeeperSideVolume;
-      o->transform.localPosition = Vec3(v.offset.x * facing, v.offset.y, v.offset.z * facing);
+      o->transform.SetLocalPosition(Vec3(v.offset.x * facing, v.offset.y, v.offset.z * facing));
       auto* box = o->AddComponent<engine::BoxCollider>();
       box->size = v.size;
       box->isTrigger = true;

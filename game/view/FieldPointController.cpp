@@ -14,8 +14,8 @@ engine::Vec2 FieldPointController::PointFor(float x0, float y0, float s, float f
 
 void FieldPointController::Start() {
   thisRect = gameObject->GetComponent<engine::RectTransform>();
-  initialX = transform->localPosition.x;
-  initialY = transform->localPosition.y;
+  initialX = transform->localPosition().x;
+  initialY = transform->localPosition().y;
   RegisterSequence("UpdatePosition", [this] { return UpdatePosition(); });
   StartSequence("UpdatePosition");
 }
@@ -23,7 +23,7 @@ void FieldPointController::Start() {
 engine::Sequence FieldPointController::UpdatePosition() {
   if (slider && sliderForward) {
     engine::Vec2 p = PointFor(initialX, initialY, slider->value, sliderForward->value);
-    transform->localPosition = engine::Vec3(p.x, p.y, transform->localPosition.z);
+    transform->SetLocalPosition(engine::Vec3(p.x, p.y, transform->localPosition().z));
   }
   co_await engine::Wait(kRefreshSeconds);
   StartSequence("UpdatePosition");

@@ -35,7 +35,7 @@ void AddMarker(engine::GameObject& parent, const std::string& name, engine::Tran
   image->color = colour;
   auto* mini = marker->AddComponent<MiniFieldObject>();
   mini->TargetObjectTransform = target;
-  marker->transform.localPosition = MiniFieldObject::MarkerPosition(target->localPosition);
+  marker->transform.SetLocalPosition(MiniFieldObject::MarkerPosition(target->localPosition()));
 }
 }  // namespace
 
@@ -67,7 +67,7 @@ void MiniFieldObject::Start() { matchController = MatchController::instance; }
 
 void MiniFieldObject::Update() {
   if (!matchController || !matchController->PlayingMatch || !TargetObjectTransform) return;
-  transform->localPosition = MarkerPosition(TargetObjectTransform->localPosition);
+  transform->SetLocalPosition(MarkerPosition(TargetObjectTransform->localPosition()));
 }
 
 void MiniFieldObject::RemapReferences(const engine::CloneMap& map) {

@@ -102,7 +102,7 @@ TEST(Lifecycle, CloneCopiesHierarchyAndComponentsAndRebuildStartsAfresh) {
     ++builds;
     GameObject* t = s.CreateObject("template");
     t->layer = 8;
-    t->transform.localPosition = {1, 2, 3};
+    t->transform.SetLocalPosition({1, 2, 3});
     AddProbe(t, "tpl");
     GameObject* hair = s.CreateObject("hair", t);
     hair->layer = 23;
@@ -132,10 +132,10 @@ TEST(Lifecycle, CloneCopiesHierarchyAndComponentsAndRebuildStartsAfresh) {
 TEST(Transform, WorldAndLocalValuesThroughTheHierarchy) {
   Scene scene([](Scene& s) {
     GameObject* p = s.CreateObject("p");
-    p->transform.localPosition = {10, 0, 0};
+    p->transform.SetLocalPosition({10, 0, 0});
     p->transform.SetLocalEulerAngles({0, 90, 0});
     GameObject* c = s.CreateObject("c", p);
-    c->transform.localPosition = {0, 0, 1};
+    c->transform.SetLocalPosition({0, 0, 1});
   });
   scene.Build();
   GameObject* c = scene.Find("c");

@@ -118,7 +118,7 @@ TEST_F(RayCastTest, RaysSeeCollidersWhereTheirObjectsAreAfterTheNextStep) {
 TEST_F(RayCastTest, ASettledColliderFollowsChangesToItsParentAndItsValues) {
   engine::GameObject* holder = Object("holder", Vec3(5.f, 0.f, 0.f));
   engine::GameObject* child = scene.CreateObject("child", holder);
-  child->transform.localPosition = Vec3(0.f, 1.f, 0.f);
+  child->transform.SetLocalPosition(Vec3(0.f, 1.f, 0.f));
   auto* capsule = child->AddComponent<engine::CapsuleCollider>();
   capsule->radius = 0.3f;
   capsule->height = 1.8f;
@@ -132,7 +132,7 @@ TEST_F(RayCastTest, ASettledColliderFollowsChangesToItsParentAndItsValues) {
       {"settled", [] {}, Vec3(0.f, 1.5f, 0.f), 4.7f},
       {"parent moved", [&] { holder->transform.SetPosition(Vec3(8.f, 0.f, 0.f)); }, Vec3(0.f, 1.5f, 0.f), 7.7f},
       // Centre now at height 2 and the radius doubled.
-      {"parent scaled", [&] { holder->transform.localScale = Vec3(2.f); }, Vec3(0.f, 1.5f, 0.f), 7.4f},
+      {"parent scaled", [&] { holder->transform.SetLocalScale(Vec3(2.f)); }, Vec3(0.f, 1.5f, 0.f), 7.4f},
       {"own radius", [&] { capsule->radius = 0.5f; }, Vec3(0.f, 1.5f, 0.f), 7.f},
       {"own centre", [&] { capsule->center = Vec3(-1.f, 0.f, 0.f); }, Vec3(0.f, 1.5f, 0.f), 5.f},
       // Its local values now place it at x = -1 with radius 0.5.

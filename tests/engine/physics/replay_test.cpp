@@ -37,7 +37,7 @@ void BuildPitch(engine::Scene& s) {
   s.CreateObject("ground")->AddComponent<engine::PlaneCollider>()->material.bounciness = 0.4f;
   for (int i = 0; i < 6; ++i) {
     GameObject* post = s.CreateObject("post" + std::to_string(i));
-    post->transform.localPosition = Vec3(8.f + 2.f * i, 1.2f, (i % 2 ? 1.f : -1.f) * 0.5f);
+    post->transform.SetLocalPosition(Vec3(8.f + 2.f * i, 1.2f, (i % 2 ? 1.f : -1.f) * 0.5f));
     auto* c = post->AddComponent<engine::CylinderCollider>();
     c->radius = 0.08f;
     c->height = 2.4f;
@@ -45,14 +45,14 @@ void BuildPitch(engine::Scene& s) {
   }
   for (int i = 0; i < 4; ++i) {
     GameObject* zone = s.CreateObject("zone" + std::to_string(i));
-    zone->transform.localPosition = Vec3(4.f * i, 1.f, 0.f);
+    zone->transform.SetLocalPosition(Vec3(4.f * i, 1.f, 0.f));
     auto* z = zone->AddComponent<engine::BoxCollider>();
     z->isTrigger = true;
     z->size = Vec3(1.f, 2.f, 6.f);
     zone->AddComponent<Reporter>();
   }
   GameObject* ball = s.CreateObject("ball");
-  ball->transform.localPosition = Vec3(0.f, 0.11f, 0.f);
+  ball->transform.SetLocalPosition(Vec3(0.f, 0.11f, 0.f));
   auto* sc = ball->AddComponent<engine::SphereCollider>();
   sc->radius = 0.11f;
   sc->material.bounciness = 0.6f;

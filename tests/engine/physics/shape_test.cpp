@@ -20,7 +20,7 @@ struct ShapeCase {
 };
 
 GameObject* Scaled(GameObject* o, Vec3 s) {
-  o->transform.localScale = s;
+  o->transform.SetLocalScale(s);
   return o;
 }
 

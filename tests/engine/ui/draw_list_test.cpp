@@ -95,7 +95,7 @@ TEST(UiDrawList, GreyedButtonsAndMirroredElementsAreMarked) {
   cap->AddComponent<Text>()->text = "CONTINUE";
   GameObject* mini = s.Add("MiniField", nullptr, {0.f, 1.f}, {120, -80}, {220, 140});
   mini->AddComponent<Image>();
-  mini->transform.localScale = Vec3(-1.f, 1.f, 1.f);
+  mini->transform.SetLocalScale(Vec3(-1.f, 1.f, 1.f));
 
   UiDrawList list;
   BuildUiDrawList(*s.canvas, list);

@@ -125,7 +125,7 @@ TEST(RectLayout, ScaleMirrorsAboutThePivotAndCarriesToChildren) {
   auto* mini = s.Add("mini", nullptr, {0, 1}, {0, 1}, {0, 1}, {20, -20}, {220, 140});
   auto* dot = s.Add("dot", mini->gameObject, {0, 0}, {0, 0}, {0.5f, 0.5f}, {30, 20}, {10, 10});
   ExpectRect(dot->CanvasRect(), {45.f, 575.f}, {55.f, 585.f});
-  mini->transform->localScale = Vec3(-1.f, 1.f, 1.f);  // the user's side plays the other way
+  mini->transform->SetLocalScale(Vec3(-1.f, 1.f, 1.f));  // the user's side plays the other way
   EXPECT_TRUE(mini->mirroredX());
   ExpectRect(mini->CanvasRect(), {-200.f, 560.f}, {20.f, 700.f});
   ExpectRect(dot->CanvasRect(), {-15.f, 575.f}, {-5.f, 585.f});

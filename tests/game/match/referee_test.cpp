@@ -115,8 +115,8 @@ TEST_F(RefereeTest, ActivationTakesTheStartPointAndBuildsTheFigureOnce) {
   ASSERT_EQ(root->transform.childCount(), 1);
   Transform* figure = root->transform.GetChild(0);
   EXPECT_TRUE(figure->gameObject->activeInHierarchy());
-  EXPECT_EQ(figure->localPosition, Vec3(0.f, -1.f, 0.f));
-  EXPECT_EQ(figure->localScale, Vec3(1.f));
+  EXPECT_EQ(figure->localPosition(), Vec3(0.f, -1.f, 0.f));
+  EXPECT_EQ(figure->localScale(), Vec3(1.f));
   ASSERT_NE(referee->refereeAnimator, nullptr);
   EXPECT_EQ(referee->refereeAnimator->gameObject->name, "Model");
   EXPECT_EQ(referee->refereeAnimator->gameObject->transform.parent(), figure);  // the clone's, not the template's

@@ -72,7 +72,7 @@ class PlayersFixture : public ::testing::Test {
     std::string name = std::string(homeSide ? "Home" : "Away") + std::to_string(i);
     engine::GameObject* root = s.CreateObject(name);
     root->layer = homeSide ? 8 : 9;
-    root->transform.localPosition = StartPoint(homeSide, i);
+    root->transform.SetLocalPosition(StartPoint(homeSide, i));
     auto* contact = root->AddComponent<engine::CapsuleCollider>();
     contact->isTrigger = true;
     contact->radius = 0.55f;
@@ -82,11 +82,11 @@ class PlayersFixture : public ::testing::Test {
 
     engine::GameObject* body = s.CreateObject("Body", root);
     body->layer = 20;
-    body->transform.localPosition = {0.f, -1.f, 0.f};
+    body->transform.SetLocalPosition({0.f, -1.f, 0.f});
     body->AddComponent<engine::Animator>()->controllerName = "footballer";
     engine::GameObject* hand = s.CreateObject("Hand", body);
     hand->layer = 24;
-    hand->transform.localPosition = {0.f, 1.2f, 0.4f};
+    hand->transform.SetLocalPosition({0.f, 1.2f, 0.4f});
     s.CreateObject("Boots", body)->layer = 21;
     engine::GameObject* hair = s.CreateObject("Hair", body);
     hair->layer = 23;
@@ -97,7 +97,7 @@ class PlayersFixture : public ::testing::Test {
     auto* rayCol = ray->AddComponent<engine::CapsuleCollider>();
     rayCol->radius = 0.5f;
     engine::GameObject* label = s.CreateObject("Label", root);
-    label->transform.localPosition = {0.f, 1.7f, 0.f};
+    label->transform.SetLocalPosition({0.f, 1.7f, 0.f});
     label->AddComponent<engine::TextMesh>()->characterSize = 0.4f;
     for (int k = 0; k < 4; ++k) {
       engine::GameObject* mk = s.CreateObject("Highlight" + std::to_string(k), root);
@@ -106,7 +106,7 @@ class PlayersFixture : public ::testing::Test {
     }
     auto marker = [&](const char* what, Vec3 at) {
       engine::GameObject* o = s.CreateObject(name + what);
-      o->transform.localPosition = at;
+      o->transform.SetLocalPosition(at);
       return &o->transform;
     };
     Vec3 start = StartPoint(homeSide, i);
@@ -137,7 +137,7 @@ class PlayersFixture : public ::testing::Test {
 
     ballObject = s.CreateObject("Ball");
     ballObject->layer = kBallLayer;
-    ballObject->transform.localPosition = {0.f, 0.5f, 0.f};
+    ballObject->transform.SetLocalPosition({0.f, 0.5f, 0.f});
     ballBody = ballObject->AddComponent<engine::Rigidbody>();
     ballBody->mass = 0.45f;
     ballBody->continuousCollision = true;
@@ -148,7 +148,7 @@ class PlayersFixture : public ::testing::Test {
 
     auto point = [&](const std::string& n, Vec3 at) {
       engine::GameObject* o = s.CreateObject(n);
-      o->transform.localPosition = at;
+      o->transform.SetLocalPosition(at);
       return &o->transform;
     };
     // Reference point first, then points spread over the goal mouth.

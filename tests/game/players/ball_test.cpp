@@ -13,7 +13,7 @@ class Ball : public PlayersFixture {
   engine::BoxCollider* Zone(int layer, Vec3 at, Vec3 size) {
     engine::GameObject* o = scene.CreateObject("Zone" + std::to_string(layer));
     o->layer = layer;
-    o->transform.localPosition = at;
+    o->transform.SetLocalPosition(at);
     auto* box = o->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;
     box->size = size;
@@ -107,7 +107,7 @@ TEST_F(Ball, PostHitPlaysTheFrameSoundAndMakesNoReport) {
   for (PlayerController* p : home) Place(p, {-20.f, 1.f, p->Position().z});
   for (PlayerController* p : away) Place(p, {-20.f, 1.f, p->Position().z});
   engine::GameObject* post = scene.CreateObject("Post");
-  post->transform.localPosition = {kGoalLineX, 1.6f, 4.6f};
+  post->transform.SetLocalPosition({kGoalLineX, 1.6f, 4.6f});
   auto* cyl = post->AddComponent<engine::CylinderCollider>();
   cyl->radius = 0.12f;
   cyl->height = 3.2f;

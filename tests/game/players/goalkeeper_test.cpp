@@ -112,7 +112,7 @@ class SideVolumes : public PlayersFixture {
   game::GoalkeeperSideJump* AddVolume(bool right, bool push, Vec3 offset) {
     PlayerController* k = home[0];
     engine::GameObject* v = scene.CreateObject(push ? "Push" : "Dive", k->gameObject);
-    v->transform.localPosition = offset;
+    v->transform.SetLocalPosition(offset);
     auto* box = v->AddComponent<engine::BoxCollider>();
     box->isTrigger = true;
     auto* j = v->AddComponent<game::GoalkeeperSideJump>();

@@ -31,7 +31,7 @@ class HudWidgetsTest : public ::testing::Test {
       ball = s.CreateObject("Ball");
       GameObject* m = s.CreateObject("Marker");
       m->AddComponent<RectTransform>();
-      m->transform.localPosition = kAuthored;
+      m->transform.SetLocalPosition(kAuthored);
       marker = m->AddComponent<MiniFieldObject>();
       marker->TargetObjectTransform = &ball->transform;
       for (Slider*& sl : sliders) {
@@ -44,7 +44,7 @@ class HudWidgetsTest : public ::testing::Test {
       a->AddComponent<ArrowSizeController>()->slider = sliders[0];
       GameObject* p = s.CreateObject("Point");
       p->AddComponent<RectTransform>();
-      p->transform.localPosition = Vec3(60.f, 40.f, 2.f);
+      p->transform.SetLocalPosition(Vec3(60.f, 40.f, 2.f));
       point = p->AddComponent<FieldPointController>();
       point->slider = sliders[1];
       point->sliderForward = sliders[2];
@@ -90,16 +90,16 @@ TEST(MiniFieldMapping, PitchPositionsLandInTheDrawing) {
 }
 
 TEST_F(HudWidgetsTest, MarkerFollowsOnlyWhileAMatchIsPlayed) {
-  ball->transform.localPosition = Vec3(10.f, 0.f, -5.f);
+  ball->transform.SetLocalPosition(Vec3(10.f, 0.f, -5.f));
   Run(0.1f);
-  EXPECT_EQ(marker->transform->localPosition, kAuthored);
+  EXPECT_EQ(marker->transform->localPosition(), kAuthored);
   match.PlayingMatch = true;
   Run(0.04f);
-  EXPECT_EQ(marker->transform->localPosition, MiniFieldObject::MarkerPosition(ball->transform.localPosition));
+  EXPECT_EQ(marker->transform->localPosition(), MiniFieldObject::MarkerPosition(ball->transform.localPosition()));
   match.PlayingMatch = false;
-  ball->transform.localPosition = Vec3(-30.f, 0.f, 20.f);
+  ball->transform.SetLocalPosition(Vec3(-30.f, 0.f, 20.f));
   Run(0.1f);
-  EXPECT_EQ(marker->transform->localPosition, MiniFieldObject::MarkerPosition(Vec3(10.f, 0.f, -5.f)));
+  EXPECT_EQ(marker->transform->localPosition(), MiniFieldObject::MarkerPosition(Vec3(10.f, 0.f, -5.f)));
 }
 
 TEST_F(HudWidgetsTest, ArrowWidthAndPointFollowTheirSliders) {
@@ -119,9 +119,9 @@ TEST_F(HudWidgetsTest, ArrowWidthAndPointFollowTheirSliders) {
     Run(0.25f);
     EXPECT_NEAR(arrowRect->width(), c.width, 1e-3f);
     EXPECT_NEAR(arrowRect->height(), 30.f, 1e-3f);
-    EXPECT_NEAR(point->transform->localPosition.x, c.x, 1e-3f);
-    EXPECT_NEAR(point->transform->localPosition.y, c.y, 1e-3f);
-    EXPECT_FLOAT_EQ(point->transform->localPosition.z, 2.f);
+    EXPECT_NEAR(point->transform->localPosition().x, c.x, 1e-3f);
+    EXPECT_NEAR(point->transform->localPosition().y, c.y, 1e-3f);
+    EXPECT_FLOAT_EQ(point->transform->localPosition().z, 2.f);
   }
 }
 
@@ -132,11 +132,11 @@ TEST_F(HudWidgetsTest, WidgetsStandStillInAPauseAndCatchUpAfter) {
   sliders[1]->value = 1.f;
   Run(1.f);
   EXPECT_NEAR(arrowRect->width(), 95.f, 1e-3f);
-  EXPECT_NEAR(point->transform->localPosition.x, 45.f, 1e-3f);
+  EXPECT_NEAR(point->transform->localPosition().x, 45.f, 1e-3f);
   Time::timeScale = 1.f;
   Run(0.12f);
   EXPECT_NEAR(arrowRect->width(), 140.f, 1e-3f);
-  EXPECT_NEAR(point->transform->localPosition.x, 60.f, 1e-3f);
+  EXPECT_NEAR(point->transform->localPosition().x, 60.f, 1e-3f);
   // Only one copy of each repeating sequence is ever running.
   EXPECT_EQ(point->RunningSequences("UpdatePosition"), 1);
 }

@@ -396,14 +396,17 @@ std::vector<std::string> Problems(const std::string& file, const Screen& screen,
   // plays away) must stay on screen mirrored too.
   if (s.layout().objects.size() > 1 && s.layout().objects[1]) {
     GameObject* mirrored = s.layout().objects[1];
-    mirrored->transform.localScale.x = -1.f;
+    Vec3 scale = mirrored->transform.localScale();
+    scale.x = -1.f;
+    mirrored->transform.SetLocalScale(scale);
     std::vector<RectTransform*> parts;
     mirrored->GetComponentsInChildren(parts, true);
     for (RectTransform* rt : parts)
       if (!Inside(rt->CanvasRect(), safe))
         out.push_back(mirrored->name + "/" + rt->gameObject->name + " mirrored for the away side " + Describe(rt->CanvasRect()) +
                       " leaves the safe area");
-    mirrored->transform.localScale.x = 1.f;
+    scale.x = 1.f;
+    mirrored->transform.SetLocalScale(scale);
   }
   return out;
 }
