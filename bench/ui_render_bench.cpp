@@ -1,0 +1,161 @@
+// What the interface costs the GPU side of a frame: the real match scene and its
+// interface from assets/ui, in open play at 1280x720, drawn by the interface renderer
+// over a drawn 3D frame into an offscreen GL window (software GL here). Each iteration
+// is one interface pass followed by glFinish, so the time is the pass's whole cost, not
+// just its command submission. SDL_VIDEODRIVER picks the window back end (offscreen by
+// default); MATCHDAY_BENCH_SHOT=<file.png> saves the frame that is measured.
+#include <epoxy/gl.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/sdl/GLRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/sdl/UiRenderer.h"
+#include "game/flow/GUIManager.h"
+#include "game/match/MatchController.h"
+#include "game/scene/MatchScene.h"
+#include "game/view/MiniFieldObject.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kPanelScoreboard = 13;
+constexpr int kLabelClock = 10;
+
+// One window, renderers and match for the whole run: opening a GL context and building
+// the match are start-up costs, not the interface's.
+struct Hud {
+  engine::Window window;
+  engine::GLRenderer renderer;
+  engine::UiRenderer ui;
+  game::MatchSceneBuild built;
+  std::unique_ptr<engine::Scene> scene;
+  engine::Canvas* canvas = nullptr;
+  engine::UiDrawList list;
+  std::string error;
+
+  bool Open() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.hidden = true;
+    o.vsync = false;
+    if (!window.Open(o, error)) return false;
+    if (!renderer.Init(window.isGles(), error) || !ui.Init(window.isGles(), error)) return false;
+    engine::Time::Reset();
+    scene = std::make_unique<engine::Scene>([this](engine::Scene& s) { built = game::BuildMatchScene(s); });
+    scene->Build();
+    if (!built.ok) {
+      error = "match scene did not build";
+      return false;
+    }
+    game::WireMatchHud(*scene);
+    game::StartOpenPlay(*built.matchController);
+    game::GUIManager& gui = *built.guiManager;
+    gui.UpdateLabelText(16, "South Africa");
+    gui.UpdateLabelText(17, "Switzerland");
+    gui.UpdateLabelText(kLabelClock, "38:40");
+    gui.EnablePanel(kPanelScoreboard);
+    for (int i = 0; i < 120; ++i) scene->Tick(1.f / 60.f);  // play under way, panels shown
+    canvas = scene->FindComponent<engine::Canvas>();
+    if (!canvas) {
+      error = "match scene has no canvas";
+      return false;
+    }
+    canvas->SetScreenSize(kWidth, kHeight);
+    engine::BuildUiDrawList(*canvas, list);
+    DrawScene();
+    return true;
+  }
+
+  void DrawScene() {
+    renderer.Render(*scene, kWidth, kHeight);
+    glFinish();
+  }
+
+  void SaveShot() {
+    const char* file = std::getenv("MATCHDAY_BENCH_SHOT");
+    if (!file || !*file) return;
+    DrawScene();
+    ui.Render(list, kWidth, kHeight);
+    std::vector<uint8_t> pixels;
+    if (!renderer.ReadPixels(kWidth, kHeight, pixels) || !engine::WritePng(file, kWidth, kHeight, pixels))
+      std::fprintf(stderr, "ui_render_bench: cannot write %s\n", file);
+  }
+};
+
+Hud* SharedHud(benchmark::State& state) {
+  static Hud* hud = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    hud = new Hud;  // kept to the end of the process, as the GL driver is
+    if (!hud->Open()) {
+      std::fprintf(stderr, "ui_render_bench: %s\n", hud->error.c_str());
+      hud = nullptr;
+    }
+  }
+  if (!hud) state.SkipWithError("no GL window or match scene here");
+  return hud;
+}
+
+// Steady play: nothing on the interface changes between frames but the markers.
+void BM_MatchHudSteady(benchmark::State& state) {
+  Hud* hud = SharedHud(state);
+  if (!hud) return;
+  hud->ui.Render(hud->list, kWidth, kHeight);  // first sight of every text and icon
+  glFinish();
+  for (auto _ : state) {
+    hud->ui.Render(hud->list, kWidth, kHeight);
+    glFinish();
+  }
+  state.counters["draw_calls"] = hud->ui.drawCalls();
+  state.counters["items"] = static_cast<double>(hud->list.items().size());
+  hud->SaveShot();
+}
+BENCHMARK(BM_MatchHudSteady)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The worst case of a changing text: the clock shows a new value every frame (in play it
+// changes once a second, the scores rarely).
+void BM_MatchHudClockEveryFrame(benchmark::State& state) {
+  Hud* hud = SharedHud(state);
+  if (!hud) return;
+  game::GUIManager& gui = *hud->built.guiManager;
+  char clock[8];
+  int second = 0;
+  for (auto _ : state) {
+    std::snprintf(clock, sizeof clock, "%02d:%02d", 40 + second / 60 % 50, second % 60);
+    ++second;
+    gui.UpdateLabelText(kLabelClock, clock);
+    engine::BuildUiDrawList(*hud->canvas, hud->list);
+    hud->ui.Render(hud->list, kWidth, kHeight);
+    glFinish();
+  }
+  gui.UpdateLabelText(kLabelClock, "38:40");
+  engine::BuildUiDrawList(*hud->canvas, hud->list);
+}
+BENCHMARK(BM_MatchHudClockEveryFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The CPU side that runs before the pass each frame: flattening the interface.
+void BM_MatchHudDrawList(benchmark::State& state) {
+  Hud* hud = SharedHud(state);
+  if (!hud) return;
+  for (auto _ : state) {
+    engine::BuildUiDrawList(*hud->canvas, hud->list);
+    benchmark::DoNotOptimize(hud->list.items().data());
+  }
+}
+BENCHMARK(BM_MatchHudDrawList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
