@@ -1,6 +1,10 @@
 // Vector and rotation types shared by every layer, and the game's vector conventions
 // (safe normalise, zero test, unsigned angle, turning at a fixed rate). Pure functions.
 #pragma once
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -26,6 +30,31 @@ inline Vec3 SafeNormalize(const Vec3& v) {
   return len > kNormaliseEpsilon ? v / len : Vec3(0.f);
 }
 inline bool IsZero(const Vec3& v) { return glm::dot(v, v) < kZeroSquared; }
+
+// Bit for bit equality of plain values made of four-byte members (vectors, quaternions,
+// small records without padding): -0 and 0, or two NaNs with different payloads, differ.
+// Caches compare with this so that what they skip is exactly what would have been computed.
+template <class T>
+inline bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) % 4 == 0, "four-byte members only");
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  uint64_t diff = 0;
+  size_t i = 0;
+  for (; i + 8 <= sizeof(T); i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, pb + i, 8);
+    diff |= x ^ y;
+  }
+  if (i < sizeof(T)) {
+    uint32_t x, y;
+    std::memcpy(&x, pa + i, 4);
+    std::memcpy(&y, pb + i, 4);
+    diff |= x ^ y;
+  }
+  return diff == 0;
+}
 
 // Unsigned angle in degrees; 0 when either vector is (nearly) zero.
 float AngleDeg(const Vec3& a, const Vec3& b);

@@ -21,25 +21,28 @@ class Transform {
 
   const Vec3& localPosition() const { return localPosition_; }
   void SetLocalPosition(const Vec3& v) {
+    if (SameBits(localPosition_, v)) return;
     localPosition_ = v;
     ++version_;
   }
   const Quat& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quat& q) {
+    if (SameBits(localRotation_, q)) return;
     localRotation_ = q;
     ++version_;
   }
   const Vec3& localScale() const { return localScale_; }
   void SetLocalScale(const Vec3& v) {
+    if (SameBits(localScale_, v)) return;
     localScale_ = v;
     ++version_;
   }
 
-  // Changes on every write of this transform's local position, rotation or scale and on
-  // every change of its parent (not on changes of the parent's own values: walk the chain
-  // for those). Values of different Transforms never meet, so a cache that keeps a pointer
-  // and a version is not fooled by a new Transform at a freed address. Equal versions mean
-  // equal local values; a write of the same value still changes the version.
+  // Changes whenever this transform's local position, rotation or scale changes (bit for
+  // bit: writing the value it already has is no change) and whenever its parent does; not
+  // when the parent's own values change (walk the chain for those). Versions of different
+  // Transforms never meet, so a cache that keeps a pointer and a version is not fooled by
+  // a new Transform at a freed address. Equal versions mean equal local values and parent.
   uint64_t version() const { return version_; }
 
   Transform* parent() const { return parent_; }

@@ -18,9 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -97,16 +95,11 @@ ShapeInputs InputsOf(const Collider& c) {
   return in;
 }
 
-// Bitwise, so -0 and 0 or two NaNs are told apart exactly as the maths downstream would.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 // One level of a transform chain as a collider's shape and pose were last worked out from.
+// The same transform at the same version has the same values and parent: nothing to read.
 struct ChainLink {
   const Transform* transform = nullptr;
+  uint64_t version = 0;
   Vec3 position{0.f};
   Quat rotation = Identity();
   Vec3 scale{1.f};
@@ -700,12 +693,13 @@ struct PhysicsWorld::Impl {
         return ChainChange::Structure;
       }
       ChainLink& l = b.chain[static_cast<size_t>(depth)];
-      const bool sameLink = depth < b.chainDepth && l.transform == t && SameBits(l.scale, t->localScale());
+      const bool known = depth < b.chainDepth && l.transform == t;
+      if (known && l.version == t->version()) continue;
+      const bool sameLink = known && SameBits(l.scale, t->localScale());
       const bool samePose = SameBits(l.position, t->localPosition()) && SameBits(l.rotation, t->localRotation());
-      if (sameLink && samePose) continue;
       scalesSame = scalesSame && sameLink;
       posesSame = posesSame && samePose;
-      l = {t, t->localPosition(), t->localRotation(), t->localScale()};
+      l = {t, t->version(), t->localPosition(), t->localRotation(), t->localScale()};
     }
     if (depth != b.chainDepth) scalesSame = false;
     b.chainDepth = depth;

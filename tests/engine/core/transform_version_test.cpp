@@ -27,7 +27,7 @@ TEST(TransformVersion, EveryWriteOfTheTransformOrItsParentMovesIt) {
   };
   const Case cases[] = {
       {"SetLocalPosition", [](Rig& r) { r.child->transform.SetLocalPosition(Vec3(1, 2, 3)); }},
-      {"SetLocalPosition, same value", [](Rig& r) { r.child->transform.SetLocalPosition(Vec3(0.f)); }},
+      {"SetLocalPosition to -0", [](Rig& r) { r.child->transform.SetLocalPosition(Vec3(-0.f, 0.f, 0.f)); }},
       {"SetLocalRotation", [](Rig& r) { r.child->transform.SetLocalRotation(EulerDeg(0, 30, 0)); }},
       {"SetLocalScale", [](Rig& r) { r.child->transform.SetLocalScale(Vec3(2.f)); }},
       {"SetLocalEulerAngles", [](Rig& r) { r.child->transform.SetLocalEulerAngles(Vec3(0, 45, 0)); }},
@@ -59,6 +59,10 @@ TEST(TransformVersion, ReadingAndChangesElsewhereLeaveItAlone) {
   (void)rig.child->transform.localToWorldMatrix();
   (void)rig.child->transform.TransformPoint(Vec3(1.f));
   (void)rig.child->transform.InverseTransformPoint(Vec3(1.f));
+  // Writing the values it already has is no change.
+  rig.child->transform.SetLocalPosition(rig.child->transform.localPosition());
+  rig.child->transform.SetLocalRotation(rig.child->transform.localRotation());
+  rig.child->transform.SetLocalScale(rig.child->transform.localScale());
   // A SetParent that changes nothing (same parent, or a cycle) is refused without a change.
   rig.child->SetParent(rig.parent);
   rig.parent->SetParent(rig.child);
