@@ -101,4 +101,36 @@ class Transform {
   uint64_t version_;
 };
 
+// What a transform's world pose is computed from, as versions of the transform and its
+// ancestors. While Same(t) holds, t.position() and t.rotation() give bit for bit what they
+// gave when Record(t) was called, so a value computed from them then may be used again.
+// Deeper chains than kMaxDepth are never Same.
+class PoseStamp {
+ public:
+  static constexpr int kMaxDepth = 4;
+  bool Same(const Transform& t) const {
+    int i = 0;
+    for (const Transform* l = &t; l; l = l->parent(), ++i)
+      if (i >= depth_ || links_[i] != l || versions_[i] != l->version()) return false;
+    return i == depth_;
+  }
+  void Record(const Transform& t) {
+    depth_ = 0;
+    for (const Transform* l = &t; l; l = l->parent(), ++depth_) {
+      if (depth_ == kMaxDepth) {
+        depth_ = -1;
+        return;
+      }
+      links_[depth_] = l;
+      versions_[depth_] = l->version();
+    }
+  }
+  void Forget() { depth_ = -1; }
+
+ private:
+  const Transform* links_[kMaxDepth] = {};
+  uint64_t versions_[kMaxDepth] = {};
+  int depth_ = -1;
+};
+
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 class GameObject;
@@ -217,6 +218,33 @@ class MatchController : public engine::ComponentOf<MatchController> {
   static constexpr float kPressureReleaseWait = 3.f;
 
  private:
+  // The ball-chaser queries are asked by every footballer ten times a second, mostly in the
+  // same frame with the same inputs. Each keeps its last answer with what it was computed
+  // from: the target point, the last toucher's value, possession, the roster, every
+  // footballer's pose (as transform versions: his own, and the chain of the parent the
+  // side shares; a side without one shared parent is not cached) and distance from his
+  // goal. A copy starts empty.
+  struct RankQueryCache {
+    bool valid = false;
+    bool hasBall = false;
+    float reference = 0.f;
+    engine::Vec3 target{0.f};
+    const engine::Transform* parent = nullptr;
+    engine::PoseStamp parentPose;
+    Roster roster{};
+    std::array<uint64_t, kRosterSize> versions{};
+    std::array<float, kRosterSize> fromDefenseGoal{};
+    PlayerController* result = nullptr;
+    RankQueryCache() = default;
+    RankQueryCache(const RankQueryCache&) {}
+    RankQueryCache& operator=(const RankQueryCache&) {
+      valid = false;
+      return *this;
+    }
+  };
+  mutable RankQueryCache closestCache_[2][2];  // [homeTeam][tolerance]
+  mutable RankQueryCache secondCache_[2];      // [homeTeam]
+
   void BindBall();
   bool russianCaptions_ = false;
   engine::Rigidbody* ballBody_ = nullptr;

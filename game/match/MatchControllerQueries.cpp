@@ -84,6 +84,56 @@ constexpr float kPassRayLength = 1000.f;  // longer than the stadium: an unlimit
 constexpr int kHomeRayLayer = 15;
 constexpr int kAwayRayLayer = 16;
 
+// Whether a cached ranking was made from these inputs (the goalkeeper, index 0, takes no
+// part in it). The footballers' distances from their goals count only where they are read.
+// An unchanged version means an unchanged parent too, so the shared chain is checked once.
+template <class Cache>
+bool CacheHolds(const Cache& c, const Vec3& target, float reference, bool hasBall, const Roster& roster,
+                bool goalDistances) {
+  if (!c.valid || c.hasBall != hasBall || !engine::SameBits(c.target, target) ||
+      !engine::SameBits(c.reference, reference))
+    return false;
+  if (c.parent && !c.parentPose.Same(*c.parent)) return false;
+  for (int j = 1; j < kRosterSize; ++j) {
+    const PlayerController* p = roster[static_cast<size_t>(j)];
+    if (p != c.roster[static_cast<size_t>(j)]) return false;
+    if (!p) continue;
+    if (p->transform->version() != c.versions[static_cast<size_t>(j)]) return false;
+    if (goalDistances && !engine::SameBits(c.fromDefenseGoal[static_cast<size_t>(j)], p->DistanceFromDefenseGoal))
+      return false;
+  }
+  return true;
+}
+
+template <class Cache>
+PlayerController* CacheFill(Cache& c, const Vec3& target, float reference, bool hasBall, const Roster& roster,
+                            PlayerController* result) {
+  c.valid = false;
+  bool first = true;
+  for (int j = 1; j < kRosterSize; ++j) {
+    const PlayerController* p = roster[static_cast<size_t>(j)];
+    if (!p) continue;
+    const engine::Transform* parent = p->transform->parent();
+    if (first) {
+      c.parent = parent;
+      first = false;
+    } else if (parent != c.parent) {
+      return result;  // no shared chain: asked afresh every time
+    }
+    c.versions[static_cast<size_t>(j)] = p->transform->version();
+    c.fromDefenseGoal[static_cast<size_t>(j)] = p->DistanceFromDefenseGoal;
+  }
+  if (first) c.parent = nullptr;
+  if (c.parent) c.parentPose.Record(*c.parent);
+  c.valid = true;
+  c.hasBall = hasBall;
+  c.target = target;
+  c.reference = reference;
+  c.roster = roster;
+  c.result = result;
+  return result;
+}
+
 }  // namespace
 
 PlayerController* MatchController::ClosestPlayerFromBall(bool homeTeam, bool tolerance) const {
@@ -92,6 +142,8 @@ PlayerController* MatchController::ClosestPlayerFromBall(bool homeTeam, bool tol
   const bool hasBall = homeTeam == IsHomeBall;
   const float lastFromGoal = LastPlayerTouch ? LastPlayerTouch->DistanceFromGoal : 0.f;
   const Roster& roster = TeamPlayers(homeTeam);
+  RankQueryCache& cache = closestCache_[homeTeam ? 1 : 0][tolerance ? 1 : 0];
+  if (CacheHolds(cache, target, lastFromGoal, hasBall, roster, true)) return cache.result;
   List main, reserve;
   for (int j = 1; j < kRosterSize; ++j) {
     PlayerController* p = roster[static_cast<size_t>(j)];
@@ -102,14 +154,20 @@ PlayerController* MatchController::ClosestPlayerFromBall(bool homeTeam, bool tol
     else
       reserve.Add(p, key);
   }
-  if (main.count > 0) return main.items[static_cast<size_t>(main.Ranked(0))].player;
-  return reserve.count > 0 ? reserve.items[static_cast<size_t>(reserve.Ranked(0))].player : nullptr;
+  PlayerController* result = nullptr;
+  if (main.count > 0)
+    result = main.items[static_cast<size_t>(main.Ranked(0))].player;
+  else if (reserve.count > 0)
+    result = reserve.items[static_cast<size_t>(reserve.Ranked(0))].player;
+  return CacheFill(cache, target, lastFromGoal, hasBall, roster, result);
 }
 
 PlayerController* MatchController::SecondClosestPlayerFromBall(bool homeTeam) const {
   const Vec3 target = PredictedBall(*this, kSecondLookAhead);
   const Roster& roster = TeamPlayers(homeTeam);
   const float lastX = LastPlayerTouch ? LastPlayerTouch->transform->position().x : 0.f;
+  RankQueryCache& cache = secondCache_[homeTeam ? 1 : 0];
+  if (CacheHolds(cache, target, lastX, IsHomeBall, roster, false)) return cache.result;
   List list;
   for (int j = 1; j < kRosterSize; ++j) {
     PlayerController* p = roster[static_cast<size_t>(j)];
@@ -119,8 +177,8 @@ PlayerController* MatchController::SecondClosestPlayerFromBall(bool homeTeam) co
     const bool include = homeTeam ? (IsHomeBall || pos.x < lastX) : (!IsHomeBall || pos.x > lastX);
     if (include) list.Add(p, engine::Distance(pos, target));
   }
-  if (list.count > 1) return list.items[static_cast<size_t>(list.Ranked(1))].player;
-  return roster[3];
+  PlayerController* result = list.count > 1 ? list.items[static_cast<size_t>(list.Ranked(1))].player : roster[3];
+  return CacheFill(cache, target, lastX, IsHomeBall, roster, result);
 }
 
 PlayerController* MatchController::FreestPlayerFromOpponents(bool homeTeam, PlayerController* thisPlayer,

@@ -64,6 +64,65 @@ TEST_F(Queries, SecondClosest) {
   EXPECT_EQ(mc->SecondClosestPlayerFromBall(true), H(8));
 }
 
+// Every footballer asks these in the same frame, so the answers are kept between calls:
+// whatever moves a footballer (his own transform, the side's shared parent, or a parent
+// of that) or changes what the ranking reads must be seen by the very next call.
+TEST_F(Queries, RepeatedAsksFollowEveryChangeOfTheirInputs) {
+  mc->IsHomeBall = true;
+  Place(H(2), Vec3(2.f, 1.f, 0.f));
+  Place(H(5), Vec3(-4.f, 1.f, 0.f));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2)) << "asked again unchanged";
+  // The shipped footballers are roots; here the side hangs under two levels of parents.
+  engine::GameObject* group = scene().CreateObject("Stand");
+  engine::GameObject* sideObject = scene().CreateObject("HomeSide", group);
+  for (int i = 0; i < kRosterSize; ++i) H(i)->gameObject->SetParent(sideObject, true);
+  engine::Transform* side = &sideObject->transform;
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2)) << "re-parented where they stood";
+
+  side->SetLocalPosition(side->localPosition() + Vec3(3.f, 0.f, 0.f));  // H2 at 5, H5 at -1
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(5)) << "the side's parent moved";
+  side->SetLocalPosition(side->localPosition() - Vec3(3.f, 0.f, 0.f));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2));
+  group->transform.SetLocalPosition(Vec3(3.f, 0.f, 0.f));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(5)) << "a parent of the side's parent moved";
+  group->transform.SetLocalPosition(Vec3(0.f));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2));
+
+  // One footballer under another parent: still answered right, before and after a move.
+  H(5)->gameObject->SetParent(nullptr, true);
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2));
+  Place(H(5), Vec3(-1.f, 1.f, 0.f));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(5));
+  H(5)->gameObject->SetParent(sideObject, true);
+  Place(H(5), Vec3(-4.f, 1.f, 0.f));
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2));
+
+  // What the ranking reads besides positions: possession, the toucher, goal distances.
+  mc->IsHomeBall = false;
+  mc->LastPlayerTouch = A(9);
+  A(9)->DistanceFromGoal = 30.f;
+  for (int i = 1; i < kRosterSize; ++i) H(i)->DistanceFromDefenseGoal = 60.f;
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2)) << "nobody goal-side: nearest of the rest";
+  H(5)->DistanceFromDefenseGoal = 20.f;
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(5)) << "a goal distance changed";
+  A(9)->DistanceFromGoal = 10.f;
+  EXPECT_EQ(mc->ClosestPlayerFromBall(true, true), H(2)) << "the toucher's goal distance changed";
+
+  // The second chaser, in defence: only footballers between the toucher and their goal.
+  mc->LastPlayerTouch = A(9);
+  Place(A(9), Vec3(-30.f, 1.f, 0.f));
+  for (int i = 1; i < kRosterSize; ++i) Place(H(i), Vec3(-10.f + i, 1.f, 20.f));
+  Place(H(6), Vec3(-35.f, 1.f, 0.f));
+  Place(H(8), Vec3(-40.f, 1.f, 0.f));
+  EXPECT_EQ(mc->SecondClosestPlayerFromBall(true), H(8));
+  EXPECT_EQ(mc->SecondClosestPlayerFromBall(true), H(8)) << "asked again unchanged";
+  Place(A(9), Vec3(-38.f, 1.f, 0.f));
+  EXPECT_EQ(mc->SecondClosestPlayerFromBall(true), H(3)) << "the toucher moved: one qualifier, index 3";
+  side->SetLocalPosition(Vec3(-10.f, 0.f, 0.f));
+  EXPECT_EQ(mc->SecondClosestPlayerFromBall(true), H(8)) << "the side's parent moved";
+}
+
 class FreestQuery : public Queries {
  protected:
   void SetUp() override {
