@@ -38,8 +38,29 @@ Animator::Animator(const Animator& o) : ComponentOf<Animator>(o), controllerName
 
 void Animator::SetTriggerListener(TriggerListener listener) { Listener() = std::move(listener); }
 
+namespace {
+// Equality of two short texts without a library call: the bound controller's name is
+// compared with controllerName on every call, so it must cost next to nothing.
+bool SameText(const std::string& a, const std::string& b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* p = a.data();
+  const char* q = b.data();
+  if (n >= 8 && n <= 16) {
+    // The first and the last eight bytes (overlapping for shorter texts) cover them all.
+    uint64_t p0, p1, q0, q1;
+    std::memcpy(&p0, p, 8);
+    std::memcpy(&q0, q, 8);
+    std::memcpy(&p1, p + n - 8, 8);
+    std::memcpy(&q1, q + n - 8, 8);
+    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+  }
+  return std::memcmp(p, q, n) == 0;
+}
+}  // namespace
+
 void Animator::EnsureBound() {
-  if (controller_ && controller_->name() == controllerName) return;
+  if (controller_ && SameText(controller_->name(), controllerName)) return;
   Rebind();
 }
 

@@ -492,4 +492,31 @@ TEST(AnimatorController, TriggersFiredTogetherActInTransitionOrder) {
   EXPECT_TRUE(rig.animator->IsTriggerSet("stay"));
 }
 
+// The bound controller is compared with controllerName on every call: names that differ
+// in one byte anywhere, at any length, must still switch controllers.
+TEST(AnimatorController, ANameChangedInAnyOneByteRebinds) {
+  const char* kPairs[][2] = {
+      {"ctl-a", "ctl-b"},                                  // short
+      {"ctl-a-01", "ctl-b-01"},                            // eight bytes, first half
+      {"ctl-name-x-01", "ctl-name-y-01"},                  // between the two eight-byte words
+      {"ctl-sixteen-b-01", "ctl-sixteen-b-02"},            // sixteen, last byte
+      {"ctl-longer-than-sixteen-1", "ctl-longer-than-sixteen-2"},
+  };
+  for (const auto& pair : kPairs) {
+    for (const char* name : pair) {
+      std::string text = R"({"entry": ")" + std::string(name) + R"(", )" + std::string(kTinyClips) +
+                         R"(, "states": [{"name": ")" + name + R"(", "clip": "a"}], "transitions": []})";
+      std::string error;
+      auto parsed = AnimatorController::Parse(name, text, error);
+      ASSERT_NE(parsed, nullptr) << error;
+      AnimatorController::Register(std::move(parsed));
+    }
+    Rig rig(pair[0]);
+    EXPECT_EQ(rig.animator->CurrentStateName(), pair[0]);
+    rig.animator->controllerName = pair[1];
+    EXPECT_EQ(rig.animator->CurrentStateName(), pair[1]) << pair[0] << " -> " << pair[1];
+    EXPECT_EQ(rig.animator->controller()->name(), pair[1]);
+  }
+}
+
 }  // namespace
