@@ -97,11 +97,11 @@ ShapeInputs InputsOf(const Collider& c) {
 
 // One level of a transform chain as a collider's shape and pose were last worked out from.
 // The same transform at the same version has the same values and parent: nothing to read.
+// A new version with the same scale moved the pose only (perhaps back where it was: then
+// the pose read again is the one kept, and nothing moves).
 struct ChainLink {
   const Transform* transform = nullptr;
   uint64_t version = 0;
-  Vec3 position{0.f};
-  Quat rotation = Identity();
   Vec3 scale{1.f};
 };
 // Deeper hierarchies are simply worked out every step.
@@ -682,8 +682,8 @@ struct PhysicsWorld::Impl {
   enum class ChainChange : uint8_t { None, Pose, Structure };
 
   // Compares the collider's transform chain with the one recorded, and records the new one.
-  // Structure: a parent or a scale changed (or nothing was recorded); Pose: only positions
-  // or rotations did.
+  // Structure: a parent or a scale changed (or nothing was recorded); Pose: a position or
+  // rotation may have.
   static ChainChange CheckChain(Body& b) {
     bool scalesSame = b.chainDepth >= 0, posesSame = true;
     int depth = 0;
@@ -695,11 +695,9 @@ struct PhysicsWorld::Impl {
       ChainLink& l = b.chain[static_cast<size_t>(depth)];
       const bool known = depth < b.chainDepth && l.transform == t;
       if (known && l.version == t->version()) continue;
-      const bool sameLink = known && SameBits(l.scale, t->localScale());
-      const bool samePose = SameBits(l.position, t->localPosition()) && SameBits(l.rotation, t->localRotation());
-      scalesSame = scalesSame && sameLink;
-      posesSame = posesSame && samePose;
-      l = {t, t->version(), t->localPosition(), t->localRotation(), t->localScale()};
+      scalesSame = scalesSame && known && SameBits(l.scale, t->localScale());
+      posesSame = false;
+      l = {t, t->version(), t->localScale()};
     }
     if (depth != b.chainDepth) scalesSame = false;
     b.chainDepth = depth;
@@ -727,12 +725,14 @@ struct PhysicsWorld::Impl {
       const ShapeInputs inputs = InputsOf(*b.collider);
       const bool inputsSame = b.chainDepth >= 0 && SameBits(inputs, b.inputs);
       const ChainChange change = CheckChain(b);
-      b.inputs = inputs;
+      if (!inputsSame) b.inputs = inputs;
       // Unchanged inputs give the shape last worked out, which is the one built.
-      ShapeKey key = inputsSame && change != ChainChange::Structure ? b.key : DesiredShape(b);
+      const bool shapeSame = inputsSame && change != ChainChange::Structure;
+      ShapeKey key;
+      if (!shapeSame) key = DesiredShape(b);
       bool rebuilt = false;
-      if (b.dirty || role != b.role || rb != b.rb || !(key == b.key) || !b.object) {
-        Build(b, role, rb, key);
+      if (b.dirty || role != b.role || rb != b.rb || (!shapeSame && !(key == b.key)) || !b.object) {
+        Build(b, role, rb, shapeSame ? b.key : key);
         rebuilt = true;
       } else if (int layer = std::clamp(b.collider->gameObject->layer, 0, kLayerCount - 1); layer != b.layer) {
         ResolvePose(b);
