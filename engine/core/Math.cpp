@@ -28,7 +28,11 @@ Quat TurnTowards(const Quat& from, const Quat& to, float degreesPerSecond, float
   if (dot > 0.999999f) return to;
   float angle = glm::degrees(2.f * std::acos(std::min(dot, 1.f)));
   if (angle <= 0.f) return to;
-  float t = std::min(1.f, degreesPerSecond * dt / angle);
+  return TurnTowardsByAngle(from, to, angle, degreesPerSecond, dt);
+}
+
+Quat TurnTowardsByAngle(const Quat& from, const Quat& to, float angleDeg, float degreesPerSecond, float dt) {
+  float t = std::min(1.f, degreesPerSecond * dt / angleDeg);
   return glm::normalize(glm::slerp(from, to, t));
 }
 

@@ -187,8 +187,10 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void UpdateHighlights();
   void UpdateNameLabel();
   void Move(const engine::Vec3& perSecond, float dt);
-  // Returns the angle still left between the body and the facing after this frame's turn.
-  float TurnBodyTowards(const engine::Vec3& facing, float degreesPerSecond, float dt);
+  // With measureRemaining, returns the angle still left between the body and the facing
+  // after this frame's turn (0 when it was facing it already); otherwise 0.
+  float TurnBodyTowards(const engine::Vec3& facing, float degreesPerSecond, float dt,
+                        bool measureRemaining = false);
   engine::Vec3 OwnBench() const;
   engine::Vec3 JoystickDirection() const;
   engine::Vec3 PredictedBall(float lookAhead) const;

@@ -72,7 +72,8 @@ void PlayerController::Update() {
   UpdateMovement(P, m, clip, dt);
 }
 
-float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSecond, float dt) {
+float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSecond, float dt,
+                                        bool measureRemaining) {
   engine::Transform* b = BodyModel();
   if (!b || engine::IsZero(facing)) return 0.f;
   if (!facingKnown_ || std::memcmp(&facing, &facingAsked_, sizeof facing) != 0) {
@@ -82,10 +83,12 @@ float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSeco
   }
   const engine::Quat target = facingTarget_;
   const engine::Quat current = b->rotation();
-  if (OrientationAngleDeg(current, target) == 0.f) return 0.f;  // already facing it
-  const engine::Quat turned = engine::TurnTowards(current, target, degreesPerSecond, dt);
+  // The turning rule measures the angle as OrientationAngleDeg does (NaN gives 0 there).
+  const float angle = OrientationAngleDeg(current, target);
+  if (angle == 0.f) return 0.f;  // already facing it
+  const engine::Quat turned = engine::TurnTowardsByAngle(current, target, angle, degreesPerSecond, dt);
   b->SetRotation(turned);
-  return OrientationAngleDeg(turned, target);
+  return measureRemaining ? OrientationAngleDeg(turned, target) : 0.f;
 }
 
 Vec3 PlayerController::OwnBench() const {
@@ -155,7 +158,7 @@ float PlayerController::UpdateFacing(const Vec3& P, const Vec3& L, float v,
       return 1.f;
     }
     // A footballer facing away from his run stands until he has turned within 90°.
-    const float remaining = TurnBodyTowards(run, kOutfieldTurnRate, dt);
+    const float remaining = TurnBodyTowards(run, kOutfieldTurnRate, dt, true);
     return std::fmax(0.f, 1.f - remaining / 90.f);
   }
   if (!IsKickClip(clip)) SetTrigger(idleTrigger_);
