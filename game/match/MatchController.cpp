@@ -183,18 +183,22 @@ void MatchController::RefreshDistances() {
     for (PlayerController* h : side) {
       if (!h) continue;
       const Vec3 hp = h->transform->position();
+      const float toAttacked = engine::Distance(hp, attacked);
+      const float toDefended = engine::Distance(hp, defended);
       float best = 100.f;
       for (PlayerController* a : others) {
         if (!a) continue;
         const float d = engine::Distance(a->transform->position(), hp);
-        // A counts when nearer the goal H attacks than H is, or level within the margin.
+        // A counts when nearer the goal H attacks than H is, or level within the margin. The
+        // first opponent is judged on H's distance of the last refresh, the others on the
+        // new one: H's distances are stored after each opponent, as they always were.
         if (best > d &&
             h->DistanceFromGoal > a->DistanceFromDefenseGoal - (h->DistanceFromGoal * 4.f / 100.f + 4.f)) {
           h->ClosestOpponent = d;
           best = d;
         }
-        h->DistanceFromGoal = engine::Distance(hp, attacked);
-        h->DistanceFromDefenseGoal = engine::Distance(hp, defended);
+        h->DistanceFromGoal = toAttacked;
+        h->DistanceFromDefenseGoal = toDefended;
       }
     }
   };
