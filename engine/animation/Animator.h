@@ -124,7 +124,10 @@ class Animator : public ComponentOf<Animator> {
     float time = 0.f;
     float weight = 0.f;
   };
-  static constexpr int kMaxFreezes = 32;
+  // A footballer switching between running and standing cuts fade after fade; chains this
+  // deep are rare in a match, and each freeze worked out early costs the headless game a
+  // clip sample and a blend of every bone (working it out later gives the same pose).
+  static constexpr int kMaxFreezes = 128;
   void PushFreeze(const Freeze& f);
   void ResolveFreezes(int count) const;  // the oldest `count` into fromPose_
   mutable std::array<Freeze, kMaxFreezes> freezes_{};
