@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,23 +29,35 @@ namespace {
 constexpr float kDisabledShade = 0.55f;   // greyed-out buttons
 constexpr size_t kMaxCachedTexts = 384;   // rendered strings kept between frames
 constexpr float kMinFontPx = 6.f;
+constexpr size_t kInitialQuads = 256;     // vertex room made at start; grows if a frame needs more
 
 const char* kVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUV;
-uniform vec2 uScreen;
-out vec2 vUV;
+layout(location = 0) in highp vec2 aPos;
+layout(location = 1) in highp vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform highp vec2 uScreen;
+out highp vec2 vUV;
+flat out vec4 vColor;
 void main() {
   vUV = aUV;
+  vColor = aColor;
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
 })";
 
+// Texture coordinates stay highp: atlas positions need more than mediump on phones.
 const char* kFragment = R"(
-in vec2 vUV;
+in highp vec2 vUV;
+flat in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 out vec4 fragColor;
-void main() { fragColor = uColor * texture(uTex, vUV); })";
+void main() { fragColor = vColor * texture(uTex, vUV); })";
+
+// Plain rectangles: no texture read, which is most of a textured pixel's cost on a
+// software rasteriser.
+const char* kFragmentPlain = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
 
 const char* kFontRegular[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -221,28 +235,153 @@ IconPixels DrawIcon(std::string_view name) {
   return p.rgba.empty() ? DrawSmallIcon(name) : p;
 }
 
-struct GpuText {
-  GLuint tex = 0;
-  int w = 0, h = 0;
-  long lastUsed = 0;
+// Interface pictures share one atlas texture so that neighbouring quads, whatever they
+// show, go into one draw. Every picture keeps a one-texel border copied from its edge,
+// so linear filtering at its rim reads what clamp-to-edge would on a texture of its own.
+constexpr int kAtlasSize = 1024;         // texels a side; ES 3.0 guarantees 2048
+constexpr int kAtlasBorder = 1;
+constexpr int kAtlasMaxPicture = 512;    // larger pictures get a texture of their own
+constexpr int kShelfRounding = 4;        // shelf heights round up so near sizes share one
+
+// Rows of pictures, each row as tall as the first picture put in it (rounded up).
+class ShelfPacker {
+ public:
+  void Reset() {
+    shelves_.clear();
+    top_ = 0;
+  }
+  // Top-left of a free w x h place; false when the atlas has no room for it.
+  bool Place(int w, int h, int& x, int& y) {
+    Shelf* best = nullptr;
+    for (Shelf& s : shelves_)
+      if (h <= s.h && s.x + w <= kAtlasSize && (!best || s.h < best->h)) best = &s;
+    if (!best || best->h > 2 * h) {  // a much taller shelf would waste its height
+      int sh = (h + kShelfRounding - 1) / kShelfRounding * kShelfRounding;
+      if (w > kAtlasSize || top_ + sh > kAtlasSize) {
+        if (!best) return false;
+      } else {
+        shelves_.push_back({top_, sh, 0});
+        top_ += sh;
+        best = &shelves_.back();
+      }
+    }
+    x = best->x;
+    y = best->y;
+    best->x += w;
+    return true;
+  }
+
+ private:
+  struct Shelf {
+    int y, h, x;  // top, height, first free column
+  };
+  std::vector<Shelf> shelves_;
+  int top_ = 0;
 };
 
-struct GpuImage {
+// Where a picture lies: its texture (0: none, a plain rectangle), its corners in texture
+// coordinates and its size in texels.
+struct Sprite {
   GLuint tex = 0;
-  uint64_t version = 0;
+  float u0 = 0.f, v0 = 0.f, u1 = 1.f, v1 = 1.f;
+  int w = 0, h = 0;
 };
+
+// A picture that lives in the atlas (or, when it does not fit, in a texture of its own).
+struct AtlasSlot {
+  Sprite sprite;
+  uint64_t generation = 0;  // the atlas filling it was put in; 0: never placed
+  GLuint ownTex = 0;        // its own texture, when the atlas had no room
+};
+
+struct CachedText {
+  std::string text;  // the key's full value: equal hashes of different texts stay apart
+  int px = 0;
+  bool bold = false;
+  int w = 0, h = 0;
+  long lastUsed = 0;
+  AtlasSlot slot;
+};
+
+struct CachedIcon {
+  IconPixels pixels;  // kept to refill the atlas after it is cleared
+  AtlasSlot slot;
+};
+
+struct CachedImage {
+  std::weak_ptr<const Texture> owner;  // tells a new texture at a freed address apart
+  uint64_t version = 0;
+  AtlasSlot slot;
+};
+
+struct Vertex {
+  float x, y, u, v;
+  float r, g, b, a;
+};
+
+// A run of consecutive quads drawn from the same texture the same way.
+struct Batch {
+  GLuint tex;    // 0: plain rectangles
+  bool nearest;  // every quad shows its texels one to one on whole pixels
+  GLint first;
+  GLsizei count;
+};
+
+// A quad whose texels land one to one on pixel centres reads exactly its texels under
+// linear filtering; nearest filtering gives the same pixels for half the work.
+constexpr float kPixelSnap = 1e-3f;
+bool OnWholePixels(float v) { return std::abs(v - std::round(v)) < kPixelSnap; }
+bool OneToOne(const Rect& r, const Sprite& s) {
+  return std::abs(r.width() - static_cast<float>(s.w)) < kPixelSnap &&
+         std::abs(r.height() - static_cast<float>(s.h)) < kPixelSnap && OnWholePixels(r.min.x) &&
+         OnWholePixels(r.min.y);
+}
+
+struct QueuedQuad {
+  Rect rect;
+  Sprite sprite;
+  Vec4 color;
+  bool mirrored;
+  int batch;
+};
+
+// What one draw item resolved to in the first pass over the list.
+struct Resolved {
+  Sprite sprite;
+  int textW = 0, textH = 0;  // texts: the rendered string's size in pixels
+  bool draw = false;
+};
+
+void SetLinearClamp() {
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 }  // namespace
 
 struct UiRenderer::Impl {
   bool gles = false;
-  GLuint program = 0, vao = 0, vbo = 0, white = 0;
-  GLint uScreen = -1, uColor = -1, uTex = -1;
+  GLuint program = 0, plainProgram = 0, vao = 0, vbo = 0, atlas = 0, nearestSampler = 0;
+  GLint uScreen = -1, uTex = -1, uScreenPlain = -1;
+  size_t vboBytes = 0;
   // By pixel size, opened on first use; [cjk][bold].
   std::unordered_map<int, TTF_Font*> fonts[2][2];
-  std::unordered_map<uint64_t, GpuText> texts;
-  std::unordered_map<const Texture*, GpuImage> images;
-  std::unordered_map<std::string, GLuint> icons;  // built-in shapes by sprite name; 0: none
+  std::unordered_map<uint64_t, CachedText> texts;
+  std::unordered_map<const Texture*, CachedImage> images;
+  std::unordered_map<std::string, CachedIcon> icons;  // built-in shapes by sprite name; empty pixels: none
+  ShelfPacker packer;
+  uint64_t atlasGeneration = 1;  // a clear of the atlas starts a new one
+  bool atlasFull = false;        // a picture found no room during this pass
+  bool noMoreClears = false;     // the atlas was cleared this frame already: no second clear
+  Sprite white;  // a plain rectangle
+  std::vector<unsigned char> staging;  // a picture with its border, on its way to the atlas
+  std::vector<Resolved> resolved;
+  std::vector<QueuedQuad> quads;
+  std::vector<Vertex> vertices;
+  std::vector<Batch> batches;
+  std::vector<GLint> batchFill;
   bool ttfStarted = false;  // this renderer called TTF_Init (and so calls TTF_Quit)
   bool ttfReady = false;    // text can be drawn (whoever started SDL_ttf)
   bool fontMissing = false;
@@ -265,52 +404,124 @@ struct UiRenderer::Impl {
     return f;
   }
 
-  const GpuText* TextTexture(const Text& t, int px) {
-    uint64_t key = TextKey(t.text, px, t.bold);
-    if (auto it = texts.find(key); it != texts.end()) {
+  // Starts an empty atlas filling: every picture is put in again when next drawn.
+  void ClearAtlas() {
+    packer.Reset();
+    ++atlasGeneration;
+  }
+
+  // Puts w x h tightly packed RGBA pixels into `slot`: the atlas when it has room (and
+  // the picture is small enough), else a texture of the slot's own.
+  void Store(AtlasSlot& slot, const unsigned char* rgba, int w, int h) {
+    slot.generation = atlasGeneration;
+    int x = 0, y = 0;
+    const int bw = w + 2 * kAtlasBorder, bh = h + 2 * kAtlasBorder;
+    const bool small = w <= kAtlasMaxPicture && h <= kAtlasMaxPicture;
+    if (small && packer.Place(bw, bh, x, y)) {
+      if (slot.ownTex) {
+        glDeleteTextures(1, &slot.ownTex);
+        slot.ownTex = 0;
+      }
+      staging.resize(static_cast<size_t>(bw) * static_cast<size_t>(bh) * 4);
+      for (int row = 0; row < bh; ++row) {
+        const int sy = std::clamp(row - kAtlasBorder, 0, h - 1);
+        const unsigned char* src = rgba + static_cast<size_t>(sy) * static_cast<size_t>(w) * 4;
+        unsigned char* dst = staging.data() + static_cast<size_t>(row) * static_cast<size_t>(bw) * 4;
+        std::memcpy(dst + kAtlasBorder * 4, src, static_cast<size_t>(w) * 4);
+        for (int b = 0; b < kAtlasBorder; ++b) {
+          std::memcpy(dst + b * 4, src, 4);
+          std::memcpy(dst + (kAtlasBorder + w + b) * 4, src + (w - 1) * 4, 4);
+        }
+      }
+      glBindTexture(GL_TEXTURE_2D, atlas);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+      const float inv = 1.f / static_cast<float>(kAtlasSize);
+      slot.sprite = {atlas,
+                     static_cast<float>(x + kAtlasBorder) * inv,
+                     static_cast<float>(y + kAtlasBorder) * inv,
+                     static_cast<float>(x + kAtlasBorder + w) * inv,
+                     static_cast<float>(y + kAtlasBorder + h) * inv,
+                     w,
+                     h};
+      return;
+    }
+    if (small) atlasFull = true;  // worth a fresh atlas next pass
+    if (!slot.ownTex) glGenTextures(1, &slot.ownTex);
+    glBindTexture(GL_TEXTURE_2D, slot.ownTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    SetLinearClamp();
+    slot.sprite = {slot.ownTex, 0.f, 0.f, 1.f, 1.f, w, h};
+  }
+
+  // Whether the slot's picture is where its sprite says (its atlas filling is current).
+  bool Current(const AtlasSlot& slot) const {
+    return slot.generation != 0 && (slot.ownTex || slot.generation == atlasGeneration);
+  }
+
+  static void Release(AtlasSlot& slot) {
+    if (slot.ownTex) glDeleteTextures(1, &slot.ownTex);
+    slot.ownTex = 0;
+  }
+
+  const CachedText* TextPicture(const Text& t, int px) {
+    const uint64_t key = TextKey(t.text, px, t.bold);
+    auto it = texts.find(key);
+    if (it != texts.end() && (it->second.px != px || it->second.bold != t.bold || it->second.text != t.text)) {
+      Release(it->second.slot);  // another text with the same hash: replaced
+      texts.erase(it);
+      it = texts.end();
+    }
+    if (it != texts.end() && Current(it->second.slot)) {
       it->second.lastUsed = frame;
       return &it->second;
     }
     TTF_Font* f = Font(px, t.bold, NeedsCjk(t.text));
     if (!f) return nullptr;
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), white, 0);
+    SDL_Color whiteInk{255, 255, 255, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), whiteInk, 0);
     if (!s) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(s);
     if (!rgba) return nullptr;
-    if (texts.size() >= kMaxCachedTexts) Evict();
-    GpuText g;
-    g.w = rgba->w;
-    g.h = rgba->h;
-    g.lastUsed = frame;
-    glGenTextures(1, &g.tex);
-    glBindTexture(GL_TEXTURE_2D, g.tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Rows may be padded; upload row by row through a tight copy when they are.
-    if (rgba->pitch == rgba->w * 4) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.w, g.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-    } else {
-      std::string tight(static_cast<size_t>(g.w * g.h * 4), '\0');
-      for (int y = 0; y < g.h; ++y)
-        std::memcpy(&tight[static_cast<size_t>(y * g.w * 4)], static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(g.w * 4));
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, g.w, g.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, tight.data());
+    if (rgba->w <= 0 || rgba->h <= 0) {
+      SDL_FreeSurface(rgba);
+      return nullptr;
     }
+    if (it == texts.end()) {
+      if (texts.size() >= kMaxCachedTexts) Evict();
+      it = texts.emplace(key, CachedText{}).first;
+      it->second.text = t.text;
+      it->second.px = px;
+      it->second.bold = t.bold;
+    }
+    CachedText& c = it->second;
+    c.w = rgba->w;
+    c.h = rgba->h;
+    c.lastUsed = frame;
+    // Rows may be padded; pack them tightly first when they are.
+    const unsigned char* pixels = static_cast<const unsigned char*>(rgba->pixels);
+    std::vector<unsigned char> tight;
+    if (rgba->pitch != c.w * 4) {
+      tight.resize(static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4);
+      for (int y = 0; y < c.h; ++y)
+        std::memcpy(&tight[static_cast<size_t>(y) * static_cast<size_t>(c.w) * 4], pixels + y * rgba->pitch,
+                    static_cast<size_t>(c.w) * 4);
+      pixels = tight.data();
+    }
+    Store(c.slot, pixels, c.w, c.h);
     SDL_FreeSurface(rgba);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return &(texts[key] = g);
+    return &c;
   }
 
   // Drops the strings not drawn for the longest time (the clock leaves a trail of them).
+  // Their room in the atlas comes back when the atlas is next cleared.
   void Evict() {
-    long cutoff = frame - 2;
+    const long cutoff = frame - 2;
     for (auto it = texts.begin(); it != texts.end();) {
       if (it->second.lastUsed < cutoff) {
-        glDeleteTextures(1, &it->second.tex);
+        Release(it->second.slot);
         it = texts.erase(it);
       } else {
         ++it;
@@ -318,54 +529,165 @@ struct UiRenderer::Impl {
     }
   }
 
-  GLuint Icon(const std::string& name) {
-    if (auto it = icons.find(name); it != icons.end()) return it->second;
-    GLuint tex = 0;
-    IconPixels px = DrawIcon(name);
-    if (!px.rgba.empty()) {
-      glGenTextures(1, &tex);
-      glBindTexture(GL_TEXTURE_2D, tex);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, px.w, px.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.rgba.data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    icons.emplace(name, tex);
-    return tex;
+  // The built-in shape of that name, or nullptr when there is none.
+  const Sprite* Icon(const std::string& name) {
+    auto it = icons.find(name);
+    if (it == icons.end()) it = icons.emplace(name, CachedIcon{DrawIcon(name), {}}).first;
+    CachedIcon& c = it->second;
+    if (c.pixels.rgba.empty()) return nullptr;
+    if (!Current(c.slot)) Store(c.slot, c.pixels.rgba.data(), c.pixels.w, c.pixels.h);
+    return &c.slot.sprite;
   }
 
-  GLuint ImageTexture(const Image& img) {
+  Sprite ImagePicture(const Image& img) {
     TexturePtr tex = img.texture;
     if (!tex && !img.sprite.empty()) tex = TextureLibrary::Find(img.sprite);
     if (!tex && !img.sprite.empty())
-      if (GLuint icon = Icon(img.sprite)) return icon;
-    if (!tex || tex->width() <= 0 || tex->height() <= 0) return white;
-    GpuImage& g = images[tex.get()];
-    if (!g.tex) glGenTextures(1, &g.tex);
-    if (g.version != tex->version()) {
-      glBindTexture(GL_TEXTURE_2D, g.tex);
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   tex->pixels().data());
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      g.version = tex->version();
+      if (const Sprite* icon = Icon(img.sprite)) return *icon;
+    if (!tex || tex->width() <= 0 || tex->height() <= 0 ||
+        tex->pixels().size() < static_cast<size_t>(tex->width()) * static_cast<size_t>(tex->height()))
+      return white;
+    CachedImage& c = images[tex.get()];
+    const bool sameTexture = !c.owner.owner_before(tex) && !tex.owner_before(c.owner) && !c.owner.expired();
+    if (!sameTexture) {
+      c.owner = tex;
+      c.version = 0;
     }
-    return g.tex;
+    if (c.version != tex->version() || !Current(c.slot)) {
+      static_assert(sizeof(Rgba8) == 4, "texture rows are tightly packed RGBA8");
+      Store(c.slot, reinterpret_cast<const unsigned char*>(tex->pixels().data()), tex->width(), tex->height());
+      c.version = tex->version();
+    }
+    return c.slot.sprite;
   }
 
-  void Quad(Rect r, float u0, float u1, GLuint tex, Vec4 color) {
-    const float v[6][4] = {{r.min.x, r.min.y, u0, 0.f}, {r.max.x, r.min.y, u1, 0.f}, {r.max.x, r.max.y, u1, 1.f},
-                           {r.min.x, r.min.y, u0, 0.f}, {r.max.x, r.max.y, u1, 1.f}, {r.min.x, r.max.y, u0, 1.f}};
-    glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof v, v);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glUniform4f(uColor, color.x, color.y, color.z, color.w);
-    glDrawArrays(GL_TRIANGLES, 0, 6);
-    ++drawCalls;
+  // First pass: every item's picture rendered, uploaded and placed. False when the atlas
+  // ran out of room (the pass is then run again on a cleared atlas).
+  bool Resolve(const UiDrawList& list) {
+    atlasFull = false;
+    resolved.resize(list.items().size());
+    size_t i = 0;
+    for (const UiDrawItem& item : list.items()) {
+      Resolved& r = resolved[i++];
+      r = {};
+      if (item.color.w <= 0.f) continue;  // blends to nothing
+      if (item.kind == UiDrawItem::Kind::Image && item.image) {
+        r.sprite = ImagePicture(*item.image);
+        r.draw = true;
+        continue;
+      }
+      if (item.kind != UiDrawItem::Kind::Text || !item.text || !ttfReady) continue;
+      int px = static_cast<int>(std::lround(std::max(item.fontSizePx, kMinFontPx)));
+      const CachedText* c = TextPicture(*item.text, px);
+      if (!c) continue;
+      r.sprite = c->slot.sprite;
+      r.textW = c->w;
+      r.textH = c->h;
+      r.draw = true;
+    }
+    return !atlasFull;
+  }
+
+  // Queues a quad in the first batch it may join: the last batch that draws the same way,
+  // unless a quad it overlaps comes between them. Quads that do not overlap may be drawn
+  // in either order with the same result, so the frame needs only a few batches.
+  void Quad(Rect r, const Sprite& s, bool mirrored, Vec4 color) {
+    if (!(r.max.x > r.min.x) || !(r.max.y > r.min.y)) return;  // no pixels to cover
+    QueuedQuad q{r, s, color, mirrored, -1};
+    const bool nearest = s.tex != 0 && OneToOne(r, s);
+    int target = -1;
+    for (int b = static_cast<int>(batches.size()) - 1; b >= 0 && target < 0; --b) {
+      const Batch& batch = batches[static_cast<size_t>(b)];
+      if (batch.tex == s.tex && batch.nearest == nearest) {
+        target = b;
+        break;
+      }
+      if (Overlaps(b, r)) break;
+    }
+    if (target < 0) {
+      target = static_cast<int>(batches.size());
+      batches.push_back({s.tex, nearest, 0, 0});
+    }
+    q.batch = target;
+    batches[static_cast<size_t>(target)].count += 6;
+    quads.push_back(q);
+  }
+
+  bool Overlaps(int batch, const Rect& r) const {
+    for (const QueuedQuad& q : quads)
+      if (q.batch == batch && q.rect.min.x < r.max.x && r.min.x < q.rect.max.x && q.rect.min.y < r.max.y &&
+          r.min.y < q.rect.max.y)
+        return true;
+    return false;
+  }
+
+  // The queued quads' vertices, batch after batch, each batch's quads in queued order.
+  void Assemble() {
+    GLint first = 0;
+    for (Batch& b : batches) {
+      b.first = first;
+      first += b.count;
+    }
+    vertices.resize(static_cast<size_t>(first));
+    std::vector<GLint>& next = batchFill;  // where each batch's next quad goes
+    next.resize(batches.size());
+    for (size_t b = 0; b < batches.size(); ++b) next[b] = batches[b].first;
+    for (const QueuedQuad& q : quads) {
+      const Rect& r = q.rect;
+      const Sprite& s = q.sprite;
+      const Vec4& c = q.color;
+      float u0 = s.u0, u1 = s.u1;
+      if (q.mirrored) std::swap(u0, u1);
+      const Vertex a{r.min.x, r.min.y, u0, s.v0, c.x, c.y, c.z, c.w};
+      const Vertex b{r.max.x, r.min.y, u1, s.v0, c.x, c.y, c.z, c.w};
+      const Vertex d{r.max.x, r.max.y, u1, s.v1, c.x, c.y, c.z, c.w};
+      const Vertex e{r.min.x, r.max.y, u0, s.v1, c.x, c.y, c.z, c.w};
+      Vertex* v = &vertices[static_cast<size_t>(next[static_cast<size_t>(q.batch)])];
+      v[0] = a;
+      v[1] = b;
+      v[2] = d;
+      v[3] = a;
+      v[4] = d;
+      v[5] = e;
+      next[static_cast<size_t>(q.batch)] += 6;
+    }
+  }
+
+  // Second pass: the quads of every resolved item, in drawing order.
+  void Build(const UiDrawList& list) {
+    quads.clear();
+    batches.clear();
+    size_t i = 0;
+    for (const UiDrawItem& item : list.items()) {
+      const Resolved& r = resolved[i++];
+      if (!r.draw) continue;
+      Vec4 color = item.color;
+      if (item.disabled) color = Vec4(Vec3(color) * kDisabledShade, color.w);
+      if (item.kind == UiDrawItem::Kind::Image) {
+        Quad(item.rect, r.sprite, item.mirroredX, color);
+        continue;
+      }
+      // Shrink to fit the rectangle, then place by the alignment.
+      const float tw = static_cast<float>(r.textW), th = static_cast<float>(r.textH);
+      float fit = std::min({1.f, item.rect.width() / tw, item.rect.height() / th});
+      if (item.rect.width() <= 0.f || item.rect.height() <= 0.f) fit = 1.f;
+      Vec2 size(tw * fit, th * fit);
+      int a = static_cast<int>(item.text->alignment);
+      float fx = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
+      float fy = static_cast<float>(a / 3) * 0.5f;  // top, middle, bottom (pixels run down)
+      Vec2 min(item.rect.min.x + (item.rect.width() - size.x) * fx, item.rect.min.y + (item.rect.height() - size.y) * fy);
+      Quad(Rect{min, min + size}, r.sprite, false, color);
+    }
+  }
+
+  // One upload of the frame's vertices; the buffer grows (never shrinks) to the largest frame.
+  void Upload() {
+    const size_t bytes = vertices.size() * sizeof(Vertex);
+    if (bytes > vboBytes) {
+      vboBytes = std::max(bytes, vboBytes * 2);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
   }
 };
 
@@ -382,26 +704,44 @@ bool UiRenderer::Init(bool gles, std::string& error) {
     return false;
   }
   m.uScreen = glGetUniformLocation(m.program, "uScreen");
-  m.uColor = glGetUniformLocation(m.program, "uColor");
   m.uTex = glGetUniformLocation(m.program, "uTex");
+  m.plainProgram = gl::LinkProgram(header, kVertex, kFragmentPlain, error);
+  if (!m.plainProgram) {
+    error = "interface " + error;
+    return false;
+  }
+  m.uScreenPlain = glGetUniformLocation(m.plainProgram, "uScreen");
+  glGenSamplers(1, &m.nearestSampler);
+  glSamplerParameteri(m.nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glSamplerParameteri(m.nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glSamplerParameteri(m.nearestSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(m.nearestSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, 6 * 4 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+  m.vboBytes = kInitialQuads * 6 * sizeof(Vertex);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vboBytes), nullptr, GL_DYNAMIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
+  m.quads.reserve(kInitialQuads);
+  m.vertices.reserve(kInitialQuads * 6);
+  m.batches.reserve(kInitialQuads);
+  m.batchFill.reserve(kInitialQuads);
+  m.resolved.reserve(kInitialQuads);
 
-  const unsigned char white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &m.white);
-  glBindTexture(GL_TEXTURE_2D, m.white);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenTextures(1, &m.atlas);
+  glBindTexture(GL_TEXTURE_2D, m.atlas);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  SetLinearClamp();
+  m.ClearAtlas();
+  m.white = {};  // no texture: the plain program
 
   // Another renderer may have started SDL_ttf already: share it, but only quit our own.
   if (!TTF_WasInit()) {
@@ -415,10 +755,9 @@ bool UiRenderer::Init(bool gles, std::string& error) {
 void UiRenderer::Shutdown() {
   if (!impl_) return;
   Impl& m = *impl_;
-  for (auto& [k, t] : m.texts) glDeleteTextures(1, &t.tex);
-  for (auto& [k, g] : m.images) glDeleteTextures(1, &g.tex);
-  for (auto& [n, t] : m.icons)
-    if (t) glDeleteTextures(1, &t);
+  for (auto& [k, t] : m.texts) Impl::Release(t.slot);
+  for (auto& [k, g] : m.images) Impl::Release(g.slot);
+  for (auto& [n, c] : m.icons) Impl::Release(c.slot);
   m.texts.clear();
   m.images.clear();
   m.icons.clear();
@@ -432,10 +771,13 @@ void UiRenderer::Shutdown() {
     }
   for (TTF_Font* f : open) TTF_CloseFont(f);
   if (m.program) glDeleteProgram(m.program);
+  if (m.plainProgram) glDeleteProgram(m.plainProgram);
+  if (m.nearestSampler) glDeleteSamplers(1, &m.nearestSampler);
   if (m.vbo) glDeleteBuffers(1, &m.vbo);
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
-  if (m.white) glDeleteTextures(1, &m.white);
-  m.program = m.vbo = m.vao = m.white = 0;
+  if (m.atlas) glDeleteTextures(1, &m.atlas);
+  m.program = m.plainProgram = m.vbo = m.vao = m.atlas = m.nearestSampler = 0;
+  m.vboBytes = 0;
   if (m.ttfStarted) TTF_Quit();
   m.ttfStarted = m.ttfReady = false;
 }
@@ -448,40 +790,44 @@ void UiRenderer::Render(const UiDrawList& list, int widthPx, int heightPx) {
   m.drawCalls = 0;
   ++m.frame;
   if (!m.program || widthPx <= 0 || heightPx <= 0) return;
+  // Every picture is uploaded before the first draw, so no upload waits on this pass's
+  // drawing; a full atlas is cleared and filled again with this frame's pictures.
+  if (!m.Resolve(list)) {
+    m.ClearAtlas();
+    m.Resolve(list);  // what still finds no room is drawn from textures of its own
+  }
+  m.Build(list);
+  if (m.batches.empty()) return;
+  m.Assemble();
+
   glViewport(0, 0, widthPx, heightPx);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const float sw = static_cast<float>(widthPx), sh = static_cast<float>(heightPx);
+  glUseProgram(m.plainProgram);
+  glUniform2f(m.uScreenPlain, sw, sh);
   glUseProgram(m.program);
-  glUniform2f(m.uScreen, static_cast<float>(widthPx), static_cast<float>(heightPx));
+  glUniform2f(m.uScreen, sw, sh);
   glUniform1i(m.uTex, 0);
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-
-  for (const UiDrawItem& item : list.items()) {
-    Vec4 color = item.color;
-    if (item.disabled) color = Vec4(Vec3(color) * kDisabledShade, color.w);
-    if (item.kind == UiDrawItem::Kind::Image && item.image) {
-      float u0 = item.mirroredX ? 1.f : 0.f;
-      m.Quad(item.rect, u0, 1.f - u0, m.ImageTexture(*item.image), color);
-      continue;
+  m.Upload();
+  GLuint usedProgram = m.program, boundSampler = 0;
+  for (const Batch& b : m.batches) {
+    const GLuint want = b.tex ? m.program : m.plainProgram;
+    if (want != usedProgram) glUseProgram(usedProgram = want);
+    if (b.tex) {
+      glBindTexture(GL_TEXTURE_2D, b.tex);
+      const GLuint sampler = b.nearest ? m.nearestSampler : 0;
+      if (sampler != boundSampler) glBindSampler(0, boundSampler = sampler);
     }
-    if (item.kind != UiDrawItem::Kind::Text || !item.text || !m.ttfReady) continue;
-    int px = static_cast<int>(std::lround(std::max(item.fontSizePx, kMinFontPx)));
-    const GpuText* g = m.TextTexture(*item.text, px);
-    if (!g || g->w <= 0 || g->h <= 0) continue;
-    // Shrink to fit the rectangle, then place by the alignment.
-    float fit = std::min({1.f, item.rect.width() / static_cast<float>(g->w), item.rect.height() / static_cast<float>(g->h)});
-    if (item.rect.width() <= 0.f || item.rect.height() <= 0.f) fit = 1.f;
-    Vec2 size(static_cast<float>(g->w) * fit, static_cast<float>(g->h) * fit);
-    int a = static_cast<int>(item.text->alignment);
-    float fx = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
-    float fy = static_cast<float>(a / 3) * 0.5f;  // top, middle, bottom (pixels run down)
-    Vec2 min(item.rect.min.x + (item.rect.width() - size.x) * fx, item.rect.min.y + (item.rect.height() - size.y) * fy);
-    m.Quad(Rect{min, min + size}, 0.f, 1.f, g->tex, color);
+    glDrawArrays(GL_TRIANGLES, b.first, b.count);
+    ++m.drawCalls;
   }
+  if (boundSampler) glBindSampler(0, 0);  // the 3D renderer filters by its textures' own settings
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
