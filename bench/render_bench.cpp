@@ -1,7 +1,24 @@
 // Start-up work of the windowed game that runs before its first frame, on the CPU: the
 // 32 team logos, the kit textures of a match, the humanoid meshes and the stadium's
-// looks. The GL side is measured by `matchday --stats` (frame times, time to first frame).
+// looks; and the GL side of a frame of open play (below). Whole-game frame rates and the
+// time to the first frame are measured by `matchday --stats`.
+#include <epoxy/gl.h>
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/matchday/Dresser.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/Light.h"
+#include "engine/render/sdl/GLRenderer.h"
+#include "game/scene/MatchScene.h"
 
 #include "engine/core/Scene.h"
 #include "engine/render/Humanoid.h"
@@ -61,5 +78,86 @@ void BM_StadiumLooks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StadiumLooks)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The 3D frame of open play on a real GL context (software GL here): the match scene from
+// assets/ with both sides and the referee on the pitch and the match camera, drawn at
+// 1280x720 into an offscreen window and finished (glFinish) each iteration, so the time
+// is the frame's whole cost on the GL side. Arg 1 draws the sun's shadows, 0 leaves them
+// out. SDL_VIDEODRIVER picks the window back end (offscreen by default);
+// MATCHDAY_BENCH_SHOT=<file.png> saves the frame that is measured.
+namespace {
+
+constexpr int kFrameW = 1280, kFrameH = 720;
+
+struct MatchFrame {
+  engine::Window window;
+  engine::GLRenderer renderer;
+  game::MatchSceneBuild built;
+  std::unique_ptr<engine::Scene> scene;
+  std::string error;
+
+  bool Open() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowOptions o;
+    o.width = kFrameW;
+    o.height = kFrameH;
+    o.hidden = true;
+    o.vsync = false;
+    if (!window.Open(o, error) || !renderer.Init(window.isGles(), error)) return false;
+    engine::Time::Reset();
+    engine::Random::Seed(1);
+    scene = std::make_unique<engine::Scene>([this](engine::Scene& s) { built = game::BuildMatchScene(s); });
+    scene->Build();
+    if (!built.ok) {
+      error = "match scene did not build";
+      return false;
+    }
+    // Dressed as the windowed game dresses it: humanoids in kits, the stadium, the ball.
+    matchday::DressScene(*scene, Teams().at(12), Teams().at(15));
+    game::StartOpenPlay(*built.matchController);
+    for (int i = 0; i < 240; ++i) scene->Tick(1.f / 60.f);  // play under way
+    return true;
+  }
+};
+
+MatchFrame* SharedFrame(benchmark::State& state) {
+  static MatchFrame* frame = nullptr;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    frame = new MatchFrame;  // kept to the end of the process, as the GL driver is
+    if (!frame->Open()) {
+      std::fprintf(stderr, "render_bench: %s\n", frame->error.c_str());
+      frame = nullptr;
+    }
+  }
+  if (!frame) state.SkipWithError("no GL window or match scene here");
+  return frame;
+}
+
+void BM_MatchFrame(benchmark::State& state) {
+  MatchFrame* f = SharedFrame(state);
+  if (!f) return;
+  auto* light = f->scene->FindComponent<engine::Light>();
+  const bool shadows = light && light->shadows;
+  if (light) light->shadows = state.range(0) != 0;
+  f->renderer.Render(*f->scene, kFrameW, kFrameH);  // first sight of every mesh and texture
+  glFinish();
+  for (auto _ : state) {
+    f->renderer.Render(*f->scene, kFrameW, kFrameH);
+    glFinish();
+  }
+  state.counters["draw_calls"] = f->renderer.stats().drawCalls;
+  state.counters["triangles"] = f->renderer.stats().triangles;
+  if (const char* file = std::getenv("MATCHDAY_BENCH_SHOT"); file && *file && state.range(0)) {
+    std::vector<uint8_t> pixels;
+    if (!f->renderer.ReadPixels(kFrameW, kFrameH, pixels) || !engine::WritePng(file, kFrameW, kFrameH, pixels))
+      std::fprintf(stderr, "render_bench: cannot write %s\n", file);
+  }
+  if (light) light->shadows = shadows;
+}
+BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace

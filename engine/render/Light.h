@@ -1,6 +1,6 @@
 // A directional light (sun or floodlight wash): shines along its transform's forward.
-// With `shadows` on, the renderer lays the shadows of the footballers, the ball and the
-// goal frames (every renderer that casts) on the ground along the light.
+// With `shadows` on, the renderer draws the shadows of the footballers, the ball and the
+// goal frames (every renderer that casts) on the ground from a shadow map of the light.
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -253,9 +253,11 @@ MeshPtr SkyDome() {
 // Static pieces that share a material are drawn as one mesh: each draw call has a fixed
 // cost, large on software renderers. The pieces' objects are removed after merging.
 void MergeStatics(Scene& scene, GameObject* root) {
-  static constexpr std::string_view kMergeable[] = {"Board",     "CornerPole", "CornerFlag", "FloodlightMast",
-                                                    "FloodlightLamps", "StandWall", "Roof", "Stand",
-                                                    "Post",      "Crossbar",   "BackBar",    "BackPost"};
+  // Corner poles stay four objects: they cast shadows, and a caster's shadow is drawn
+  // over the ground around its bounds, which for the four merged would be the whole pitch.
+  static constexpr std::string_view kMergeable[] = {"Board",          "CornerFlag",      "FloodlightMast", "FloodlightLamps",
+                                                    "StandWall",      "Roof",            "Stand",          "Post",
+                                                    "Crossbar",       "BackBar",         "BackPost"};
   struct Group {
     MaterialPtr material;
     bool cast, receive;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <map>
@@ -36,10 +37,24 @@ namespace {
 constexpr int kMaxPosed = 64;  // characters posed per frame (22 footballers, referee, menu figures)
 constexpr float kLineDepthBias = 5e-5f;  // clip-space depth pulled forward for lines
 constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel
-// Ground shadows lie this far above the grass, over the markings (0.012) and under the
+// Shadow quads lie this far above the grass, over the markings (0.012) and under the
 // boots; pulled towards the camera a little more so a glancing view keeps them on top.
 constexpr float kShadowGroundY = 0.02f;
 constexpr float kShadowDepthBias = 2e-5f;
+// The sun's depth map is an atlas of square tiles, one per caster whose shadow is in
+// view, each fitted to the caster's bounding sphere: a footballer's tile has texels of
+// about 2.5 cm wherever he stands, and the whole atlas is a third of a 1280x720 screen,
+// which a software rasteriser clears and fills in well under a millisecond. 16-bit depth:
+// a fraction of a millimetre over a tile's depth range.
+constexpr int kShadowTile = 128;
+constexpr int kShadowCols = 8, kShadowRows = 5;
+constexpr int kShadowMapW = kShadowTile * kShadowCols, kShadowMapH = kShadowTile * kShadowRows;
+constexpr int kMaxShadowQuads = kShadowCols * kShadowRows;
+// A texel of each tile's edge stays empty, so filtering never reads a neighbour's depth.
+constexpr float kShadowTileFill = (kShadowTile - 2.f) / kShadowTile;
+// Metres the ground is taken nearer the sun than it is when compared with the map: depth
+// rounding never shadows open grass, and a boot on the grass still shades it.
+constexpr float kShadowMapBias = 0.02f;
 
 // A skinned figure's limbs reach this far beyond its rest-pose bounds (a kick, a dive).
 constexpr float kPoseReach = 1.2f;
@@ -166,10 +181,14 @@ void main() {
 }
 )";
 
-// Shadows of the footballers, the ball and the goal frames: each caster flattened onto
-// the ground along the light, multiplied into what is already drawn there. The stencil
-// lets each pixel darken once however many casters overlap it.
-const char* kGroundShadowVertex = R"(
+// Shadows of the footballers, the ball and the goal frames, from a shadow map. First each
+// caster whose shadow is in view goes into its own tile of a depth texture seen from the
+// sun (orthographic, fitted to the caster). Then, instead of testing every grass pixel
+// against the map (a compare per pixel of most of the screen on a software rasteriser),
+// one ground quad per caster covers where its shadow can land; those pixels look up the
+// caster's tile and are multiplied by the shadow tint. The stencil makes each pixel
+// darken once however many shadows overlap it.
+const char* kShadowDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 4) in float aBone;
 uniform mat4 uModel;
@@ -177,25 +196,51 @@ uniform mat4 uViewProj;
 #ifdef SKINNED
 uniform mat4 uBones[17];
 #endif
-uniform vec3 uLightDir;
-uniform float uGroundY;
-uniform float uDepthBias;
 void main() {
   mat4 m = uModel;
 #ifdef SKINNED
   if (aBone >= 0.0) m = uBones[int(aBone + 0.5)];  // already placed in the world
 #endif
-  vec4 w = m * vec4(aPos, 1.0);
-  w.xyz -= uLightDir * ((w.y - uGroundY) / uLightDir.y);
-  gl_Position = uViewProj * w;
+  gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+}
+)";
+
+const char* kShadowDepthFragment = R"(
+void main() {}
+)";
+
+// Quads in world space, each corner with its place in its caster's tile of the map and
+// its depth there (0..1), worked out on the CPU: an orthographic map is affine, so the
+// interpolated values are exact.
+const char* kShadowReceiveVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aMap;
+uniform mat4 uViewProj;
+uniform float uDepthBias;
+out vec3 vMap;
+void main() {
+  vMap = aMap;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
   gl_Position.z -= uDepthBias * gl_Position.w;
 }
 )";
 
-const char* kGroundShadowFragment = R"(
+const char* kShadowReceiveFragment = R"(
+#ifdef GL_ES
+precision highp sampler2DShadow;
+#endif
+in vec3 vMap;
+uniform sampler2DShadow uShadowMap;
 uniform vec3 uShadowTint;
 out vec4 fragColor;
-void main() { fragColor = vec4(uShadowTint, 1.0); }
+void main() {
+  // Linear filtering on a compare texture: the 2x2 texels around the point, each compared,
+  // blended (soft edges one texel wide). A quad knows only its own caster, so where it
+  // sees the sun it leaves the pixel (and the stencil) to a quad whose caster shades it.
+  float lit = texture(uShadowMap, vMap);
+  if (lit > 0.995) discard;
+  fragColor = vec4(mix(uShadowTint, vec3(1.0), lit), 1.0);
+}
 )";
 
 // Feature bits of a surface shader variant.
@@ -229,7 +274,7 @@ struct Program {
   long frameSet = -1;              // pass whose camera and light uniforms are loaded
   const void* lastItem = nullptr;  // draw item whose placement and pose are loaded
   GLint model = -1, viewProj = -1, bones = -1, uvST = -1, tex = -1, color = -1, alphaCut = -1, lightDir = -1,
-        lightColor = -1, ambient = -1, specColor = -1, camPos = -1, depthBias = -1, groundY = -1, shadowTint = -1;
+        lightColor = -1, ambient = -1, specColor = -1, camPos = -1, depthBias = -1, shadowTint = -1, shadowMap = -1;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel");
@@ -245,8 +290,8 @@ struct Program {
     specColor = u("uSpecColor");
     camPos = u("uCamPos");
     depthBias = u("uDepthBias");
-    groundY = u("uGroundY");
     shadowTint = u("uShadowTint");
+    shadowMap = u("uShadowMap");
   }
 };
 
@@ -263,7 +308,40 @@ struct GLRenderer::Impl {
   std::string header;                      // version and precision lines of every shader
   std::array<Program, kKeyCount> variants;  // surface shaders by ShaderKey, linked on first use
   std::array<bool, kKeyCount> failed{};     // a variant that would not link is not retried
-  Program groundShadow, groundShadowSkinned;
+  Program shadowDepth, shadowDepthSkinned, shadowReceive;
+  GLuint shadowFbo = 0, shadowTex = 0;      // the sun's depth map
+  GLuint shadowQuadVao = 0, shadowQuadVbo = 0;  // this frame's ground quads, world space
+  bool ShadowMap() {
+    if (shadowFbo) return true;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapW, kShadowMapH, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      Log::Write("render: the shadow map's framebuffer is incomplete, shadows are not drawn");
+      glDeleteFramebuffers(1, &shadowFbo);
+      glDeleteTextures(1, &shadowTex);
+      shadowFbo = shadowTex = 0;
+      shadowMapFailed = true;
+    }
+    return ok;
+  }
+  bool shadowMapFailed = false;
+  std::vector<Vertex> shadowQuads;  // sized once, reused every frame
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
   std::map<std::string, TextTexture, std::less<>> texts;
@@ -367,6 +445,11 @@ struct GLRenderer::Impl {
     float radius;  // < 0: unknown, never culled
   };
   std::vector<Item> opaque, transparent;
+  struct Caster {
+    const Item* item;
+    Mat4 viewProj;  // world to its tile's clip space
+  };
+  std::array<Caster, kMaxShadowQuads> casterTiles{};  // this frame's, tile by tile
 
   GpuMesh* Upload(const MeshPtr& mesh) {
     if (!mesh || mesh->indices.empty()) return nullptr;
@@ -518,12 +601,31 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   // fails here with its log rather than leaving the pitch undrawn; the rest on first use.
   for (unsigned key : {kKeyLit, kKeyLit | kKeyTex, kKeyTex, kKeyLit | kKeyTex | kKeySkinned})
     if (!m.Variant(key, &error)) return false;
-  m.groundShadow.id = gl::LinkProgram(m.header, kGroundShadowVertex, kGroundShadowFragment, error);
-  if (!m.groundShadow.id) return false;
-  m.groundShadow.Locate();
-  m.groundShadowSkinned.id = gl::LinkProgram(m.header + "#define SKINNED 1\n", kGroundShadowVertex, kGroundShadowFragment, error);
-  if (!m.groundShadowSkinned.id) return false;
-  m.groundShadowSkinned.Locate();
+  struct {
+    Program* p;
+    std::string defs;
+    const char *vs, *fs;
+  } shadowPrograms[] = {
+      {&m.shadowDepth, "", kShadowDepthVertex, kShadowDepthFragment},
+      {&m.shadowDepthSkinned, "#define SKINNED 1\n", kShadowDepthVertex, kShadowDepthFragment},
+      {&m.shadowReceive, "", kShadowReceiveVertex, kShadowReceiveFragment},
+  };
+  for (auto& sp : shadowPrograms) {
+    sp.p->id = gl::LinkProgram(m.header + sp.defs, sp.vs, sp.fs, error);
+    if (!sp.p->id) return false;
+    sp.p->Locate();
+  }
+  glUseProgram(m.shadowReceive.id);
+  glUniform1i(m.shadowReceive.shadowMap, 1);  // texture unit 1: unit 0 is the surfaces'
+  glUseProgram(0);
+  glGenVertexArrays(1, &m.shadowQuadVao);
+  glGenBuffers(1, &m.shadowQuadVbo);
+  glBindVertexArray(m.shadowQuadVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.shadowQuadVbo);
+  m.shadowQuads.resize(static_cast<size_t>(kMaxShadowQuads) * 6);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.shadowQuads.size() * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
+  Impl::SetupAttribs();
+  glBindVertexArray(0);
 
   glGenTextures(1, &m.white);
   glBindTexture(GL_TEXTURE_2D, m.white);
@@ -567,7 +669,7 @@ void GLRenderer::Shutdown() {
   m.textures.clear();
   for (auto& kv : m.texts) glDeleteTextures(1, &kv.second.id);
   m.texts.clear();
-  for (Program* p : {&m.groundShadow, &m.groundShadowSkinned}) {
+  for (Program* p : {&m.shadowDepth, &m.shadowDepthSkinned, &m.shadowReceive}) {
     if (p->id) glDeleteProgram(p->id);
     *p = Program{};
   }
@@ -584,6 +686,12 @@ void GLRenderer::Shutdown() {
   if (m.sceneColor) glDeleteRenderbuffers(1, &m.sceneColor);
   if (m.sceneDepth) glDeleteRenderbuffers(1, &m.sceneDepth);
   m.sceneFbo = m.sceneColor = m.sceneDepth = 0;
+  if (m.shadowFbo) glDeleteFramebuffers(1, &m.shadowFbo);
+  if (m.shadowTex) glDeleteTextures(1, &m.shadowTex);
+  if (m.shadowQuadVao) glDeleteVertexArrays(1, &m.shadowQuadVao);
+  if (m.shadowQuadVbo) glDeleteBuffers(1, &m.shadowQuadVbo);
+  m.shadowFbo = m.shadowTex = m.shadowQuadVao = m.shadowQuadVbo = 0;
+  m.shadowMapFailed = false;
   m.white = m.dynVao = m.dynVbo = 0;
   if (m.font) TTF_CloseFont(m.font);
   m.font = nullptr;
@@ -664,29 +772,11 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-
-  // Draw at a reduced size into the scene target when asked, then scale up at the end.
-  float scale = std::clamp(renderScale, 0.5f, 1.f);
-  int drawW = width, drawH = height;
-  bool scaled = false;
-  if (scale < 0.999f) {
-    drawW = std::max(1, static_cast<int>(width * scale));
-    drawH = std::max(1, static_cast<int>(height * scale));
-    scaled = m.SceneTarget(drawW, drawH);
-    if (!scaled) drawW = width, drawH = height;
-  }
-  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
-  glViewport(0, 0, drawW, drawH);
-  glClearColor(background.x, background.y, background.z, 1.f);
-  glClearStencil(0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  ++m.stamp;
-  m.pass.viewProj = viewProj;
-  m.pass.lightDir = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
-  m.pass.lightColor = light ? light->color * light->intensity : Vec3(1.f);
-  m.pass.ambient = light ? light->ambient : Vec3(0.4f);
-  m.pass.camPos = camPos;
-  glActiveTexture(GL_TEXTURE0);
+  const Vec3 lightDir = light ? light->direction() : glm::normalize(Vec3(-0.3f, -1.f, 0.2f));
+  const Vec3 lightColor = light ? light->color * light->intensity : Vec3(1.f);
+  const Vec3 ambient = light ? light->ambient : Vec3(0.4f);
+  // Only what the camera sees: a figure behind it costs a software rasteriser a whole draw.
+  const Frustum camFrustum(viewProj);
 
   // Placement and pose of the item, once per program it is drawn with. Bones go up
   // already multiplied by the placement: one matrix product per bone here instead of
@@ -705,6 +795,109 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       glUniformMatrix4fv(q.bones, kBoneCount, GL_FALSE, glm::value_ptr(worldBones[0]));
     }
   };
+
+  // The sun's depth map of the casters whose shadows are in view, and a ground quad for
+  // each over where its shadow can land.
+  int shadowQuads = 0;
+  if (light && light->shadows && lightDir.y < -0.05f && !m.shadowMapFailed && m.ShadowMap()) {
+    const float rise = -lightDir.y;
+    // A sphere's shadow on the ground: an ellipse as wide as the sphere, longer along the
+    // light's way across the ground by 1 / rise.
+    Vec3 across(lightDir.x, 0.f, lightDir.z);
+    across = glm::length(across) > 1e-4f ? glm::normalize(across) : Vec3(1.f, 0.f, 0.f);
+    const Vec3 side(-across.z, 0.f, across.x);
+    const Mat4 lightView = glm::lookAt(Vec3(0.f), lightDir, Vec3(0.f, 0.f, 1.f));
+    // Near to far (the opaque list's order): when there are more casters than tiles, the
+    // farthest go without.
+    for (const Impl::Item& it : m.opaque) {
+      if (shadowQuads >= kMaxShadowQuads) break;
+      if (!it.r->castShadows || it.radius < 0.f) continue;
+      const MaterialPtr& mat = it.r->MaterialFor(0);
+      if (mat && !mat->castShadows) continue;
+      if (it.centre.y + it.radius < kShadowGroundY) continue;  // wholly under the grass
+      // The shadow lies on the ground beside the caster: cull by where it lands.
+      const Vec3 at = it.centre - lightDir * ((it.centre.y - kShadowGroundY) / lightDir.y);
+      const float along = it.radius / rise;
+      if (!camFrustum.Sees(at, along)) continue;
+      const Vec3 u = across * along, v = side * it.radius;
+      const Vec3 corner[4] = {at - u - v, at + u - v, at + u + v, at - u + v};
+      // The tile's view: the sphere, and every corner of the quad (all inside the sphere's
+      // outline seen from the sun), between its near and far planes.
+      const Vec3 lc = Vec3(lightView * Vec4(it.centre, 1.f));
+      float zLo = lc.z - it.radius, zHi = lc.z + it.radius;
+      for (const Vec3& c : corner) {
+        const float z = (lightView * Vec4(c, 1.f)).z;
+        zLo = std::min(zLo, z);
+        zHi = std::max(zHi, z);
+      }
+      const float half = it.radius / kShadowTileFill;
+      const float zNear = -zHi - 0.1f, zFar = -zLo + 0.1f;  // the view looks down -z
+      Impl::Caster& k = m.casterTiles[static_cast<size_t>(shadowQuads)];
+      k.item = &it;
+      k.viewProj = glm::ortho(lc.x - half, lc.x + half, lc.y - half, lc.y + half, zNear, zFar) * lightView;
+      const int col = shadowQuads % kShadowCols, row = shadowQuads / kShadowCols;
+      const float bias = kShadowMapBias / (zFar - zNear);
+      Vertex* q = &m.shadowQuads[static_cast<size_t>(shadowQuads) * 6];
+      int n = 0;
+      for (int c : {0, 1, 2, 0, 2, 3}) {
+        const Vec4 ndc = k.viewProj * Vec4(corner[c], 1.f);
+        q[n].position = corner[c];
+        q[n].normal = Vec3((col + ndc.x * 0.5f + 0.5f) / kShadowCols, (row + ndc.y * 0.5f + 0.5f) / kShadowRows,
+                           ndc.z * 0.5f + 0.5f - bias);
+        ++n;
+      }
+      ++shadowQuads;
+    }
+    if (shadowQuads) {
+      glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+      glViewport(0, 0, kShadowMapW, kShadowMapH);
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      // Both faces: open shells (hair, goal posts without caps) cast whole. Only the
+      // ground reads the map, so nothing can shadow itself into acne.
+      glDisable(GL_CULL_FACE);
+      ++m.stamp;
+      m.pass = {};
+      for (int i = 0; i < shadowQuads; ++i) {
+        const Impl::Caster& k = m.casterTiles[static_cast<size_t>(i)];
+        GpuMesh* g = m.Upload(k.item->r->mesh);
+        if (!g) continue;
+        glViewport((i % kShadowCols) * kShadowTile, (i / kShadowCols) * kShadowTile, kShadowTile, kShadowTile);
+        Program& q = k.item->bones ? m.shadowDepthSkinned : m.shadowDepth;
+        m.Use(q);
+        glUniformMatrix4fv(q.viewProj, 1, GL_FALSE, glm::value_ptr(k.viewProj));
+        place(q, *k.item);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(k.item->r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+      }
+    }
+  }
+
+  // Draw at a reduced size into the scene target when asked, then scale up at the end.
+  float scale = std::clamp(renderScale, 0.5f, 1.f);
+  int drawW = width, drawH = height;
+  bool scaled = false;
+  if (scale < 0.999f) {
+    drawW = std::max(1, static_cast<int>(width * scale));
+    drawH = std::max(1, static_cast<int>(height * scale));
+    scaled = m.SceneTarget(drawW, drawH);
+    if (!scaled) drawW = width, drawH = height;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
+  glViewport(0, 0, drawW, drawH);
+  glClearColor(background.x, background.y, background.z, 1.f);
+  glClearStencil(0);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ++m.stamp;
+  m.pass.viewProj = viewProj;
+  m.pass.lightDir = lightDir;
+  m.pass.lightColor = lightColor;
+  m.pass.ambient = ambient;
+  m.pass.camPos = camPos;
+  glActiveTexture(GL_TEXTURE0);
+
   auto drawItem = [&](const Impl::Item& it) {
     GpuMesh* g = m.Upload(it.r->mesh);
     if (!g) return;
@@ -758,24 +951,23 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glCullFace(GL_BACK);
   // The camera's mirror (left-handed world) turns front faces clockwise on screen.
   glFrontFace(cam ? GL_CW : GL_CCW);
-  // Only what the camera sees: a figure behind it costs a software rasteriser a whole draw.
-  const Frustum camFrustum(viewProj);
   for (const Impl::Item& it : m.opaque)
     if (camFrustum.Sees(it.centre, it.radius)) drawItem(it);
 
   // The opaque scene goes to the rasteriser's threads now, while the rest is prepared.
   glFlush();
-  // Ground shadows, after the opaque scene so the depth test hides them under anything
-  // standing on the grass, before the transparent nets.
-  if (light && light->shadows && m.pass.lightDir.y < -0.05f) {
-    const Vec3 ld = m.pass.lightDir;
+  // Shadows, after the opaque scene so the depth test hides them under anything standing
+  // on the grass, before the transparent nets.
+  if (shadowQuads) {
     // What the sun adds to a flat patch of grass, taken away in proportion to the
     // shadow's strength: the lit surfaces' own formula, as a factor on what is drawn.
-    const Vec3 sun = m.pass.lightColor * std::max(-ld.y, 0.f);
-    const Vec3 amb = m.pass.ambient;
+    const Vec3 sun = lightColor * std::max(-lightDir.y, 0.f);
     const float strength = std::clamp(light->shadowStrength, 0.f, 1.f);
     Vec3 tint;
-    for (int c = 0; c < 3; ++c) tint[c] = (amb[c] + sun[c] * (1.f - strength)) / std::max(amb[c] + sun[c], 1e-4f);
+    for (int c = 0; c < 3; ++c) tint[c] = (ambient[c] + sun[c] * (1.f - strength)) / std::max(ambient[c] + sun[c], 1e-4f);
+    glBindBuffer(GL_ARRAY_BUFFER, m.shadowQuadVbo);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(shadowQuads) * 6 * sizeof(Vertex)),
+                    m.shadowQuads.data());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
     glDepthMask(GL_FALSE);
@@ -783,31 +975,17 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, 0, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    // How far a point's shadow lands from below it, per metre of height.
-    const float lean = glm::length(Vec2(ld.x, ld.z)) / -ld.y;
-    for (const Impl::Item& it : m.opaque) {
-      if (!it.r->castShadows) continue;
-      const MaterialPtr& mat = it.r->MaterialFor(0);
-      if (mat && !mat->castShadows) continue;
-      // The shadow lies on the ground beside the caster: cull by where it lands.
-      Vec3 at = it.centre - ld * ((it.centre.y - kShadowGroundY) / ld.y);
-      float reach = it.radius < 0.f ? -1.f : it.radius * (1.f + lean);
-      if (!camFrustum.Sees(at, reach)) continue;
-      GpuMesh* g = m.Upload(it.r->mesh);
-      if (!g) continue;
-      Program& q = it.bones ? m.groundShadowSkinned : m.groundShadow;
-      bool first = q.frameSet != m.stamp;
-      m.Use(q);
-      if (first) {
-        glUniform1f(q.groundY, kShadowGroundY);
-        glUniform1f(q.depthBias, kShadowDepthBias);
-        glUniform3fv(q.shadowTint, 1, glm::value_ptr(tint));
-      }
-      place(q, it);
-      glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
-    }
+    Program& q = m.shadowReceive;
+    m.Use(q);
+    glUniform1f(q.depthBias, kShadowDepthBias);
+    glUniform3fv(q.shadowTint, 1, glm::value_ptr(tint));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m.shadowTex);
+    glBindVertexArray(m.shadowQuadVao);
+    glDrawArrays(GL_TRIANGLES, 0, shadowQuads * 6);
+    ++stats_.drawCalls;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glDisable(GL_STENCIL_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

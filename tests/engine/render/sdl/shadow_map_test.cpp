@@ -1,0 +1,181 @@
+// The GL renderer's sun shadows, rendered for real in a small hidden window (OpenGL 3.3
+// core and OpenGL ES 3.0) and read back: boxes hover over a grey ground seen from above,
+// and the ground is darkened by the shadow tint exactly where the sun's depth map says
+// a box is in the way, once however many shadows overlap, and nowhere else.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/sdl/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/sdl/GLRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 256;
+constexpr float kGrey = 0.5f;
+
+struct Scenario {
+  bool shadows = true;
+  float strength = 0.6f;
+  bool rendererCasts = true;
+  bool materialCasts = true;
+  Vec3 sun{1.f, -1.f, 0.f};  // the way the light travels
+  bool secondBox = false;    // another box whose shadow lands on the first one's
+};
+
+class ShadowMap : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    // No X display: SDL's offscreen driver (EGL) still gives a GL context.
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (GetParam()) setenv("MATCHDAY_GLES", "1", 1);
+    else unsetenv("MATCHDAY_GLES");
+    WindowOptions o;
+    o.width = o.height = kSize;
+    o.hidden = true;
+    o.vsync = false;
+    std::string error;
+    if (!window_.Open(o, error)) GTEST_SKIP() << "no GL context here: " << error;
+    ASSERT_EQ(window_.isGles(), GetParam());
+    ASSERT_TRUE(renderer_.Init(window_.isGles(), error)) << error;
+  }
+  void TearDown() override {
+    renderer_.Shutdown();
+    window_.Close();
+    unsetenv("MATCHDAY_GLES");
+  }
+
+  // Ground at y = 0 under a camera 20 m up looking straight down; a unit box 3 m over
+  // the centre. Returns the frame's pixels.
+  std::vector<uint8_t> Draw(const Scenario& s) {
+    scene_ = std::make_unique<Scene>();
+    Scene& scene = *scene_;
+    GameObject* camObj = scene.CreateObject("Camera");
+    camObj->transform.SetLocalPosition({0.f, 20.f, 0.f});
+    camObj->transform.SetLocalRotation(LookRotation({0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}));
+    auto* camera = camObj->AddComponent<Camera>();
+    camera->backgroundColor = Vec4(0.f, 0.f, 0.f, 1.f);
+    camera_ = camera;
+
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->transform.SetLocalRotation(LookRotation(glm::normalize(s.sun), {0.f, 0.f, 1.f}));
+    auto* light = sun->AddComponent<Light>();
+    light->shadows = s.shadows;
+    light->shadowStrength = s.strength;
+    light_ = light;
+
+    auto groundMat = MakeMaterial("ground", Vec4(Vec3(kGrey), 1.f));
+    groundMat->shading = Material::Shading::Unlit;
+    GameObject* ground = scene.CreateObject("Ground");
+    auto* gr = ground->AddComponent<MeshRenderer>();
+    gr->mesh = meshes::Plane({40.f, 40.f});
+    gr->materials = {groundMat};
+    gr->castShadows = false;
+
+    auto boxMat = MakeMaterial("box", Vec4(0.9f, 0.2f, 0.2f, 1.f));
+    boxMat->castShadows = s.materialCasts;
+    auto addBox = [&](Vec3 at) {
+      GameObject* box = scene.CreateObject("Box");
+      box->transform.SetLocalPosition(at);
+      auto* br = box->AddComponent<MeshRenderer>();
+      br->mesh = meshes::Box(Vec3(1.f));
+      br->materials = {boxMat};
+      br->castShadows = s.rendererCasts;
+    };
+    addBox({0.f, 3.f, 0.f});
+    // 1.5 m up and 1.5 m on: its shadow falls where the first box's does.
+    if (s.secondBox) addBox({1.5f, 1.5f, 0.f});
+
+    renderer_.Render(scene, kSize, kSize);
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(renderer_.ReadPixels(kSize, kSize, px));
+    return px;
+  }
+
+  // Grey level (0..1, red channel) of the ground point `p` in the frame `px`.
+  float At(const std::vector<uint8_t>& px, Vec3 p) const {
+    Vec4 clip = camera_->ProjectionMatrix(1.f) * camera_->ViewMatrix() * Vec4(p, 1.f);
+    Vec2 ndc = Vec2(clip) / clip.w;
+    int x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kSize);
+    int y = static_cast<int>((0.5f - ndc.y * 0.5f) * kSize);  // rows top first
+    EXPECT_TRUE(x >= 0 && x < kSize && y >= 0 && y < kSize) << "point off screen";
+    x = std::clamp(x, 0, kSize - 1);
+    y = std::clamp(y, 0, kSize - 1);
+    return px[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4] / 255.f;
+  }
+
+  // The darkening the renderer promises for a shadow on a flat, up-facing surface.
+  float Tint(float strength) const {
+    Vec3 l = light_->color * light_->intensity;
+    float sun = l.x * -light_->direction().y, amb = light_->ambient.x;
+    return (amb + sun * (1.f - strength)) / (amb + sun);
+  }
+
+  Window window_;
+  GLRenderer renderer_;
+  std::unique_ptr<Scene> scene_;  // the last frame's, read by At and Tint
+  const Camera* camera_ = nullptr;
+  const Light* light_ = nullptr;
+};
+
+// The box's shadow centre: 3 m up along a sun going 1 m across per metre down. The
+// shadow covers x 2..4 and z -0.5..0.5; the ground quad carrying it reaches z +-0.87.
+const Vec3 kShadowAt{3.f, 0.f, 0.f};
+
+TEST_P(ShadowMap, GroundDarkensWhereTheSunIsBlockedAndNowhereElse) {
+  struct Case {
+    const char* name;
+    Scenario setup;
+    bool shadowed;
+  } cases[] = {
+      {"sun shadows on", {}, true},
+      {"strong shadow", {.strength = 1.f}, true},
+      {"light casts no shadows", {.shadows = false}, false},
+      {"renderer casts no shadow", {.rendererCasts = false}, false},
+      {"material casts no shadow", {.materialCasts = false}, false},
+      {"no strength", {.strength = 0.f}, false},
+      {"sun below the horizon", {.sun = {1.f, 1.f, 0.f}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> px = Draw(c.setup);
+    const float lit = At(px, {-3.f, 0.f, 0.f});  // mirror image of the shadow: open ground
+    EXPECT_NEAR(lit, kGrey, 2.f / 255);
+    const float expect = c.shadowed ? kGrey * Tint(c.setup.strength) : kGrey;
+    EXPECT_NEAR(At(px, kShadowAt), expect, 3.f / 255);
+    // Beside the shadow but within a box's width of it: the ground quad that carries the
+    // shadow covers this point, the map says it sees the sun.
+    EXPECT_NEAR(At(px, kShadowAt + Vec3(0.f, 0.f, 0.75f)), kGrey, 2.f / 255);
+    EXPECT_NEAR(At(px, kShadowAt + Vec3(0.f, 0.f, -0.75f)), kGrey, 2.f / 255);
+    // The shadow has the box's square outline: just inside its edges is dark too.
+    if (c.shadowed) {
+      EXPECT_NEAR(At(px, kShadowAt + Vec3(0.f, 0.f, 0.35f)), expect, 3.f / 255);
+      EXPECT_NEAR(At(px, kShadowAt + Vec3(0.f, 0.f, -0.35f)), expect, 3.f / 255);
+    }
+  }
+}
+
+TEST_P(ShadowMap, OverlappingShadowsDarkenOnce) {
+  std::vector<uint8_t> one = Draw({});
+  std::vector<uint8_t> two = Draw({.secondBox = true});
+  const float single = At(one, kShadowAt);
+  ASSERT_LT(single, kGrey - 0.05f) << "no shadow at all";
+  EXPECT_NEAR(At(two, kShadowAt), single, 2.f / 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flavours, ShadowMap, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "OpenGlEs3" : "OpenGl33"; });
+
+}  // namespace
+}  // namespace engine
