@@ -358,11 +358,20 @@ struct PhysicsWorld::Impl {
 
   // ---- working out a collider's body ----
 
+  // Collider::attachedRigidbody with its cache read here, without a call: every collider
+  // asks every step, and the answer almost never changes. A stale cache takes the call.
+  static Rigidbody* AttachedBody(const Collider& c) {
+    const auto& cache = c.bodyCache_;
+    if (!c.gameObject || cache.components != c.gameObject->components().size()) return c.attachedRigidbody();
+    Rigidbody* rb = cache.body;
+    return rb && rb->isLive() ? rb : nullptr;
+  }
+
   Role DesiredRole(const Collider& c, Rigidbody*& rb, int slot) const {
     rb = nullptr;
     if (c.isTrigger) return Role::Trigger;
     if (c.shape() == ColliderShape::Plane) return Role::Static;
-    Rigidbody* body = c.attachedRigidbody();
+    Rigidbody* body = AttachedBody(c);
     if (!body) return Role::Static;
     rb = body;
     if (body->isKinematic) return Role::Kinematic;
