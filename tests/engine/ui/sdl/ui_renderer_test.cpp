@@ -1,17 +1,22 @@
 // The interface drawn for real into an offscreen GL window: colours land in the right
-// pixels, greyed-out buttons are darker, texts leave ink, fades blend.
+// pixels, greyed-out buttons are darker, texts leave ink, fades blend, and what the
+// renderer keeps between frames never shows a stale picture.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <SDL_ttf.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -74,11 +79,12 @@ class UiRendererTest : public ::testing::Test {
     o->AddComponent<Image>()->color = color;
     return o;
   }
-  void Draw() {
+  void Draw() { Draw(ui); }
+  void Draw(UiRenderer& renderer) {
     glClearColor(0.f, 0.f, 0.f, 1.f);
     glClear(GL_COLOR_BUFFER_BIT);
     BuildUiDrawList(*canvas, list);
-    ui.Render(list, w, h);
+    renderer.Render(list, w, h);
     pixels.assign(static_cast<size_t>(w * h * 4), 0);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   }
@@ -205,4 +211,155 @@ TEST_F(UiRendererTest, NamedIconsWithoutATextureKeepTheirShape) {
   EXPECT_GT(At({640.f, 360.f}).r, 240);
   EXPECT_LT(At({548.f, 268.f}).r, 10) << "the corner of the handle's square stays clear";
   EXPECT_GT(At({160.f, 160.f}).b, 240);
+}
+
+// The renderer keeps texts and pictures between frames and draws several quads at once:
+// what it draws after a change must be exactly what a renderer seeing the interface for
+// the first time draws.
+TEST_F(UiRendererTest, AfterEachChangeTheFrameEqualsAFreshRenderersFrame) {
+  GameObject* plate = Box("Plate", nullptr, {640.f, 360.f}, {700.f, 300.f}, {0.1f, 0.2f, 0.6f, 0.9f});
+  GameObject* handle = Box("Handle", plate, {350.f, 150.f}, {160.f, 160.f}, {1.f, 1.f, 1.f, 0.8f});
+  handle->GetComponent<Image>()->sprite = "joystick-handle";
+  GameObject* label = scene.CreateObject("Clock", plate);
+  auto* rt = label->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = Vec2(0.f);
+  rt->SetAnchoredPosition({350.f, 150.f});
+  rt->sizeDelta = {500.f, 120.f};
+  auto* text = label->AddComponent<Text>();
+  text->text = "12:00";
+  text->fontSize = 72.f;
+  auto logo = std::make_shared<Texture>(8, 8, "test-logo");
+  logo->Fill({200, 30, 30, 255});
+  GameObject* flag = Box("Flag", nullptr, {120.f, 100.f}, {96.f, 96.f}, {1.f, 1.f, 1.f, 1.f});
+  flag->GetComponent<Image>()->texture = logo;
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"first sight", [] {}},
+      {"same frame again", [] {}},
+      {"the clock moves on", [&] { text->text = "12:01"; }},
+      {"the clock moves back to a text drawn before", [&] { text->text = "12:00"; }},
+      {"the text turns bold", [&] { text->bold = true; }},
+      {"the text grows", [&] { text->fontSize = 96.f; }},
+      {"the text changes colour", [&] { text->color = {1.f, 0.8f, 0.1f, 1.f}; }},
+      {"the plate changes colour", [&] { plate->GetComponent<Image>()->color = {0.6f, 0.1f, 0.1f, 0.5f}; }},
+      {"the handle is greyed out", [&] { handle->AddComponent<Button>()->interactable = false; }},
+      {"the logo is repainted", [&] {
+         logo->Fill({30, 200, 30, 255});
+         logo->MarkChanged();
+       }},
+      {"the logo is swapped for another texture", [&] {
+         auto other = std::make_shared<Texture>(8, 8, "test-logo-2");
+         other->Fill({30, 30, 200, 255});
+         flag->GetComponent<Image>()->texture = other;
+       }},
+      {"the text is emptied", [&] { text->text.clear(); }},
+  };
+  std::vector<unsigned char> kept;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    Draw();
+    kept = pixels;
+    UiRenderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(SharedWindow(error)->isGles(), error)) << error;
+    Draw(fresh);
+    fresh.Shutdown();
+    EXPECT_TRUE(kept == pixels) << "the kept renderer's frame differs from a fresh one's";
+  }
+  // A smaller window: the same interface laid out again and drawn into it.
+  canvas->SetScreenSize(w / 2, h / 2);
+  BuildUiDrawList(*canvas, list);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui.Render(list, w / 2, h / 2);
+  std::vector<unsigned char> small(static_cast<size_t>(w * h * 4));
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, small.data());
+  UiRenderer fresh;
+  std::string error;
+  ASSERT_TRUE(fresh.Init(SharedWindow(error)->isGles(), error)) << error;
+  glClear(GL_COLOR_BUFFER_BIT);
+  fresh.Render(list, w / 2, h / 2);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  fresh.Shutdown();
+  EXPECT_TRUE(small == pixels) << "after a resize";
+}
+
+// More texts than the renderer's picture store holds at once, new ones every frame (a
+// clock run through hundreds of values, menus full of long captions): every frame is
+// still drawn whole and right.
+TEST_F(UiRendererTest, TextsBeyondWhatTheStoreHoldsAreAllDrawnEveryFrame) {
+  constexpr int kLabels = 24;
+  std::vector<Text*> labels;
+  for (int i = 0; i < kLabels; ++i) {
+    GameObject* o = scene.CreateObject("Caption", root);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = Vec2(0.f);
+    rt->SetAnchoredPosition({160.f + 320.f * static_cast<float>(i % 4), 60.f + 120.f * static_cast<float>(i / 4)});
+    rt->sizeDelta = {320.f, 120.f};
+    auto* t = o->AddComponent<Text>();
+    t->fontSize = 110.f;
+    labels.push_back(t);
+  }
+  // Drawn every frame unchanged, so they live through the store being emptied and refilled.
+  labels[0]->text = "STAYS";
+  Box("Disc", nullptr, {160.f, 60.f}, {100.f, 100.f}, {1.f, 1.f, 1.f, 1.f})->GetComponent<Image>()->sprite =
+      "joystick-handle";
+  for (int frame = 0; frame < 6; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (int i = 1; i < kLabels; ++i) {
+      char caption[24];
+      std::snprintf(caption, sizeof caption, "W%dMW", frame * kLabels + i);
+      labels[static_cast<size_t>(i)]->text = caption;
+    }
+    Draw();
+    if (ui.fontMissing()) GTEST_SKIP() << "no DejaVu font on this machine";
+    std::vector<unsigned char> kept = pixels;
+    UiRenderer fresh;
+    std::string error;
+    ASSERT_TRUE(fresh.Init(SharedWindow(error)->isGles(), error)) << error;
+    Draw(fresh);
+    fresh.Shutdown();
+    EXPECT_TRUE(kept == pixels);
+  }
+}
+
+// Quads are drawn together by kind, but never out of order where they overlap.
+TEST_F(UiRendererTest, OverlappingElementsKeepTheirDrawingOrderAcrossKinds) {
+  // plain red, a textured disc over it, plain green over the disc's middle, and a second
+  // disc far away (it may join the first disc's draw, it must not cover the green).
+  Box("Under", nullptr, {400.f, 360.f}, {400.f, 400.f}, {1.f, 0.f, 0.f, 1.f});
+  Box("Disc", nullptr, {400.f, 360.f}, {300.f, 300.f}, {1.f, 1.f, 1.f, 1.f})->GetComponent<Image>()->sprite =
+      "joystick-handle";
+  Box("Over", nullptr, {400.f, 360.f}, {60.f, 60.f}, {0.f, 1.f, 0.f, 1.f});
+  Box("Far", nullptr, {1000.f, 360.f}, {200.f, 200.f}, {0.f, 0.f, 1.f, 1.f})->GetComponent<Image>()->sprite =
+      "joystick-handle";
+  Draw();
+  Rgb centre = At({400.f, 360.f});
+  EXPECT_LT(centre.r, 10);
+  EXPECT_GT(centre.g, 240);
+  Rgb disc = At({400.f, 450.f});
+  EXPECT_GT(disc.r, 240);
+  EXPECT_GT(disc.g, 240) << "the disc lies over the red";
+  EXPECT_GT(At({220.f, 180.f}).r, 240) << "red beyond the disc";
+  EXPECT_GT(At({1000.f, 360.f}).b, 240);
+}
+
+// A mirrored element shows its picture flipped left to right, also from the shared atlas.
+TEST_F(UiRendererTest, MirroredPicturesAreFlipped) {
+  GameObject* arrow = Box("Arrow", nullptr, {640.f, 360.f}, {512.f, 192.f}, {1.f, 1.f, 1.f, 1.f});
+  arrow->GetComponent<Image>()->sprite = "hud-arrow";
+  // Beside the shaft at the head's widest part, and the same place on the other side.
+  auto inkAt = [&](float x) { return At({x, 360.f + 50.f}).r; };
+  Draw();
+  const int headRight = inkAt(640.f + 124.f), headLeft = inkAt(640.f - 124.f);
+  arrow->transform.SetLocalScale({-1.f, 1.f, 1.f});
+  Draw();
+  EXPECT_GT(headRight, 240);
+  EXPECT_LT(headLeft, 10);
+  EXPECT_GT(inkAt(640.f - 124.f), 240) << "mirrored: the head points left";
+  EXPECT_LT(inkAt(640.f + 124.f), 10);
 }
