@@ -95,6 +95,30 @@ ShapeInputs InputsOf(const Collider& c) {
   return in;
 }
 
+// SameBits(InputsOf(c), recorded), read straight from the collider's own shape values (the
+// others are zero in both): a record built on the stack and read back at once in wider
+// words would wait for its stores every step.
+bool SameInputs(const Collider& c, const ShapeInputs& recorded) {
+  const ColliderShape type = c.shape();
+  if (type != recorded.type || !SameBits(c.center, recorded.center)) return false;
+  switch (type) {
+    case ColliderShape::Sphere: return SameBits(static_cast<const SphereCollider&>(c).radius, recorded.radius);
+    case ColliderShape::Box: return SameBits(static_cast<const BoxCollider&>(c).size, recorded.size);
+    case ColliderShape::Capsule: {
+      const auto& cc = static_cast<const CapsuleCollider&>(c);
+      return SameBits(cc.radius, recorded.radius) && SameBits(cc.height, recorded.height) &&
+             cc.direction == recorded.direction;
+    }
+    case ColliderShape::Cylinder: {
+      const auto& cc = static_cast<const CylinderCollider&>(c);
+      return SameBits(cc.radius, recorded.radius) && SameBits(cc.height, recorded.height) &&
+             cc.direction == recorded.direction;
+    }
+    case ColliderShape::Plane: return true;
+  }
+  return false;
+}
+
 // One level of a transform chain as a collider's shape and pose were last worked out from.
 // The same transform at the same version has the same values and parent: nothing to read.
 // A new version with the same scale moved the pose only (perhaps back where it was: then
@@ -706,7 +730,9 @@ struct PhysicsWorld::Impl {
       if (known && l.version == t->version()) continue;
       scalesSame = scalesSame && known && SameBits(l.scale, t->localScale());
       posesSame = false;
-      l = {t, t->version(), t->localScale()};
+      l.transform = t;
+      l.version = t->version();
+      l.scale = t->localScale();
     }
     if (depth != b.chainDepth) scalesSame = false;
     b.chainDepth = depth;
@@ -731,10 +757,9 @@ struct PhysicsWorld::Impl {
       b.fresh = false;
       Rigidbody* rb = nullptr;
       Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
-      const ShapeInputs inputs = InputsOf(*b.collider);
-      const bool inputsSame = b.chainDepth >= 0 && SameBits(inputs, b.inputs);
+      const bool inputsSame = b.chainDepth >= 0 && SameInputs(*b.collider, b.inputs);
       const ChainChange change = CheckChain(b);
-      if (!inputsSame) b.inputs = inputs;
+      if (!inputsSame) b.inputs = InputsOf(*b.collider);
       // Unchanged inputs give the shape last worked out, which is the one built.
       const bool shapeSame = inputsSame && change != ChainChange::Structure;
       ShapeKey key;
