@@ -16,7 +16,9 @@ Quat LookRotation(const Vec3& dir, const Vec3& up) {
   Vec3 f = SafeNormalize(dir);
   if (IsZero(f)) return Identity();
   Vec3 u = up;
-  if (std::fabs(glm::dot(f, SafeNormalize(u))) > 0.9999f) u = std::fabs(f.y) < 0.9f ? Up() : Forward();
+  // The world up, nearly every caller's, is its own normal: the same bits without the divide.
+  const Vec3 unitUp = up == Up() ? up : SafeNormalize(up);
+  if (std::fabs(glm::dot(f, unitUp)) > 0.9999f) u = std::fabs(f.y) < 0.9f ? Up() : Forward();
   Vec3 r = SafeNormalize(glm::cross(u, f));
   Vec3 u2 = glm::cross(f, r);
   glm::mat3 m(r, u2, f);  // columns: right, up, forward
@@ -28,11 +30,7 @@ Quat TurnTowards(const Quat& from, const Quat& to, float degreesPerSecond, float
   if (dot > 0.999999f) return to;
   float angle = glm::degrees(2.f * std::acos(std::min(dot, 1.f)));
   if (angle <= 0.f) return to;
-  return TurnTowardsByAngle(from, to, angle, degreesPerSecond, dt);
-}
-
-Quat TurnTowardsByAngle(const Quat& from, const Quat& to, float angleDeg, float degreesPerSecond, float dt) {
-  float t = std::min(1.f, degreesPerSecond * dt / angleDeg);
+  float t = std::min(1.f, degreesPerSecond * dt / angle);
   return glm::normalize(glm::slerp(from, to, t));
 }
 

@@ -66,9 +66,6 @@ Quat LookRotation(const Vec3& dir, const Vec3& up = Up());
 // Turn from `from` towards `to` at `degreesPerSecond`: the angle is 2·acos(min(|dot|,1)),
 // 0 when |dot| > 0.999999, and the slerp fraction is min(1, R·dt / angle).
 Quat TurnTowards(const Quat& from, const Quat& to, float degreesPerSecond, float dt);
-// The same turn for a caller that has already measured the angle by that rule (and found
-// it above 0): bit for bit what TurnTowards gives.
-Quat TurnTowardsByAngle(const Quat& from, const Quat& to, float angleDeg, float degreesPerSecond, float dt);
 Quat EulerDeg(float x, float y, float z);
 Vec3 ToEulerDeg(const Quat& q);
 float MoveTowards(float current, float target, float maxDelta);

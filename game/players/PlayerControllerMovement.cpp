@@ -2,6 +2,7 @@
 // run/idle triggers, highlight markers and name label, and the movement decision list.
 // Everything here reads cached ball relations, flags and the ball: constant cost per
 // footballer per frame, no allocation.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -83,10 +84,20 @@ float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSeco
   }
   const engine::Quat target = facingTarget_;
   const engine::Quat current = b->rotation();
-  // The turning rule measures the angle as OrientationAngleDeg does (NaN gives 0 there).
-  const float angle = OrientationAngleDeg(current, target);
-  if (angle == 0.f) return 0.f;  // already facing it
-  const engine::Quat turned = engine::TurnTowardsByAngle(current, target, angle, degreesPerSecond, dt);
+  // The turn of engine::TurnTowards, whose angle (as OrientationAngleDeg measures it; NaN
+  // gives 0) and glm::slerp share acos(|dot|): worked out once, then glm's own steps.
+  const float dot = glm::dot(current, target);
+  const float d = std::fabs(dot);
+  if (d > 0.999999f) return 0.f;  // already facing it
+  const float half = std::acos(std::fmin(d, 1.f));
+  const float angle = glm::degrees(2.f * half);
+  if (angle == 0.f) return 0.f;
+  const float t = std::min(1.f, degreesPerSecond * dt / angle);
+  // glm::slerp(current, target, t) the short way round: |dot| is below its straight-line
+  // threshold here, and its acos(|dot|) is `half`.
+  const engine::Quat z = dot < 0.f ? -target : target;
+  const engine::Quat turned =
+      glm::normalize((std::sin((1.f - t) * half) * current + std::sin(t * half) * z) / std::sin(half));
   b->SetRotation(turned);
   return measureRemaining ? OrientationAngleDeg(turned, target) : 0.f;
 }

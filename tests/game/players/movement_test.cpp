@@ -70,6 +70,34 @@ TEST_F(Movement, TurningFactorHoldsAFootballerFacingAwayFromHisRun) {
   }
 }
 
+// A standing footballer turns his body towards the ball at 180°/s by the engine's turning
+// rule, bit for bit, whichever way round his orientation is stored.
+TEST_F(Movement, BodyTurnsExactlyByTheTurningRule) {
+  struct Case {
+    float fromDeg;
+    bool negated;  // the same orientation stored as -q
+  };
+  const Case cases[] = {{0.5f, false}, {1.7f, false}, {30.f, false}, {90.f, true}, {179.f, false},
+                        {200.f, true}, {0.0001f, false}};
+  PlayerController* p = home[6];
+  for (const Case& c : cases) {
+    NoRelations(p);
+    Place(p, {0.f, 1.f, 0.f});
+    p->PlayerLastPosition = p->Position();
+    p->BallDirection = Vec3(1.f, 0.f, 0.3f);
+    engine::Transform* body = p->BodyModel();
+    const float a = glm::radians(c.fromDeg);
+    const engine::Quat start = engine::LookRotation(Vec3(std::sin(a), 0.f, std::cos(a)));
+    body->SetLocalRotation(c.negated ? -start : start);
+    const engine::Quat before = body->rotation();
+    p->Update();
+    const engine::Quat turned = body->localRotation();
+    body->SetRotation(engine::TurnTowards(before, engine::LookRotation(p->BallDirection), 180.f, kDt));
+    EXPECT_TRUE(engine::SameBits(turned, body->localRotation()))
+        << "from " << c.fromDeg << (c.negated ? " stored negated" : "");
+  }
+}
+
 TEST_F(Movement, TargetCasesAndSpeedFactors) {
   enum Who { kWithBall, kChaser, kSelectedRest, kSelectedPressing, kSecondChaser };
   struct Case {
