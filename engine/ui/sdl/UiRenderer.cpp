@@ -246,6 +246,7 @@ constexpr int kShelfRounding = 4;        // shelf heights round up so near sizes
 // Rows of pictures, each row as tall as the first picture put in it (rounded up).
 class ShelfPacker {
  public:
+  explicit ShelfPacker(int size) : size_(size) {}
   void Reset() {
     shelves_.clear();
     top_ = 0;
@@ -254,10 +255,10 @@ class ShelfPacker {
   bool Place(int w, int h, int& x, int& y) {
     Shelf* best = nullptr;
     for (Shelf& s : shelves_)
-      if (h <= s.h && s.x + w <= kAtlasSize && (!best || s.h < best->h)) best = &s;
+      if (h <= s.h && s.x + w <= size_ && (!best || s.h < best->h)) best = &s;
     if (!best || best->h > 2 * h) {  // a much taller shelf would waste its height
       int sh = (h + kShelfRounding - 1) / kShelfRounding * kShelfRounding;
-      if (w > kAtlasSize || top_ + sh > kAtlasSize) {
+      if (w > size_ || top_ + sh > size_) {
         if (!best) return false;
       } else {
         shelves_.push_back({top_, sh, 0});
@@ -275,6 +276,7 @@ class ShelfPacker {
   struct Shelf {
     int y, h, x;  // top, height, first free column
   };
+  int size_;
   std::vector<Shelf> shelves_;
   int top_ = 0;
 };
@@ -291,8 +293,79 @@ struct Sprite {
 struct AtlasSlot {
   Sprite sprite;
   uint64_t generation = 0;  // the atlas filling it was put in; 0: never placed
+  uint64_t stamp = 0;       // which store of pixels it holds (every store is numbered)
   GLuint ownTex = 0;        // its own texture, when the atlas had no room
 };
+
+// The pixels behind a sprite, for pictures made from them on the CPU.
+struct Source {
+  const unsigned char* rgba = nullptr;  // tightly packed, row 0 on top
+  int w = 0, h = 0;
+  uint64_t stamp = 0;
+};
+
+// A scaled or off-grid picture that stays put is drawn from a copy resampled to the
+// pixels it covers, once: each pixel then reads one texel (nearest) instead of four.
+// The copy is what linear filtering reads at each pixel centre, so it looks the same.
+constexpr int kBakeAtlasSize = 1024;
+constexpr int kBakeMaxSide = 384;    // larger pictures stay filtered per frame
+constexpr int kBakeMinArea = 32 * 32; // smaller ones cost too little to be worth a copy
+constexpr size_t kMaxBaked = 48;
+
+struct BakeKey {
+  Sprite sprite;  // the picture in the atlas it is resampled from
+  uint64_t stamp = 0;
+  Rect rect;
+  bool mirrored = false;
+  bool operator==(const BakeKey& o) const {
+    return sprite.tex == o.sprite.tex && sprite.u0 == o.sprite.u0 && sprite.v0 == o.sprite.v0 &&
+           sprite.u1 == o.sprite.u1 && sprite.v1 == o.sprite.v1 && stamp == o.stamp && rect == o.rect &&
+           mirrored == o.mirrored;
+  }
+};
+
+struct Baked {
+  BakeKey key;
+  Sprite sprite;  // texture coordinates of the rectangle's corners in the bake atlas
+  long lastUsed = 0;
+};
+
+// Linear filtering of 8-bit texels as the software rasteriser does it: weights in steps
+// of 1/256, each interpolation rounded. Matching it keeps a copy's pixels within one step.
+constexpr int kWeightOne = 256;
+int Lerp8(int a, int b, int w) { return (a * kWeightOne + (b - a) * w + kWeightOne / 2) / kWeightOne; }
+
+// Resamples `src` as linear filtering with clamped edges would at the centres of the
+// pixels [x0, x0 + w) x [y0, y0 + h) of a quad showing it over `rect`.
+void Resample(const Source& src, const Rect& rect, bool mirrored, int x0, int y0, int w, int h,
+              std::vector<unsigned char>& out) {
+  out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  const float sy = static_cast<float>(src.h) / rect.height();
+  auto texel = [&](int x, int y) {
+    x = std::clamp(x, 0, src.w - 1);
+    y = std::clamp(y, 0, src.h - 1);
+    return src.rgba + (static_cast<size_t>(y) * static_cast<size_t>(src.w) + static_cast<size_t>(x)) * 4;
+  };
+  for (int py = 0; py < h; ++py) {
+    const float ty = (static_cast<float>(y0 + py) + 0.5f - rect.min.y) * sy - 0.5f;
+    const float fy0 = std::floor(ty), wy = ty - fy0;
+    const int iy = static_cast<int>(fy0);
+    unsigned char* dst = out.data() + static_cast<size_t>(py) * static_cast<size_t>(w) * 4;
+    for (int px = 0; px < w; ++px) {
+      float s = (static_cast<float>(x0 + px) + 0.5f - rect.min.x) / rect.width();
+      if (mirrored) s = 1.f - s;
+      const float tx = s * static_cast<float>(src.w) - 0.5f;
+      const float fx0 = std::floor(tx), wx = tx - fx0;
+      const int ix = static_cast<int>(fx0);
+      const unsigned char *a = texel(ix, iy), *b = texel(ix + 1, iy), *c = texel(ix, iy + 1), *d = texel(ix + 1, iy + 1);
+      const int wx8 = static_cast<int>(std::lround(wx * kWeightOne)), wy8 = static_cast<int>(std::lround(wy * kWeightOne));
+      for (int k = 0; k < 4; ++k) {
+        const int top = Lerp8(a[k], b[k], wx8), bottom = Lerp8(c[k], d[k], wx8);
+        dst[px * 4 + k] = static_cast<unsigned char>(std::clamp(Lerp8(top, bottom, wy8), 0, 255));
+      }
+    }
+  }
+}
 
 struct CachedText {
   std::string text;  // the key's full value: equal hashes of different texts stay apart
@@ -301,6 +374,7 @@ struct CachedText {
   int w = 0, h = 0;
   long lastUsed = 0;
   AtlasSlot slot;
+  std::vector<unsigned char> pixels;  // tightly packed, for resampled copies
 };
 
 struct CachedIcon {
@@ -348,6 +422,7 @@ struct QueuedQuad {
 // What one draw item resolved to in the first pass over the list.
 struct Resolved {
   Sprite sprite;
+  Source source;
   int textW = 0, textH = 0;  // texts: the rendered string's size in pixels
   bool draw = false;
 };
@@ -371,8 +446,14 @@ struct UiRenderer::Impl {
   std::unordered_map<uint64_t, CachedText> texts;
   std::unordered_map<const Texture*, CachedImage> images;
   std::unordered_map<std::string, CachedIcon> icons;  // built-in shapes by sprite name; empty pixels: none
-  ShelfPacker packer;
+  ShelfPacker packer{kAtlasSize};
   uint64_t atlasGeneration = 1;  // a clear of the atlas starts a new one
+  uint64_t stores = 0;
+  GLuint bakeAtlas = 0;
+  ShelfPacker bakePacker{kBakeAtlasSize};
+  std::vector<Baked> baked;
+  std::vector<BakeKey> seenLastFrame, seenThisFrame;  // candidates; baked when seen twice running
+  bool bakeClearDue = false;  // the bake atlas is full: cleared before the next frame uses it
   bool atlasFull = false;        // a picture found no room during this pass
   bool noMoreClears = false;     // the atlas was cleared this frame already: no second clear
   Sprite white;  // a plain rectangle
@@ -414,6 +495,7 @@ struct UiRenderer::Impl {
   // the picture is small enough), else a texture of the slot's own.
   void Store(AtlasSlot& slot, const unsigned char* rgba, int w, int h) {
     slot.generation = atlasGeneration;
+    slot.stamp = ++stores;
     int x = 0, y = 0;
     const int bw = w + 2 * kAtlasBorder, bh = h + 2 * kAtlasBorder;
     const bool small = w <= kAtlasMaxPicture && h <= kAtlasMaxPicture;
@@ -511,6 +593,7 @@ struct UiRenderer::Impl {
       pixels = tight.data();
     }
     Store(c.slot, pixels, c.w, c.h);
+    c.pixels.assign(pixels, pixels + static_cast<size_t>(c.w) * static_cast<size_t>(c.h) * 4);
     SDL_FreeSurface(rgba);
     return &c;
   }
@@ -530,20 +613,25 @@ struct UiRenderer::Impl {
   }
 
   // The built-in shape of that name, or nullptr when there is none.
-  const Sprite* Icon(const std::string& name) {
+  const CachedIcon* Icon(const std::string& name) {
     auto it = icons.find(name);
     if (it == icons.end()) it = icons.emplace(name, CachedIcon{DrawIcon(name), {}}).first;
     CachedIcon& c = it->second;
     if (c.pixels.rgba.empty()) return nullptr;
     if (!Current(c.slot)) Store(c.slot, c.pixels.rgba.data(), c.pixels.w, c.pixels.h);
-    return &c.slot.sprite;
+    return &c;
   }
 
-  Sprite ImagePicture(const Image& img) {
+  // The image's sprite, with the pixels behind it in `source` (none for a plain one).
+  Sprite ImagePicture(const Image& img, Source& source) {
+    source = {};
     TexturePtr tex = img.texture;
     if (!tex && !img.sprite.empty()) tex = TextureLibrary::Find(img.sprite);
     if (!tex && !img.sprite.empty())
-      if (const Sprite* icon = Icon(img.sprite)) return *icon;
+      if (const CachedIcon* icon = Icon(img.sprite)) {
+        source = {icon->pixels.rgba.data(), icon->pixels.w, icon->pixels.h, icon->slot.stamp};
+        return icon->slot.sprite;
+      }
     if (!tex || tex->width() <= 0 || tex->height() <= 0 ||
         tex->pixels().size() < static_cast<size_t>(tex->width()) * static_cast<size_t>(tex->height()))
       return white;
@@ -558,6 +646,9 @@ struct UiRenderer::Impl {
       Store(c.slot, reinterpret_cast<const unsigned char*>(tex->pixels().data()), tex->width(), tex->height());
       c.version = tex->version();
     }
+    // The texture lives on through this frame (the image or the library holds it), and a
+    // repaint is seen by its version, and so by a new stamp, before its next use.
+    source = {reinterpret_cast<const unsigned char*>(tex->pixels().data()), tex->width(), tex->height(), c.slot.stamp};
     return c.slot.sprite;
   }
 
@@ -572,7 +663,7 @@ struct UiRenderer::Impl {
       r = {};
       if (item.color.w <= 0.f) continue;  // blends to nothing
       if (item.kind == UiDrawItem::Kind::Image && item.image) {
-        r.sprite = ImagePicture(*item.image);
+        r.sprite = ImagePicture(*item.image, r.source);
         r.draw = true;
         continue;
       }
@@ -581,6 +672,7 @@ struct UiRenderer::Impl {
       const CachedText* c = TextPicture(*item.text, px);
       if (!c) continue;
       r.sprite = c->slot.sprite;
+      r.source = {c->pixels.data(), c->w, c->h, c->slot.stamp};
       r.textW = c->w;
       r.textH = c->h;
       r.draw = true;
@@ -591,10 +683,10 @@ struct UiRenderer::Impl {
   // Queues a quad in the first batch it may join: the last batch that draws the same way,
   // unless a quad it overlaps comes between them. Quads that do not overlap may be drawn
   // in either order with the same result, so the frame needs only a few batches.
-  void Quad(Rect r, const Sprite& s, bool mirrored, Vec4 color) {
+  void Quad(Rect r, const Sprite& s, bool mirrored, Vec4 color, bool resampled = false) {
     if (!(r.max.x > r.min.x) || !(r.max.y > r.min.y)) return;  // no pixels to cover
     QueuedQuad q{r, s, color, mirrored, -1};
-    const bool nearest = s.tex != 0 && OneToOne(r, s);
+    const bool nearest = s.tex != 0 && (resampled || OneToOne(r, s));
     int target = -1;
     for (int b = static_cast<int>(batches.size()) - 1; b >= 0 && target < 0; --b) {
       const Batch& batch = batches[static_cast<size_t>(b)];
@@ -664,7 +756,7 @@ struct UiRenderer::Impl {
       Vec4 color = item.color;
       if (item.disabled) color = Vec4(Vec3(color) * kDisabledShade, color.w);
       if (item.kind == UiDrawItem::Kind::Image) {
-        Quad(item.rect, r.sprite, item.mirroredX, color);
+        Picture(item.rect, r, item.mirroredX, color);
         continue;
       }
       // Shrink to fit the rectangle, then place by the alignment.
@@ -676,8 +768,77 @@ struct UiRenderer::Impl {
       float fx = static_cast<float>(a % 3) * 0.5f;  // left, centre, right
       float fy = static_cast<float>(a / 3) * 0.5f;  // top, middle, bottom (pixels run down)
       Vec2 min(item.rect.min.x + (item.rect.width() - size.x) * fx, item.rect.min.y + (item.rect.height() - size.y) * fy);
-      Quad(Rect{min, min + size}, r.sprite, false, color);
+      Picture(Rect{min, min + size}, r, false, color);
     }
+  }
+
+  // A textured quad, from its resampled copy when it has stayed put long enough.
+  void Picture(const Rect& rect, const Resolved& r, bool mirrored, Vec4 color) {
+    if (r.sprite.tex && r.source.rgba && !OneToOne(rect, r.sprite))
+      if (const Baked* b = Resampled(BakeKey{r.sprite, r.source.stamp, rect, mirrored}, r.source)) {
+        Quad(rect, b->sprite, false, color, true);
+        return;
+      }
+    Quad(rect, r.sprite, mirrored, color);
+  }
+
+  // The copy of that picture over that rectangle: found, made now (it was wanted last
+  // frame too), or nullptr (not worth one, or no room this frame).
+  const Baked* Resampled(const BakeKey& key, const Source& source) {
+    const Rect& rect = key.rect;
+    const float x0f = std::floor(rect.min.x), y0f = std::floor(rect.min.y);
+    const int w = static_cast<int>(std::ceil(rect.max.x) - x0f), h = static_cast<int>(std::ceil(rect.max.y) - y0f);
+    if (w > kBakeMaxSide || h > kBakeMaxSide || w * h < kBakeMinArea) return nullptr;
+    if (seenThisFrame.size() < seenThisFrame.capacity()) seenThisFrame.push_back(key);
+    for (Baked& b : baked)
+      if (b.key == key) {
+        b.lastUsed = frame;
+        return &b;
+      }
+    if (std::find(seenLastFrame.begin(), seenLastFrame.end(), key) == seenLastFrame.end()) return nullptr;
+    // Room for the copy: an entry not drawn this frame makes way; an atlas that is full
+    // is cleared between frames, when no queued quad reads it any more.
+    int ax = 0, ay = 0;
+    if (bakeClearDue || !bakePacker.Place(w, h, ax, ay)) {
+      bakeClearDue = true;
+      return nullptr;
+    }
+    Baked* slot = nullptr;
+    if (baked.size() < kMaxBaked) {
+      slot = &baked.emplace_back();
+    } else {
+      for (Baked& b : baked)
+        if (b.lastUsed < frame && (!slot || b.lastUsed < slot->lastUsed)) slot = &b;
+      if (!slot) return nullptr;  // its place in the atlas comes back at the next clear
+    }
+    const int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
+    Resample(source, rect, key.mirrored, x0, y0, w, h, staging);
+    glBindTexture(GL_TEXTURE_2D, bakeAtlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
+    const float inv = 1.f / static_cast<float>(kBakeAtlasSize);
+    slot->key = key;
+    slot->lastUsed = frame;
+    // Pixel centre x + 0.5 lands on the centre of texel ax + (x - x0).
+    slot->sprite = {bakeAtlas,
+                    (static_cast<float>(ax) + rect.min.x - x0f) * inv,
+                    (static_cast<float>(ay) + rect.min.y - y0f) * inv,
+                    (static_cast<float>(ax) + rect.max.x - x0f) * inv,
+                    (static_cast<float>(ay) + rect.max.y - y0f) * inv,
+                    w,
+                    h};
+    return slot;
+  }
+
+  // Between frames: a full bake atlas starts empty; this frame's candidates become last frame's.
+  void EndBakeFrame() {
+    if (bakeClearDue) {
+      bakeClearDue = false;
+      bakePacker.Reset();
+      baked.clear();
+    }
+    std::swap(seenLastFrame, seenThisFrame);
+    seenThisFrame.clear();
   }
 
   // One upload of the frame's vertices; the buffer grows (never shrinks) to the largest frame.
@@ -741,6 +902,13 @@ bool UiRenderer::Init(bool gles, std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   SetLinearClamp();
   m.ClearAtlas();
+  glGenTextures(1, &m.bakeAtlas);
+  glBindTexture(GL_TEXTURE_2D, m.bakeAtlas);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kBakeAtlasSize, kBakeAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  SetLinearClamp();
+  m.baked.reserve(kMaxBaked);
+  m.seenLastFrame.reserve(kMaxBaked * 2);
+  m.seenThisFrame.reserve(kMaxBaked * 2);
   m.white = {};  // no texture: the plain program
 
   // Another renderer may have started SDL_ttf already: share it, but only quit our own.
@@ -776,6 +944,12 @@ void UiRenderer::Shutdown() {
   if (m.vbo) glDeleteBuffers(1, &m.vbo);
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
   if (m.atlas) glDeleteTextures(1, &m.atlas);
+  if (m.bakeAtlas) glDeleteTextures(1, &m.bakeAtlas);
+  m.bakeAtlas = 0;
+  m.baked.clear();
+  m.bakePacker.Reset();
+  m.seenLastFrame.clear();
+  m.seenThisFrame.clear();
   m.program = m.plainProgram = m.vbo = m.vao = m.atlas = m.nearestSampler = 0;
   m.vboBytes = 0;
   if (m.ttfStarted) TTF_Quit();
@@ -797,6 +971,7 @@ void UiRenderer::Render(const UiDrawList& list, int widthPx, int heightPx) {
     m.Resolve(list);  // what still finds no room is drawn from textures of its own
   }
   m.Build(list);
+  m.EndBakeFrame();
   if (m.batches.empty()) return;
   m.Assemble();
 

@@ -6,6 +6,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -213,9 +214,20 @@ TEST_F(UiRendererTest, NamedIconsWithoutATextureKeepTheirShape) {
   EXPECT_GT(At({160.f, 160.f}).b, 240);
 }
 
+// Largest difference of any channel of any pixel.
+int MaxDifference(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+  if (a.size() != b.size()) return 256;
+  int worst = 0;
+  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  return worst;
+}
+// Pictures that stay put are drawn from copies resampled on the CPU, which may round one
+// step apart from the GPU's filtering; anything stale is far more than that.
+constexpr int kResampleSteps = 1;
+
 // The renderer keeps texts and pictures between frames and draws several quads at once:
-// what it draws after a change must be exactly what a renderer seeing the interface for
-// the first time draws.
+// what it draws after a change must be what a renderer seeing the interface for the
+// first time draws.
 TEST_F(UiRendererTest, AfterEachChangeTheFrameEqualsAFreshRenderersFrame) {
   GameObject* plate = Box("Plate", nullptr, {640.f, 360.f}, {700.f, 300.f}, {0.1f, 0.2f, 0.6f, 0.9f});
   GameObject* handle = Box("Handle", plate, {350.f, 150.f}, {160.f, 160.f}, {1.f, 1.f, 1.f, 0.8f});
@@ -269,7 +281,7 @@ TEST_F(UiRendererTest, AfterEachChangeTheFrameEqualsAFreshRenderersFrame) {
     ASSERT_TRUE(fresh.Init(SharedWindow(error)->isGles(), error)) << error;
     Draw(fresh);
     fresh.Shutdown();
-    EXPECT_TRUE(kept == pixels) << "the kept renderer's frame differs from a fresh one's";
+    EXPECT_LE(MaxDifference(kept, pixels), kResampleSteps) << "the kept renderer's frame differs from a fresh one's";
   }
   // A smaller window: the same interface laid out again and drawn into it.
   canvas->SetScreenSize(w / 2, h / 2);
@@ -285,7 +297,7 @@ TEST_F(UiRendererTest, AfterEachChangeTheFrameEqualsAFreshRenderersFrame) {
   fresh.Render(list, w / 2, h / 2);
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   fresh.Shutdown();
-  EXPECT_TRUE(small == pixels) << "after a resize";
+  EXPECT_LE(MaxDifference(small, pixels), kResampleSteps) << "after a resize";
 }
 
 // More texts than the renderer's picture store holds at once, new ones every frame (a
@@ -323,7 +335,7 @@ TEST_F(UiRendererTest, TextsBeyondWhatTheStoreHoldsAreAllDrawnEveryFrame) {
     ASSERT_TRUE(fresh.Init(SharedWindow(error)->isGles(), error)) << error;
     Draw(fresh);
     fresh.Shutdown();
-    EXPECT_TRUE(kept == pixels);
+    EXPECT_LE(MaxDifference(kept, pixels), kResampleSteps);
   }
 }
 
