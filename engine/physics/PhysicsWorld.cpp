@@ -209,29 +209,31 @@ class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
 
 struct PhysicsWorld::Impl {
   struct Body {
+    // What every step reads comes first (about three cache lines with the first links of
+    // the chain); what only a rebuild or a teleport needs follows.
     Collider* collider = nullptr;
     Rigidbody* rb = nullptr;  // the body this collider moves with (kinematic or dynamic)
+    std::unique_ptr<btCollisionShape> shape;    // before the object, which is destroyed first
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for kinematic and dynamic
     uint32_t id = 0;          // unique for the life of the world; 0 = free slot
     Role role = Role::Static;
-    int layer = 0;
-    ShapeKey key;
-    std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for kinematic and dynamic
-    bool inserted = false;
     bool dirty = true;        // role and shape to be worked out again before the next step
+    bool fresh = true;        // added since the last step: its fields may still be being set
+    bool poseForRays = false; // seen by rays alone: its Bullet pose waits for the next ray cast
+    bool inserted = false;
+    int layer = 0;
+    int chainDepth = -1;      // -1: nothing recorded
     Vec3 lastPos{0.f};        // transform pose last synced or written back
     Quat lastRot = Identity();
     Vec3 preStepVelocity{0.f};
+    // What the shape and pose were last worked out from: the collider's own values and the
+    // object's transform chain up to the root. A collider whose inputs are bit for bit the
+    // same skips the work (most of the scenery, every step). Any Build forgets them.
+    ShapeInputs inputs{};
+    std::array<ChainLink, kChainDepth> chain{};
+    ShapeKey key;
     float appliedMass = -1.f;
     bool warned = false;
-    bool fresh = true;        // added since the last step: its fields may still be being set
-    bool poseForRays = false; // seen by rays alone: its Bullet pose waits for the next ray cast
-    // What the shape and pose were last worked out from: the object's transform chain up to
-    // the root and the collider's own values. A collider whose inputs are bit for bit the
-    // same skips the work (most of the scenery, every step). Any Build forgets them.
-    std::array<ChainLink, kChainDepth> chain{};
-    int chainDepth = -1;      // -1: nothing recorded
-    ShapeInputs inputs{};
     btRigidBody* rigid() const { return role >= Role::Kinematic ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   };
 
