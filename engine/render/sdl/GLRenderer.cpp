@@ -58,6 +58,8 @@ constexpr float kShadowMapBias = 0.02f;
 
 // A skinned figure's limbs reach this far beyond its rest-pose bounds (a kick, a dive).
 constexpr float kPoseReach = 1.2f;
+// How far a figure's surface (limbs, head and hair) reaches beyond its joints and bone tips.
+constexpr float kLimbPadding = 0.3f;
 
 // The six planes of a view-projection's volume, normals inward: a sphere wholly behind
 // one of them is not seen.
@@ -379,6 +381,8 @@ struct GLRenderer::Impl {
   struct Posed {
     const Animator* animator;
     std::array<Mat4, kBoneCount> bones;
+    Vec3 bodyCentre;  // sphere round the posed figure, model space
+    float bodyRadius;
   };
   std::array<Posed, kMaxPosed> posed{};
   int posedCount = 0;
@@ -443,10 +447,18 @@ struct GLRenderer::Impl {
     float depth;
     Vec3 centre;   // bounding sphere in the world
     float radius;  // < 0: unknown, never culled
+    Vec3 shadowCentre;  // the sphere that casts: a posed figure's own, tighter than the above
+    float shadowRadius;
   };
   std::vector<Item> opaque, transparent;
+  // One shadow caster: the parts of a figure that share its pose (body, hair, boots), or
+  // one other renderer, in one tile.
+  static constexpr int kCasterParts = 4;
   struct Caster {
-    const Item* item;
+    std::array<const Item*, kCasterParts> parts;
+    int partCount;
+    Vec3 centre;  // bounding sphere of the parts
+    float radius;
     Mat4 viewProj;  // world to its tile's clip space
   };
   std::array<Caster, kMaxShadowQuads> casterTiles{};  // this frame's, tile by tile
@@ -530,16 +542,27 @@ struct GLRenderer::Impl {
     return g.id;
   }
 
-  const Mat4* PoseFor(const Animator* a) {
+  const Posed* PoseFor(const Animator* a) {
     for (int i = 0; i < posedCount; ++i)
-      if (posed[static_cast<size_t>(i)].animator == a) return posed[static_cast<size_t>(i)].bones.data();
+      if (posed[static_cast<size_t>(i)].animator == a) return &posed[static_cast<size_t>(i)];
     if (posedCount >= kMaxPosed) return nullptr;
     Posed& p = posed[static_cast<size_t>(posedCount++)];
     p.animator = a;
     scratchPose.SetRest();
     if (a->hasController()) a->SamplePose(scratchPose);
-    Skeleton::Humanoid().ComputeBoneMatrices(scratchPose, p.bones.data());
-    return p.bones.data();
+    const Skeleton& sk = Skeleton::Humanoid();
+    sk.ComputeBoneMatrices(scratchPose, p.bones.data());
+    // Every joint and segment tip of the pose, padded by a limb's thickness and the hair.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int b = 0; b < kBoneCount; ++b) {
+      const Mat4& bm = p.bones[static_cast<size_t>(b)];
+      const Vec3 joint(bm[3]), tip(bm * Vec4(sk.tipOffset(b), 1.f));
+      lo = glm::min(lo, glm::min(joint, tip));
+      hi = glm::max(hi, glm::max(joint, tip));
+    }
+    p.bodyCentre = (lo + hi) * 0.5f;
+    p.bodyRadius = glm::length(hi - lo) * 0.5f + kLimbPadding;
+    return &p;
   }
 
   const TextTexture* TextFor(const TextMesh& t) { return TextFor(t.text, t.bold, 0); }
@@ -734,13 +757,14 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* r = obj->GetComponent<MeshRenderer>();
     if (!r || !r->enabled() || !r->mesh) continue;
-    Impl::Item item{r, Mat4(1.f), nullptr, 0.f, Vec3(0.f), -1.f};
+    Impl::Item item{r, Mat4(1.f), nullptr, 0.f, Vec3(0.f), -1.f, Vec3(0.f), -1.f};
+    const Impl::Posed* posed = nullptr;
     const GameObject* placeAt = obj.get();
     if (r->mesh->skinned) {
       const Animator* a = r->poseSource;
       for (const GameObject* g = obj.get(); !a && g; g = g->parent()) a = g->GetComponent<Animator>();
-      if (a) {
-        item.bones = m.PoseFor(a);
+      if (a && (posed = m.PoseFor(a)) != nullptr) {
+        item.bones = posed->bones.data();
         placeAt = a->gameObject;
       }
     }
@@ -753,6 +777,12 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       float sc = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
       item.centre = Vec3(item.model * Vec4(bb.center(), 1.f));
       item.radius = glm::length(bb.extents()) * sc + (item.bones ? kPoseReach : 0.f);
+      item.shadowCentre = item.centre;
+      item.shadowRadius = item.radius;
+      if (posed) {
+        item.shadowCentre = Vec3(item.model * Vec4(posed->bodyCentre, 1.f));
+        item.shadowRadius = posed->bodyRadius * sc;
+      }
     }
     const MaterialPtr& mat0 = r->MaterialFor(0);
     if (mat0 && (mat0->shading == Material::Shading::Transparent || mat0->shading == Material::Shading::Additive))
@@ -809,31 +839,60 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     const Mat4 lightView = glm::lookAt(Vec3(0.f), lightDir, Vec3(0.f, 0.f, 1.f));
     // Near to far (the opaque list's order): when there are more casters than tiles, the
     // farthest go without.
+    int casters = 0;
     for (const Impl::Item& it : m.opaque) {
-      if (shadowQuads >= kMaxShadowQuads) break;
-      if (!it.r->castShadows || it.radius < 0.f) continue;
+      if (!it.r->castShadows || it.shadowRadius < 0.f) continue;
       const MaterialPtr& mat = it.r->MaterialFor(0);
       if (mat && !mat->castShadows) continue;
-      if (it.centre.y + it.radius < kShadowGroundY) continue;  // wholly under the grass
+      if (it.shadowCentre.y + it.shadowRadius < kShadowGroundY) continue;  // wholly under the grass
       // The shadow lies on the ground beside the caster: cull by where it lands.
-      const Vec3 at = it.centre - lightDir * ((it.centre.y - kShadowGroundY) / lightDir.y);
-      const float along = it.radius / rise;
-      if (!camFrustum.Sees(at, along)) continue;
-      const Vec3 u = across * along, v = side * it.radius;
+      const Vec3 at = it.shadowCentre - lightDir * ((it.shadowCentre.y - kShadowGroundY) / lightDir.y);
+      if (!camFrustum.Sees(at, it.shadowRadius / rise)) continue;
+      Impl::Caster* k = nullptr;
+      if (it.bones)
+        for (int i = 0; i < casters && !k; ++i) {
+          Impl::Caster& c = m.casterTiles[static_cast<size_t>(i)];
+          if (c.parts[0]->bones == it.bones && c.partCount < Impl::kCasterParts) k = &c;
+        }
+      if (k) {
+        // The smallest sphere holding both.
+        const Vec3 d = it.shadowCentre - k->centre;
+        const float dist = glm::length(d);
+        if (dist + it.shadowRadius > k->radius) {
+          if (dist + k->radius <= it.shadowRadius) {
+            k->centre = it.shadowCentre;
+            k->radius = it.shadowRadius;
+          } else {
+            const float r = (dist + k->radius + it.shadowRadius) * 0.5f;
+            k->centre += d * ((r - k->radius) / std::max(dist, 1e-6f));
+            k->radius = r;
+          }
+        }
+        k->parts[static_cast<size_t>(k->partCount++)] = &it;
+      } else if (casters < kMaxShadowQuads) {
+        Impl::Caster& c = m.casterTiles[static_cast<size_t>(casters++)];
+        c.parts[0] = &it;
+        c.partCount = 1;
+        c.centre = it.shadowCentre;
+        c.radius = it.shadowRadius;
+      }
+    }
+    for (; shadowQuads < casters; ++shadowQuads) {
+      Impl::Caster& k = m.casterTiles[static_cast<size_t>(shadowQuads)];
+      const Vec3 at = k.centre - lightDir * ((k.centre.y - kShadowGroundY) / lightDir.y);
+      const Vec3 u = across * (k.radius / rise), v = side * k.radius;
       const Vec3 corner[4] = {at - u - v, at + u - v, at + u + v, at - u + v};
       // The tile's view: the sphere, and every corner of the quad (all inside the sphere's
       // outline seen from the sun), between its near and far planes.
-      const Vec3 lc = Vec3(lightView * Vec4(it.centre, 1.f));
-      float zLo = lc.z - it.radius, zHi = lc.z + it.radius;
+      const Vec3 lc = Vec3(lightView * Vec4(k.centre, 1.f));
+      float zLo = lc.z - k.radius, zHi = lc.z + k.radius;
       for (const Vec3& c : corner) {
         const float z = (lightView * Vec4(c, 1.f)).z;
         zLo = std::min(zLo, z);
         zHi = std::max(zHi, z);
       }
-      const float half = it.radius / kShadowTileFill;
+      const float half = k.radius / kShadowTileFill;
       const float zNear = -zHi - 0.1f, zFar = -zLo + 0.1f;  // the view looks down -z
-      Impl::Caster& k = m.casterTiles[static_cast<size_t>(shadowQuads)];
-      k.item = &it;
       k.viewProj = glm::ortho(lc.x - half, lc.x + half, lc.y - half, lc.y + half, zNear, zFar) * lightView;
       const int col = shadowQuads % kShadowCols, row = shadowQuads / kShadowCols;
       const float bias = kShadowMapBias / (zFar - zNear);
@@ -846,7 +905,6 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
                            ndc.z * 0.5f + 0.5f - bias);
         ++n;
       }
-      ++shadowQuads;
     }
     if (shadowQuads) {
       glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
@@ -860,16 +918,19 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       m.pass = {};
       for (int i = 0; i < shadowQuads; ++i) {
         const Impl::Caster& k = m.casterTiles[static_cast<size_t>(i)];
-        GpuMesh* g = m.Upload(k.item->r->mesh);
-        if (!g) continue;
         glViewport((i % kShadowCols) * kShadowTile, (i / kShadowCols) * kShadowTile, kShadowTile, kShadowTile);
-        Program& q = k.item->bones ? m.shadowDepthSkinned : m.shadowDepth;
-        m.Use(q);
-        glUniformMatrix4fv(q.viewProj, 1, GL_FALSE, glm::value_ptr(k.viewProj));
-        place(q, *k.item);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(k.item->r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        for (int p = 0; p < k.partCount; ++p) {
+          const Impl::Item& it = *k.parts[static_cast<size_t>(p)];
+          GpuMesh* g = m.Upload(it.r->mesh);
+          if (!g) continue;
+          Program& q = it.bones ? m.shadowDepthSkinned : m.shadowDepth;
+          m.Use(q);
+          glUniformMatrix4fv(q.viewProj, 1, GL_FALSE, glm::value_ptr(k.viewProj));
+          place(q, it);
+          glBindVertexArray(g->vao);
+          glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+          ++stats_.drawCalls;
+        }
       }
     }
   }
