@@ -92,7 +92,7 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  // The parent link is written by GameObject and Scene as well; they bump version_ with it.
+  // Scene writes the parent link too (a clone's, a destroyed object's), bumping version_.
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.f};
@@ -125,8 +125,6 @@ class PoseStamp {
       versions_[depth_] = l->version();
     }
   }
-  void Forget() { depth_ = -1; }
-
  private:
   const Transform* links_[kMaxDepth] = {};
   uint64_t versions_[kMaxDepth] = {};

@@ -2,8 +2,9 @@
 // table; the slot's role (static solid, trigger, kinematic body, dynamic body) is worked out
 // again before each step from the collider and its object's Rigidbody, so flags and shape
 // values set by the game take effect on the next step without any explicit refresh. What a
-// slot was worked out from is kept, so a collider whose transform chain and values are bit
-// for bit unchanged costs a comparison, and its Bullet bounds are left alone.
+// slot was worked out from is kept, so a collider whose transforms are at the versions seen
+// last step and whose values are bit for bit unchanged costs a comparison, and its Bullet
+// bounds are left alone.
 //
 // Contacts are read from Bullet's manifolds after the step: a pair touches when a trigger
 // pair has a penetrating point, or a solid pair has any contact point. The touching pairs of
