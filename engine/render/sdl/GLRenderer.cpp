@@ -34,7 +34,8 @@
 namespace engine {
 namespace {
 
-constexpr int kMaxPosed = 64;  // characters posed per frame (22 footballers, referee, menu figures)
+constexpr int kMaxPosed = 64;
+constexpr int kMaxQuadDraws = 64;  // text labels and particle bursts uploaded together  // characters posed per frame (22 footballers, referee, menu figures)
 constexpr float kLineDepthBias = 5e-5f;  // clip-space depth pulled forward for lines
 constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel
 // Shadow quads lie this far above the grass, over the markings (0.012) and under the
@@ -1085,40 +1086,72 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     v[4] = {d, {0, 0, 1}, {uv1.x, uv0.y}, color};
     v[5] = {e, {0, 0, 1}, {uv0.x, uv0.y}, color};
   };
+  // Every quad of the pass goes into the buffer in one upload before its draws: a software
+  // driver waits for the frame's queued drawing to finish before it rewrites a buffer a
+  // queued draw reads, which would hold this thread up once per label.
+  struct QuadDraw {
+    int first, count;
+    GLuint texture;
+    bool additive;
+  };
+  std::array<QuadDraw, kMaxQuadDraws> quadDraws;
+  int drawCount = 0, used = 0;
+  const int capacity = static_cast<int>(m.dynVerts.size());
+  auto flushQuads = [&]() {
+    if (!drawCount) return;
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(used) * sizeof(Vertex)), m.dynVerts.data());
+    Vec4 white(1.f);
+    glUniform4fv(p.color, 1, glm::value_ptr(white));
+    for (int i = 0; i < drawCount; ++i) {
+      const QuadDraw& d = quadDraws[static_cast<size_t>(i)];
+      if (d.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      glDrawArrays(GL_TRIANGLES, d.first, d.count);
+      if (d.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      ++stats_.drawCalls;
+    }
+    drawCount = used = 0;
+  };
+  // Room for `verts` more vertices and one more draw, uploading what is queued if need be.
+  auto reserve = [&](int verts) {
+    if (drawCount == kMaxQuadDraws || used + verts > capacity) flushQuads();
+    return used + verts <= capacity;
+  };
   for (const auto& obj : scene.objects()) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* t = obj->GetComponent<TextMesh>();
     if (!t || !t->enabled() || t->text.empty()) continue;
     const TextTexture* tt = m.TextFor(*t);
-    if (!tt) continue;
+    if (!tt || !reserve(12)) continue;
     Vec3 scale = obj->transform.lossyScale();
     float h = t->characterSize * std::abs(scale.y) * 0.5f;
     float w = h * static_cast<float>(tt->w) / std::max(1, tt->h);
     Vec3 right = t->billboard ? camRight : obj->transform.right();
     Vec3 up = t->billboard ? camUp : obj->transform.up();
     Vec3 c = obj->transform.position();
-    Vertex* v = m.dynVerts.data();
+    Vertex* v = m.dynVerts.data() + used;
     // A dark copy behind the letters, a little offset, keeps them readable on grass.
     Vec3 shift = (right * 0.04f - up * 0.04f) * t->characterSize;
     quad(v, c + shift, right * w, up * h, Vec4(t->outlineColor), {0, 0}, {1, 1});
     quad(v + 6, c, right * w, up * h, t->color, {0, 0}, {1, 1});
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(12 * sizeof(Vertex)), v);
-    Vec4 white(1.f);
-    glUniform4fv(p.color, 1, glm::value_ptr(white));
-    glBindTexture(GL_TEXTURE_2D, tt->id);
-    glDrawArrays(GL_TRIANGLES, 0, 12);
-    ++stats_.drawCalls;
+    quadDraws[static_cast<size_t>(drawCount++)] = {used, 12, tt->id, false};
+    used += 12;
   }
 
   for (const auto& obj : scene.objects()) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* ps = obj->GetComponent<ParticleSystem>();
     if (!ps || !ps->enabled()) continue;
+    int live = 0;
+    for (const ParticleSystem::Particle& pt : ps->particles()) live += pt.life > 0.f;
+    if (!live || !reserve(std::min(live * 6, capacity))) continue;
     int n = 0;
-    Vertex* v = m.dynVerts.data();
+    Vertex* v = m.dynVerts.data() + used;
+    const int room = (capacity - used) / 6;
     bool sparks = ps->kind == ParticleSystem::Kind::Fireworks;
     for (const ParticleSystem::Particle& pt : ps->particles()) {
       if (pt.life <= 0.f) continue;
+      if (n >= room) break;
       float fade = std::clamp((pt.life - pt.age) / 0.6f, 0.f, 1.f);
       Vec4 col = pt.color;
       col.w *= fade;
@@ -1133,18 +1166,13 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
         u = camUp * pt.size * 0.7f;
       }
       quad(v + n * 6, pt.position, r, u, col, {0, 0}, {1, 1});
-      if (++n * 6 + 6 > static_cast<int>(m.dynVerts.size())) break;
+      ++n;
     }
     if (!n) continue;
-    if (sparks) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(n) * 6 * sizeof(Vertex)), v);
-    Vec4 white(1.f);
-    glUniform4fv(p.color, 1, glm::value_ptr(white));
-    glBindTexture(GL_TEXTURE_2D, sparks ? m.TextureId(m.glow) : m.white);
-    glDrawArrays(GL_TRIANGLES, 0, n * 6);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    ++stats_.drawCalls;
+    quadDraws[static_cast<size_t>(drawCount++)] = {used, n * 6, sparks ? m.TextureId(m.glow) : m.white, sparks};
+    used += n * 6;
   }
+  flushQuads();
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
