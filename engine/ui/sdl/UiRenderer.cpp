@@ -311,6 +311,9 @@ constexpr int kBakeAtlasSize = 1024;
 constexpr int kBakeMaxSide = 384;    // larger pictures stay filtered per frame
 constexpr int kBakeMinArea = 32 * 32; // smaller ones cost too little to be worth a copy
 constexpr size_t kMaxBaked = 48;
+// Copies made per frame, in texels: a screen full of new pictures is copied over a few
+// frames instead of stalling one (a larger picture may take a frame of its own).
+constexpr int kBakeTexelsPerFrame = 1 << 16;
 
 struct BakeKey {
   Sprite sprite;  // the picture in the atlas it is resampled from
@@ -453,7 +456,8 @@ struct UiRenderer::Impl {
   ShelfPacker bakePacker{kBakeAtlasSize};
   std::vector<Baked> baked;
   std::vector<BakeKey> seenLastFrame, seenThisFrame;  // candidates; baked when seen twice running
-  bool bakeClearDue = false;  // the bake atlas is full: cleared before the next frame uses it
+  bool bakeClearDue = false;
+  int bakedTexels = 0;  // copied this frame  // the bake atlas is full: cleared before the next frame uses it
   bool atlasFull = false;        // a picture found no room during this pass
   bool noMoreClears = false;     // the atlas was cleared this frame already: no second clear
   Sprite white;  // a plain rectangle
@@ -796,6 +800,7 @@ struct UiRenderer::Impl {
         return &b;
       }
     if (std::find(seenLastFrame.begin(), seenLastFrame.end(), key) == seenLastFrame.end()) return nullptr;
+    if (bakedTexels > 0 && bakedTexels + w * h > kBakeTexelsPerFrame) return nullptr;
     // Room for the copy: an entry not drawn this frame makes way; an atlas that is full
     // is cleared between frames, when no queued quad reads it any more.
     int ax = 0, ay = 0;
@@ -813,6 +818,7 @@ struct UiRenderer::Impl {
     }
     const int x0 = static_cast<int>(x0f), y0 = static_cast<int>(y0f);
     Resample(source, rect, key.mirrored, x0, y0, w, h, staging);
+    bakedTexels += w * h;
     glBindTexture(GL_TEXTURE_2D, bakeAtlas);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, ax, ay, w, h, GL_RGBA, GL_UNSIGNED_BYTE, staging.data());
@@ -839,6 +845,7 @@ struct UiRenderer::Impl {
     }
     std::swap(seenLastFrame, seenThisFrame);
     seenThisFrame.clear();
+    bakedTexels = 0;
   }
 
   // One upload of the frame's vertices; the buffer grows (never shrinks) to the largest frame.
