@@ -37,24 +37,32 @@ struct Scenario {
 class ShadowMap : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    // No X display: SDL's offscreen driver (EGL) still gives a GL context.
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (GetParam()) setenv("MATCHDAY_GLES", "1", 1);
-    else unsetenv("MATCHDAY_GLES");
-    WindowOptions o;
-    o.width = o.height = kSize;
-    o.hidden = true;
-    o.vsync = false;
+    Flavour& f = flavours_[GetParam() ? 1 : 0];
+    if (!f.tried) {
+      f.tried = true;
+      // No X display: SDL's offscreen driver (EGL) still gives a GL context.
+      if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      if (GetParam()) setenv("MATCHDAY_GLES", "1", 1);
+      WindowOptions o;
+      o.width = o.height = kSize;
+      o.hidden = true;
+      o.vsync = false;
+      f.window = new Window;
+      if (f.window->Open(o, f.error)) {
+        f.context = SDL_GL_GetCurrentContext();
+      } else {
+        delete f.window;
+        f.window = nullptr;
+      }
+      unsetenv("MATCHDAY_GLES");
+    }
+    if (!f.window) GTEST_SKIP() << "no GL context here: " << f.error;
+    SDL_GL_MakeCurrent(f.window->handle(), f.context);
+    ASSERT_EQ(f.window->isGles(), GetParam());
     std::string error;
-    if (!window_.Open(o, error)) GTEST_SKIP() << "no GL context here: " << error;
-    ASSERT_EQ(window_.isGles(), GetParam());
-    ASSERT_TRUE(renderer_.Init(window_.isGles(), error)) << error;
+    ASSERT_TRUE(renderer_.Init(f.window->isGles(), error)) << error;
   }
-  void TearDown() override {
-    renderer_.Shutdown();
-    window_.Close();
-    unsetenv("MATCHDAY_GLES");
-  }
+  void TearDown() override { renderer_.Shutdown(); }
 
   // Ground at y = 0 under a camera 20 m up looking straight down; a unit box 3 m over
   // the centre. Returns the frame's pixels.
@@ -122,12 +130,22 @@ class ShadowMap : public ::testing::TestWithParam<bool> {
     return (amb + sun * (1.f - strength)) / (amb + sun);
   }
 
-  Window window_;
+  // One window per flavour, open to the end of the run: the GL driver then stays loaded,
+  // so what it keeps for itself is still attributed to it when leaks are checked.
+  struct Flavour {
+    bool tried = false;
+    Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string error;
+  };
+  static Flavour flavours_[2];
   GLRenderer renderer_;
   std::unique_ptr<Scene> scene_;  // the last frame's, read by At and Tint
   const Camera* camera_ = nullptr;
   const Light* light_ = nullptr;
 };
+
+ShadowMap::Flavour ShadowMap::flavours_[2];
 
 // The box's shadow centre: 3 m up along a sun going 1 m across per metre down. The
 // shadow covers x 2..4 and z -0.5..0.5; the ground quad carrying it reaches z +-0.87.
