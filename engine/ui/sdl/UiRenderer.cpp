@@ -295,6 +295,7 @@ struct AtlasSlot {
   uint64_t generation = 0;  // the atlas filling it was put in; 0: never placed
   uint64_t stamp = 0;       // which store of pixels it holds (every store is numbered)
   GLuint ownTex = 0;        // its own texture, when the atlas had no room
+  int x = 0, y = 0;         // its place in the atlas, border included
 };
 
 // The pixels behind a sprite, for pictures made from them on the CPU.
@@ -498,12 +499,17 @@ struct UiRenderer::Impl {
   // Puts w x h tightly packed RGBA pixels into `slot`: the atlas when it has room (and
   // the picture is small enough), else a texture of the slot's own.
   void Store(AtlasSlot& slot, const unsigned char* rgba, int w, int h) {
+    // A repainted picture of the same size takes its old place again.
+    const bool samePlace = slot.generation == atlasGeneration && !slot.ownTex && slot.sprite.tex == atlas &&
+                           slot.sprite.w == w && slot.sprite.h == h;
     slot.generation = atlasGeneration;
     slot.stamp = ++stores;
-    int x = 0, y = 0;
+    int x = slot.x, y = slot.y;
     const int bw = w + 2 * kAtlasBorder, bh = h + 2 * kAtlasBorder;
     const bool small = w <= kAtlasMaxPicture && h <= kAtlasMaxPicture;
-    if (small && packer.Place(bw, bh, x, y)) {
+    if (small && (samePlace || packer.Place(bw, bh, x, y))) {
+      slot.x = x;
+      slot.y = y;
       if (slot.ownTex) {
         glDeleteTextures(1, &slot.ownTex);
         slot.ownTex = 0;
