@@ -8,9 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,23 @@
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/view/MiniFieldObject.h"
+
+// Heap allocations made through operator new (the game's; the GL driver's own are not
+// seen), so the steady pass can show it allocates nothing per frame.
+namespace {
+std::atomic<long> gAllocations{0};
+}
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+// GCC pairs the replaced operators' malloc and free with its own new and delete and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -114,12 +133,15 @@ Hud* SharedHud(benchmark::State& state) {
 void BM_MatchHudSteady(benchmark::State& state) {
   Hud* hud = SharedHud(state);
   if (!hud) return;
-  hud->ui.Render(hud->list, kWidth, kHeight);  // first sight of every text and icon
+  for (int i = 0; i < 3; ++i) hud->ui.Render(hud->list, kWidth, kHeight);  // first sight, copies made
   glFinish();
+  const long allocationsBefore = gAllocations.load();
   for (auto _ : state) {
     hud->ui.Render(hud->list, kWidth, kHeight);
     glFinish();
   }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = hud->ui.drawCalls();
   state.counters["items"] = static_cast<double>(hud->list.items().size());
   hud->SaveShot();
