@@ -397,7 +397,7 @@ struct Vertex {
   float r, g, b, a;
 };
 
-// A run of consecutive quads drawn from the same texture the same way.
+// Quads drawn by one call: the same texture, read the same way.
 struct Batch {
   GLuint tex;    // 0: plain rectangles
   bool nearest;  // every quad shows its texels one to one on whole pixels
@@ -457,10 +457,9 @@ struct UiRenderer::Impl {
   ShelfPacker bakePacker{kBakeAtlasSize};
   std::vector<Baked> baked;
   std::vector<BakeKey> seenLastFrame, seenThisFrame;  // candidates; baked when seen twice running
-  bool bakeClearDue = false;
-  int bakedTexels = 0;  // copied this frame  // the bake atlas is full: cleared before the next frame uses it
-  bool atlasFull = false;        // a picture found no room during this pass
-  bool noMoreClears = false;     // the atlas was cleared this frame already: no second clear
+  bool bakeClearDue = false;  // the bake atlas is full: cleared between this frame and the next
+  int bakedTexels = 0;        // copied this frame
+  bool atlasFull = false;     // a picture found no room during this pass
   Sprite white;  // a plain rectangle
   std::vector<unsigned char> staging;  // a picture with its border, on its way to the atlas
   std::vector<Resolved> resolved;

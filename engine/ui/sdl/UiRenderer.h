@@ -2,6 +2,9 @@
 // textured rectangles for images (sprites come from the TextureLibrary by name, else
 // the image's colour alone) and text through SDL_ttf, from the frame's UiDrawList.
 // Reads the interface only. Needs a current GL context; owned by the app's frame loop.
+// Texts, icons and textures are kept in an atlas between frames (a text is rendered again
+// only when its string, size or boldness changes; a texture when its version does), and
+// each frame is one vertex upload and a few draws.
 #pragma once
 #include <memory>
 #include <string>
@@ -25,7 +28,7 @@ class UiRenderer {
   // Draws the list on top of the default framebuffer's contents.
   void Render(const UiDrawList& list, int widthPx, int heightPx);
   bool fontMissing() const;
-  int drawCalls() const;
+  int drawCalls() const;  // draws the last Render made
 
  private:
   struct Impl;
