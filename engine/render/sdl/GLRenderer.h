@@ -1,6 +1,7 @@
 // Draws a scene with OpenGL 3.3 core or OpenGL ES 3.0: lit and unlit meshes (rigidly
-// skinned characters posed by their Animator), their shadows on the ground from the
-// first directional light, transparent surfaces, 3D text labels and particle bursts.
+// skinned characters posed by their Animator), their shadows on the ground from a shadow
+// map of the first directional light, transparent surfaces, 3D text labels and particle
+// bursts.
 // Drawing only reads the scene. GPU copies of meshes and textures are made on first use and
 // refreshed when their version changes. Needs a current GL context (engine::Window).
 #pragma once
