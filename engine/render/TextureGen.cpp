@@ -490,6 +490,9 @@ TexturePtr GrassStripes() {
 TexturePtr Crowd(uint32_t seed) {
   constexpr int W = 512, H = 128, Row = 16, Seat = 12;
   auto tex = std::make_shared<Texture>(W, H, "crowd");
+  // One texel fetch instead of four over a quarter of the screen: a crowd of specks looks
+  // the same unfiltered (each mip level still averages the seats behind a pixel).
+  tex->filter = Texture::Filter::Nearest;
   Lcg rng(seed);
   const Rgba8 shirts[] = {{200, 30, 40, 255},  {250, 250, 250, 255}, {30, 70, 180, 255}, {250, 200, 20, 255},
                           {30, 110, 90, 255},  {240, 120, 20, 255},  {40, 40, 50, 255},  {130, 30, 140, 255}};
