@@ -907,33 +907,6 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
         ++n;
       }
     }
-    if (shadowQuads) {
-      glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-      glViewport(0, 0, kShadowMapW, kShadowMapH);
-      glDepthMask(GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      // Both faces: open shells (hair, goal posts without caps) cast whole. Only the
-      // ground reads the map, so nothing can shadow itself into acne.
-      glDisable(GL_CULL_FACE);
-      ++m.stamp;
-      m.pass = {};
-      for (int i = 0; i < shadowQuads; ++i) {
-        const Impl::Caster& k = m.casterTiles[static_cast<size_t>(i)];
-        glViewport((i % kShadowCols) * kShadowTile, (i / kShadowCols) * kShadowTile, kShadowTile, kShadowTile);
-        for (int p = 0; p < k.partCount; ++p) {
-          const Impl::Item& it = *k.parts[static_cast<size_t>(p)];
-          GpuMesh* g = m.Upload(it.r->mesh);
-          if (!g) continue;
-          Program& q = it.bones ? m.shadowDepthSkinned : m.shadowDepth;
-          m.Use(q);
-          glUniformMatrix4fv(q.viewProj, 1, GL_FALSE, glm::value_ptr(k.viewProj));
-          place(q, it);
-          glBindVertexArray(g->vao);
-          glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-          ++stats_.drawCalls;
-        }
-      }
-    }
   }
 
   // Draw at a reduced size into the scene target when asked, then scale up at the end.
@@ -1018,9 +991,43 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
 
   // The opaque scene goes to the rasteriser's threads now, while the rest is prepared.
   glFlush();
-  // Shadows, after the opaque scene so the depth test hides them under anything standing
-  // on the grass, before the transparent nets.
+  // The casters' depth tiles, drawn while the rasteriser's threads work on the scene: the
+  // ground quads below are the first to need them.
   if (shadowQuads) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+    glViewport(0, 0, kShadowMapW, kShadowMapH);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Both faces: open shells (hair, goal posts without caps) cast whole. Only the
+    // ground reads the map, so nothing can shadow itself into acne.
+    glDisable(GL_CULL_FACE);
+    const Impl::PassUniforms scenePass = m.pass;
+    ++m.stamp;
+    m.pass = {};
+    for (int i = 0; i < shadowQuads; ++i) {
+      const Impl::Caster& k = m.casterTiles[static_cast<size_t>(i)];
+      glViewport((i % kShadowCols) * kShadowTile, (i / kShadowCols) * kShadowTile, kShadowTile, kShadowTile);
+      for (int p = 0; p < k.partCount; ++p) {
+        const Impl::Item& it = *k.parts[static_cast<size_t>(p)];
+        GpuMesh* g = m.Upload(it.r->mesh);
+        if (!g) continue;
+        Program& q = it.bones ? m.shadowDepthSkinned : m.shadowDepth;
+        m.Use(q);
+        glUniformMatrix4fv(q.viewProj, 1, GL_FALSE, glm::value_ptr(k.viewProj));
+        place(q, it);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+      }
+    }
+    m.pass = scenePass;
+    ++m.stamp;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
+    glViewport(0, 0, drawW, drawH);
+    glEnable(GL_DEPTH_TEST);
+
+    // The ground quads, after the opaque scene so the depth test hides them under anything
+    // standing on the grass, before the transparent nets.
     // What the sun adds to a flat patch of grass, taken away in proportion to the
     // shadow's strength: the lit surfaces' own formula, as a factor on what is drawn.
     const Vec3 sun = lightColor * std::max(-lightDir.y, 0.f);
