@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,8 +147,15 @@ class ControlsInX : public testsupport::XGameTest {
       return;
     }
     std::string value;
-    if (in >> value) state_[key] = value;
+    if (in >> value) {
+      state_[key] = value;
+      seen_.insert(key + " " + value);
+    }
   }
+  // Whether `key` has read `value` since the last ForgetSeen: a flag the game sets and
+  // clears within a few frames (a shot taken at the next touch) is still caught.
+  bool Seen(const std::string& key, const std::string& value) const { return seen_.count(key + " " + value) > 0; }
+  void ForgetSeen() { seen_.clear(); }
   std::string State(const std::string& key) const {
     auto it = state_.find(key);
     return it == state_.end() ? std::string("0") : it->second;
@@ -171,6 +179,7 @@ class ControlsInX : public testsupport::XGameTest {
   std::string buffer_, log_;
   std::map<std::string, std::pair<int, int>> buttons_;
   std::map<std::string, std::string> state_;
+  std::set<std::string> seen_;
 };
 
 // The caption a command button showed and the state its press must change.
@@ -309,11 +318,14 @@ TEST_F(ControlsInX, AVirtualGamepadDrivesTheMenuAndPlayAndUnpluggingItPauses) {
   ASSERT_FALSE(Await("virtual pad opened the quick-match menu", 30s).empty()) << "d-pad and A work the menu\n" << log_;
   EXPECT_FALSE(Await("show QuickMatchMenu", 5s).empty()) << log_;
   ASSERT_FALSE(Await("virtual pad B pressed", 180s).empty()) << log_;
+  ForgetSeen();
   std::string click = Await("click ShootButton", 5s);
   ASSERT_FALSE(click.empty()) << "B presses the shoot button\n" << log_;
   Within("", 500ms);
+  // In attack the shot waits for the next touch and may be taken within these frames.
   const bool shot = click.find("attack=1") != std::string::npos;
-  EXPECT_EQ(State(shot ? "IsShootPending" : "JustTackle"), "1") << click;
+  const std::string flag = shot ? "IsShootPending" : "JustTackle";
+  EXPECT_TRUE(Seen(flag, "1") || State(flag) == "1") << click << "\n" << log_;
 
   ASSERT_FALSE(Await("virtual pad unplugged", 10s).empty()) << log_;
   EXPECT_FALSE(Await("show PausePanel", 5s).empty()) << "unplugging the pad pauses the match\n" << log_;
