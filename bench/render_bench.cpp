@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "GlMatchFrame.h"
 #include "apps/matchday/Dresser.h"
 #include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/platform/sdl/Window.h"
 #include "engine/render/Light.h"
-#include "engine/render/sdl/GLRenderer.h"
-#include "game/scene/MatchScene.h"
 
 #include "engine/core/Scene.h"
 #include "engine/render/Humanoid.h"
@@ -91,29 +88,11 @@ namespace {
 
 constexpr int kFrameW = 1280, kFrameH = 720;
 
-struct MatchFrame {
-  engine::Window window;
-  engine::GLRenderer renderer;
-  game::MatchSceneBuild built;
-  std::unique_ptr<engine::Scene> scene;
-  std::string error;
-
+struct MatchFrame : benchsupport::GlMatchFrame {
   bool Open() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.width = kFrameW;
-    o.height = kFrameH;
-    o.hidden = true;
-    o.vsync = false;
-    if (!window.Open(o, error) || !renderer.Init(window.isGles(), error)) return false;
-    engine::Time::Reset();
+    if (!OpenWindow(kFrameW, kFrameH)) return false;
     engine::Random::Seed(1);
-    scene = std::make_unique<engine::Scene>([this](engine::Scene& s) { built = game::BuildMatchScene(s); });
-    scene->Build();
-    if (!built.ok) {
-      error = "match scene did not build";
-      return false;
-    }
+    if (!BuildMatch()) return false;
     // Dressed as the windowed game dresses it: humanoids in kits, the stadium, the ball.
     matchday::DressScene(*scene, Teams().at(12), Teams().at(15));
     game::StartOpenPlay(*built.matchController);
@@ -122,23 +101,8 @@ struct MatchFrame {
   }
 };
 
-MatchFrame* SharedFrame(benchmark::State& state) {
-  static MatchFrame* frame = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    frame = new MatchFrame;  // kept to the end of the process, as the GL driver is
-    if (!frame->Open()) {
-      std::fprintf(stderr, "render_bench: %s\n", frame->error.c_str());
-      frame = nullptr;
-    }
-  }
-  if (!frame) state.SkipWithError("no GL window or match scene here");
-  return frame;
-}
-
 void BM_MatchFrame(benchmark::State& state) {
-  MatchFrame* f = SharedFrame(state);
+  MatchFrame* f = benchsupport::Shared<MatchFrame>(state, "render_bench");
   if (!f) return;
   auto* light = f->scene->FindComponent<engine::Light>();
   const bool shadows = light && light->shadows;
@@ -151,11 +115,7 @@ void BM_MatchFrame(benchmark::State& state) {
   }
   state.counters["draw_calls"] = f->renderer.stats().drawCalls;
   state.counters["triangles"] = f->renderer.stats().triangles;
-  if (const char* file = std::getenv("MATCHDAY_BENCH_SHOT"); file && *file && state.range(0)) {
-    std::vector<uint8_t> pixels;
-    if (!f->renderer.ReadPixels(kFrameW, kFrameH, pixels) || !engine::WritePng(file, kFrameW, kFrameH, pixels))
-      std::fprintf(stderr, "render_bench: cannot write %s\n", file);
-  }
+  if (state.range(0)) f->SaveShot("render_bench");
   if (light) light->shadows = shadows;
 }
 BENCHMARK(BM_MatchFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -16,16 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Scene.h"
-#include "engine/core/Time.h"
-#include "engine/platform/sdl/Window.h"
-#include "engine/render/sdl/GLRenderer.h"
+#include "GlMatchFrame.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
-#include "game/scene/MatchScene.h"
 #include "game/view/MiniFieldObject.h"
 
 // Heap allocations made through operator new (the game's; the GL driver's own are not
@@ -51,34 +47,14 @@ constexpr int kWidth = 1280, kHeight = 720;
 constexpr int kPanelScoreboard = 13;
 constexpr int kLabelClock = 10;
 
-// One window, renderers and match for the whole run: opening a GL context and building
-// the match are start-up costs, not the interface's.
-struct Hud {
-  engine::Window window;
-  engine::GLRenderer renderer;
+// The match in open play with its interface, over a 3D frame drawn once.
+struct Hud : benchsupport::GlMatchFrame {
   engine::UiRenderer ui;
-  game::MatchSceneBuild built;
-  std::unique_ptr<engine::Scene> scene;
   engine::Canvas* canvas = nullptr;
   engine::UiDrawList list;
-  std::string error;
 
   bool Open() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.hidden = true;
-    o.vsync = false;
-    if (!window.Open(o, error)) return false;
-    if (!renderer.Init(window.isGles(), error) || !ui.Init(window.isGles(), error)) return false;
-    engine::Time::Reset();
-    scene = std::make_unique<engine::Scene>([this](engine::Scene& s) { built = game::BuildMatchScene(s); });
-    scene->Build();
-    if (!built.ok) {
-      error = "match scene did not build";
-      return false;
-    }
+    if (!OpenWindow(kWidth, kHeight) || !ui.Init(window.isGles(), error) || !BuildMatch()) return false;
     game::WireMatchHud(*scene);
     game::StartOpenPlay(*built.matchController);
     game::GUIManager& gui = *built.guiManager;
@@ -103,35 +79,18 @@ struct Hud {
     glFinish();
   }
 
-  void SaveShot() {
-    const char* file = std::getenv("MATCHDAY_BENCH_SHOT");
-    if (!file || !*file) return;
+  // The measured frame as a whole: the 3D frame with the interface over it.
+  void SaveFrame() {
+    if (!ShotFile()) return;
     DrawScene();
     ui.Render(list, kWidth, kHeight);
-    std::vector<uint8_t> pixels;
-    if (!renderer.ReadPixels(kWidth, kHeight, pixels) || !engine::WritePng(file, kWidth, kHeight, pixels))
-      std::fprintf(stderr, "ui_render_bench: cannot write %s\n", file);
+    SaveShot("ui_render_bench");
   }
 };
 
-Hud* SharedHud(benchmark::State& state) {
-  static Hud* hud = nullptr;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    hud = new Hud;  // kept to the end of the process, as the GL driver is
-    if (!hud->Open()) {
-      std::fprintf(stderr, "ui_render_bench: %s\n", hud->error.c_str());
-      hud = nullptr;
-    }
-  }
-  if (!hud) state.SkipWithError("no GL window or match scene here");
-  return hud;
-}
-
 // Steady play: nothing on the interface changes between frames but the markers.
 void BM_MatchHudSteady(benchmark::State& state) {
-  Hud* hud = SharedHud(state);
+  Hud* hud = benchsupport::Shared<Hud>(state, "ui_render_bench");
   if (!hud) return;
   for (int i = 0; i < 3; ++i) hud->ui.Render(hud->list, kWidth, kHeight);  // first sight, copies made
   glFinish();
@@ -144,14 +103,14 @@ void BM_MatchHudSteady(benchmark::State& state) {
       static_cast<double>(gAllocations.load() - allocationsBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = hud->ui.drawCalls();
   state.counters["items"] = static_cast<double>(hud->list.items().size());
-  hud->SaveShot();
+  hud->SaveFrame();
 }
 BENCHMARK(BM_MatchHudSteady)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The worst case of a changing text: the clock shows a new value every frame (in play it
 // changes once a second, the scores rarely).
 void BM_MatchHudClockEveryFrame(benchmark::State& state) {
-  Hud* hud = SharedHud(state);
+  Hud* hud = benchsupport::Shared<Hud>(state, "ui_render_bench");
   if (!hud) return;
   game::GUIManager& gui = *hud->built.guiManager;
   char clock[8];
@@ -171,7 +130,7 @@ BENCHMARK(BM_MatchHudClockEveryFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.
 
 // The CPU side that runs before the pass each frame: flattening the interface.
 void BM_MatchHudDrawList(benchmark::State& state) {
-  Hud* hud = SharedHud(state);
+  Hud* hud = benchsupport::Shared<Hud>(state, "ui_render_bench");
   if (!hud) return;
   for (auto _ : state) {
     engine::BuildUiDrawList(*hud->canvas, hud->list);
