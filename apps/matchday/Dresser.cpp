@@ -5,6 +5,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -229,6 +230,9 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
   GameObject* looksRoot = engine::BuildStadium(scene, LayoutFromData(load.data));
   looksRoot->name = "StadiumLooks";
   result.stadium = true;
+  // Inside the stadium the sky and the ground around it fill every view.
+  for (const auto& obj : scene.objects())
+    if (auto* cam = obj->GetComponent<engine::Camera>()) cam->clear = engine::Camera::Clear::DepthOnly;
 
   return result;
 }

@@ -13,6 +13,11 @@ class Camera : public ComponentOf<Camera> {
   float far = 1000.f;
   int depth = 0;
   Vec4 backgroundColor{0.35f, 0.55f, 0.85f, 1.f};
+  // What is cleared before drawing: the background colour and depth, or only depth when
+  // the scene's own backdrop (a sky over ground) covers every pixel of the view. A
+  // software rasteriser then skips writing the whole screen once a frame.
+  enum class Clear { ColorAndDepth, DepthOnly };
+  Clear clear = Clear::ColorAndDepth;
 
   // Projection for a viewport of the given aspect (width / height).
   Mat4 ProjectionMatrix(float aspect) const;

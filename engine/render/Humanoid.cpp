@@ -56,8 +56,14 @@ Mat4 AlongY(Vec3 dir) {
 
 class Builder {
  public:
-  explicit Builder(Mesh& m) : m_(m), rest_(RestPose()) {}
+  Builder(Mesh& m, bool coarse) : m_(m), rest_(RestPose()), coarse_(coarse) {}
   const Rest& rest() const { return rest_; }
+  bool coarse() const { return coarse_; }
+  // Sides of a round part: about half as many far away, never under four.
+  int Sides(int full) const { return coarse_ ? std::max(4, (full + 1) / 2) : full; }
+  // A polygon of n sides drawn round a circle is narrower than the circle on average
+  // (its mean width is its perimeter over pi): this widens it back.
+  static float Round(int sides) { return 3.14159265f / (sides * std::sin(3.14159265f / sides)); }
 
   // Add `part` placed at model-space `place` and bound to `bone`.
   void Add(const Mesh& part, Bone bone, const Mat4& place, Vec4 tint = Vec4(1.f)) {
@@ -71,7 +77,10 @@ class Builder {
     Vec3 tip = Skeleton::Humanoid().tipOffset(b);
     Vec3 p0 = a + tip * t0;
     float len = glm::length(tip) * (t1 - t0);
-    auto f = meshes::Frustum(r0, r1, len, segs, false);  // joints overlap: no caps needed
+    const int sides = Sides(segs);
+    const float widen = Round(sides) / Round(segs);
+    segs = sides;
+    auto f = meshes::Frustum(r0 * widen, r1 * widen, len, segs, false);  // joints overlap: no caps needed
     if (band.y > band.x) RemapUv(*f, u0, u1, band);
     Add(*f, bone, glm::translate(Mat4(1.f), p0) * AlongY(tip));
   }
@@ -79,25 +88,27 @@ class Builder {
  private:
   Mesh& m_;
   Rest rest_;
+  bool coarse_;
 };
 
 constexpr Vec2 kNoBand{0.f, 0.f};
 
-}  // namespace
-
-MeshPtr Body(const BodyOptions& o) {
+MeshPtr BuildBody(const BodyOptions& o, bool coarse) {
   auto mesh = std::make_shared<Mesh>();
-  mesh->name = "footballer";
-  Builder b(*mesh);
+  mesh->name = coarse ? "footballer-coarse" : "footballer";
+  Builder b(*mesh, coarse);
   const Rest& r = b.rest();
   auto at = [&](Bone bone) { return r.at[static_cast<size_t>(BoneIndex(bone))]; };
 
   // --- 0: skin ---
   // Head: a slightly tall sphere, jaw a little forward.
   {
-    auto head = meshes::Sphere(0.115f, 10, 7);
+    auto head = coarse ? meshes::Sphere(0.115f * Builder::Round(6) / Builder::Round(10), 6, 4) : meshes::Sphere(0.115f, 10, 7);
     Vec3 c = at(Bone::Head) + Vec3(0.f, 0.11f, 0.01f);
     b.Add(*head, Bone::Head, glm::scale(glm::translate(Mat4(1.f), c), Vec3(0.92f, 1.08f, 1.f)));
+  }
+  if (!coarse) {
+    Vec3 c = at(Bone::Head) + Vec3(0.f, 0.11f, 0.01f);
     auto nose = meshes::Box(Vec3(0.035f, 0.05f, 0.04f));
     b.Add(*nose, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(0.f, -0.005f, 0.115f)));
     for (float side : {-1.f, 1.f}) {
@@ -124,8 +135,8 @@ MeshPtr Body(const BodyOptions& o) {
   b.Limb(Bone::ShinR, 0.f, 0.12f, 0.05f, 0.05f, 8, kNoBand);
   mesh->EndSubMesh();
 
-  // --- 1: eyes ---
-  {
+  // --- 1: eyes (none far away: the submesh stays, empty, so the materials line up) ---
+  if (!coarse) {
     Vec3 c = at(Bone::Head) + Vec3(0.f, 0.13f, 0.01f);
     for (float side : {-1.f, 1.f}) {
       auto eye = meshes::Box(Vec3(0.03f, 0.024f, 0.02f));
@@ -142,11 +153,13 @@ MeshPtr Body(const BodyOptions& o) {
     Vec3 waist = at(Bone::Spine) - Vec3(0.f, 0.06f, 0.f);
     Vec3 chest = at(Bone::Chest);
     Vec3 neck = at(Bone::Neck);
-    auto lower = meshes::Frustum(0.15f, 0.165f, glm::length(chest - waist), 10, false);
+    const int sides = b.Sides(10);
+    const float widen = Builder::Round(sides) / Builder::Round(10);
+    auto lower = meshes::Frustum(0.15f * widen, 0.165f * widen, glm::length(chest - waist), sides, false);
     // u 0.5 on the chest: the frustum's u = 0.25 faces +z, so shift by a quarter turn.
     RemapUv(*lower, 0.25f, 1.25f, {shirt.x + (shirt.y - shirt.x) * 0.5f, shirt.y});
     b.Add(*lower, Bone::Spine, glm::scale(glm::translate(Mat4(1.f), waist), Vec3(1.f, 1.f, 0.68f)));
-    auto upper = meshes::Frustum(0.165f, 0.2f, glm::length(neck - chest) * 0.92f, 10, true);
+    auto upper = meshes::Frustum(0.165f * widen, 0.2f * widen, glm::length(neck - chest) * 0.92f, sides, true);
     RemapUv(*upper, 0.25f, 1.25f, {shirt.x, shirt.x + (shirt.y - shirt.x) * 0.5f});
     // The frustum's v runs 1 at its base to 0 at its top: chest band top half.
     b.Add(*upper, Bone::Chest, glm::scale(glm::translate(Mat4(1.f), chest), Vec3(1.f, 1.f, 0.68f)));
@@ -169,7 +182,9 @@ MeshPtr Body(const BodyOptions& o) {
     }
   // Shorts: hips box and the upper thighs.
   {
-    auto hips = meshes::Frustum(0.16f, 0.155f, 0.16f, 10, true);
+    const int sides = b.Sides(10);
+    const float widen = Builder::Round(sides) / Builder::Round(10);
+    auto hips = meshes::Frustum(0.16f * widen, 0.155f * widen, 0.16f, sides, true);
     RemapUv(*hips, 0.f, 1.f, shorts);
     b.Add(*hips, Bone::Pelvis, glm::scale(glm::translate(Mat4(1.f), at(Bone::Pelvis) - Vec3(0.f, 0.09f, 0.f)), Vec3(1.f, 1.f, 0.7f)));
   }
@@ -211,7 +226,7 @@ MeshPtr Body(const BodyOptions& o) {
   mesh->EndSubMesh();
 
   // --- 3: eyebrows (hair colour) ---
-  {
+  if (!coarse) {
     Vec3 c = at(Bone::Head) + Vec3(0.f, 0.165f, 0.01f);
     for (float side : {-1.f, 1.f}) {
       auto brow = meshes::Box(Vec3(0.045f, 0.012f, 0.015f));
@@ -223,13 +238,18 @@ MeshPtr Body(const BodyOptions& o) {
   return mesh;
 }
 
-MeshPtr Hair(int style) {
+MeshPtr BuildHair(int style, bool coarse) {
   auto mesh = std::make_shared<Mesh>();
-  mesh->name = "hair";
-  Builder b(*mesh);
+  mesh->name = coarse ? "hair-coarse" : "hair";
+  Builder b(*mesh, coarse);
   Vec3 c = b.rest().at[static_cast<size_t>(BoneIndex(Bone::Head))] + Vec3(0.f, 0.11f, 0.01f);
+  // Rounded parts: a head-sized sphere has the head's own facets far away, to fit it.
+  auto ball = [&](float radius, int segments, int rings) {
+    return coarse ? meshes::Sphere(radius * Builder::Round(6) / Builder::Round(segments), 6, std::max(2, rings * 2 / 3))
+                  : meshes::Sphere(radius, segments, rings);
+  };
   auto cap = [&](float grow, float yScale, float drop) {
-    auto s = meshes::Sphere(0.118f + grow, 10, 6);
+    auto s = ball(0.118f + grow, 10, 6);
     // Keep the upper part of the sphere (no hair over the face).
     b.Add(*s, Bone::Head, glm::scale(glm::translate(Mat4(1.f), c + Vec3(0.f, drop, -0.012f)), Vec3(0.95f, yScale, 1.f)));
   };
@@ -239,7 +259,8 @@ MeshPtr Hair(int style) {
     case 2:                                                           // spiky
       cap(0.004f, 0.85f, 0.03f);
       for (int i = 0; i < 7; ++i) {
-        auto spike = meshes::Frustum(0.03f, 0.002f, 0.09f, 4);
+        if (coarse && i % 2) continue;
+        auto spike = meshes::Frustum(0.03f, 0.002f, 0.09f, coarse ? 3 : 4);
         float a = -0.9f + i * 0.3f;
         Mat4 m = glm::translate(Mat4(1.f), c + Vec3(std::sin(a) * 0.06f, 0.1f, std::cos(a) * 0.02f - 0.01f));
         m = glm::rotate(m, a * 0.6f, Vec3(0, 0, -1));
@@ -249,7 +270,8 @@ MeshPtr Hair(int style) {
     case 3:                                                           // curly top
       cap(0.006f, 0.9f, 0.03f);
       for (int i = 0; i < 9; ++i) {
-        auto curl = meshes::Sphere(0.04f, 5, 3);
+        if (coarse && i % 2) continue;
+        auto curl = coarse ? meshes::Sphere(0.045f, 4, 2) : meshes::Sphere(0.04f, 5, 3);
         float a = i * 0.7f;
         b.Add(*curl, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(std::cos(a) * 0.06f, 0.1f, std::sin(a) * 0.05f - 0.01f)));
       }
@@ -266,18 +288,19 @@ MeshPtr Hair(int style) {
       break;
     }
     case 6: {                                                         // bald with a rim
-      auto rim = meshes::Frustum(0.118f, 0.12f, 0.04f, 12);
+      const float widen = Builder::Round(6) / Builder::Round(12);
+      auto rim = coarse ? meshes::Frustum(0.118f * widen, 0.12f * widen, 0.04f, 6) : meshes::Frustum(0.118f, 0.12f, 0.04f, 12);
       b.Add(*rim, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(0.f, -0.03f, -0.02f)));
       break;
     }
     case 7: {                                                         // afro
-      auto s = meshes::Sphere(0.16f, 10, 6);
+      auto s = ball(0.16f, 10, 6);
       b.Add(*s, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(0.f, 0.06f, -0.03f)));
       break;
     }
     case 8: {                                                         // ponytail
       cap(0.008f, 0.9f, 0.025f);
-      auto tail = meshes::Frustum(0.035f, 0.015f, 0.2f, 6);
+      auto tail = meshes::Frustum(0.035f, 0.015f, 0.2f, b.Sides(6));
       Mat4 m = glm::translate(Mat4(1.f), c + Vec3(0.f, 0.03f, -0.12f));
       m = glm::rotate(m, 2.6f, Vec3(1, 0, 0));
       b.Add(*tail, Bone::Head, m);
@@ -288,10 +311,24 @@ MeshPtr Hair(int style) {
   return mesh;
 }
 
+}  // namespace
+
+MeshPtr Body(const BodyOptions& options) {
+  MeshPtr mesh = BuildBody(options, false);
+  mesh->coarse = BuildBody(options, true);
+  return mesh;
+}
+
+MeshPtr Hair(int style) {
+  MeshPtr mesh = BuildHair(style, false);
+  mesh->coarse = BuildHair(style, true);
+  return mesh;
+}
+
 MeshPtr Boots() {
   auto mesh = std::make_shared<Mesh>();
   mesh->name = "boots";
-  Builder b(*mesh);
+  Builder b(*mesh, false);
   for (Bone f : {Bone::FootL, Bone::FootR}) {
     Vec3 a = b.rest().at[static_cast<size_t>(BoneIndex(f))];
     auto boot = meshes::Box(Vec3(0.095f, 0.08f, 0.26f));

@@ -24,6 +24,8 @@ struct BodyOptions {
   bool gloves = false;      // goalkeepers: hands in the kit's shorts colour band
 };
 
+// Each comes with its `coarse` stand-in for far away: limbs and body of about half the
+// sides, a head of few facets, no nose, ears, eyes or brows, fewer curls and spikes.
 MeshPtr Body(const BodyOptions& options);
 // Hair style 0..8 (the footballer's hair shapes 1..9): short crop, buzz, spiky, curly
 // top, long, mohawk, bald (just a rim), afro, ponytail.

@@ -44,6 +44,9 @@ class Mesh {
   std::vector<uint32_t> lineIndices;
   bool skinned = false;            // some vertex has bone >= 0
   uint64_t version = 1;
+  // A cheaper stand-in with the same submeshes (and bones), drawn instead when the mesh
+  // is far from the camera; null when there is none.
+  std::shared_ptr<Mesh> coarse;
 
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();

@@ -15,6 +15,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLineY = 0.012f;      // markings just above the grass
 constexpr float kStripePair = 10.4f;  // length of a light + dark mown stripe pair
 constexpr float kBoardGap = 4.f;      // boards stand this far outside the lines
+constexpr float kSkyRadius = 600.f;   // the sky dome, centred on the pitch
 
 GameObject* Add(Scene& scene, GameObject* parent, const char* name, MeshPtr mesh, std::vector<MaterialPtr> mats,
                 Vec3 pos = Vec3(0.f)) {
@@ -233,19 +234,21 @@ void BuildStand(Scene& scene, GameObject* root, Vec3 frontCentre, Vec3 along, Ve
 }
 
 MeshPtr SkyDome() {
-  auto m = meshes::Sphere(600.f, 24, 12);
-  // Only the part above the horizon: the rest is always behind the ground and stands,
-  // and a software rasteriser pays for every covered pixel even when hidden.
+  auto m = meshes::Sphere(kSkyRadius, 24, 12);
+  // Only the half above the horizon (the sphere has a ring on it): below, the ground runs
+  // out past the dome's foot, so the sky is never seen there, and a software rasteriser
+  // pays for every covered pixel even when hidden. A camera looking down at the pitch then
+  // has no sky in view at all.
   std::vector<uint32_t> kept;
   for (size_t i = 0; i + 2 < m->indices.size(); i += 3) {
-    float top = std::max({m->vertices[m->indices[i]].position.y, m->vertices[m->indices[i + 1]].position.y,
+    float low = std::min({m->vertices[m->indices[i]].position.y, m->vertices[m->indices[i + 1]].position.y,
                           m->vertices[m->indices[i + 2]].position.y});
-    if (top > -20.f) kept.insert(kept.end(), m->indices.begin() + static_cast<long>(i), m->indices.begin() + static_cast<long>(i) + 3);
+    if (low > -1.f) kept.insert(kept.end(), m->indices.begin() + static_cast<long>(i), m->indices.begin() + static_cast<long>(i) + 3);
   }
   m->indices = std::move(kept);
   const Vec4 zenith(0.22f, 0.45f, 0.85f, 1.f), horizon(0.72f, 0.84f, 0.96f, 1.f), ground = horizon;
   for (Vertex& v : m->vertices) {
-    float h = v.position.y / 600.f;
+    float h = v.position.y / kSkyRadius;
     v.color = h >= 0.f ? glm::mix(horizon, zenith, std::pow(h, 0.6f)) : ground;
   }
   return m;
@@ -371,7 +374,9 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   auto frame = std::make_shared<Mesh>();
   frame->name = "surround";
   {
-    constexpr float kOuter = 350.f;
+    // Out past the sky's foot: from anywhere inside, every view below the sky meets
+    // ground, so nothing behind the stadium is left undrawn.
+    constexpr float kOuter = kSkyRadius * 1.05f;
     const Vec3 up(0, 1, 0);
     auto rect = [&](float x0, float z0, float x1, float z1) {
       auto base = static_cast<uint32_t>(frame->vertices.size());

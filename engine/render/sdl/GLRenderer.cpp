@@ -38,21 +38,27 @@ constexpr int kMaxPosed = 64;
 constexpr int kMaxQuadDraws = 64;  // text labels and particle bursts uploaded together  // characters posed per frame (22 footballers, referee, menu figures)
 constexpr float kLineDepthBias = 5e-5f;  // clip-space depth pulled forward for lines
 constexpr float kDetailDistance = 30.f;  // beyond this, eyes and brows are under a pixel
+// Beyond this a mesh with a coarse stand-in is drawn with it: a footballer is under 60
+// pixels tall on a 720-line screen there, and his limbs a few pixels wide.
+constexpr float kCoarseDistance = 25.f;
 // Shadow quads lie this far above the grass, over the markings (0.012) and under the
 // boots; pulled towards the camera a little more so a glancing view keeps them on top.
 constexpr float kShadowGroundY = 0.02f;
 constexpr float kShadowDepthBias = 2e-5f;
 // The sun's depth map is an atlas of square tiles, one per caster whose shadow is in
-// view, each fitted to the caster's bounding sphere: a footballer's tile has texels of
-// about 2.5 cm wherever he stands, and the whole atlas is a third of a 1280x720 screen,
-// which a software rasteriser clears and fills in well under a millisecond. 16-bit depth:
-// a fraction of a millimetre over a tile's depth range.
-constexpr int kShadowTile = 128;
-constexpr int kShadowCols = 8, kShadowRows = 5;
-constexpr int kShadowMapW = kShadowTile * kShadowCols, kShadowMapH = kShadowTile * kShadowRows;
-constexpr int kMaxShadowQuads = kShadowCols * kShadowRows;
-// A texel of each tile's edge stays empty, so filtering never reads a neighbour's depth.
-constexpr float kShadowTileFill = (kShadowTile - 2.f) / kShadowTile;
+// view, each fitted to the caster's bounding sphere. A footballer's tile is 64 texels
+// across, about 4 cm each wherever he stands: finer than a pixel of him on a phone-sized
+// screen, even close up. Larger casters (the goal frames) get tiles of 128 in a row of
+// their own. The atlas is a third of a 1280x720 screen: 16-bit depth, a fraction of a
+// millimetre over a tile's depth range.
+constexpr int kShadowTile = 64;       // a footballer's, the ball's, a corner pole's
+constexpr int kShadowBigTile = 128;   // a caster wider than kShadowBigRadius
+constexpr float kShadowBigRadius = 1.8f;
+constexpr int kShadowMapW = 1024;
+constexpr int kShadowBigSlots = kShadowMapW / kShadowBigTile;  // along the bottom row
+constexpr int kShadowCols = kShadowMapW / kShadowTile, kShadowRows = 3;  // above it
+constexpr int kShadowMapH = kShadowBigTile + kShadowTile * kShadowRows;
+constexpr int kMaxShadowQuads = kShadowBigSlots + kShadowCols * kShadowRows;
 // Metres the ground is taken nearer the sun than it is when compared with the map: depth
 // rounding never shadows open grass, and a boot on the grass still shades it.
 constexpr float kShadowMapBias = 0.02f;
@@ -61,6 +67,11 @@ constexpr float kShadowMapBias = 0.02f;
 constexpr float kPoseReach = 1.2f;
 // How far a figure's surface (limbs, head and hair) reaches beyond its joints and bone tips.
 constexpr float kLimbPadding = 0.3f;
+
+// What to draw for a renderer's mesh at `depth` (squared distance from the camera).
+const MeshPtr& MeshAt(const MeshPtr& mesh, float depth) {
+  return mesh->coarse && depth > kCoarseDistance * kCoarseDistance ? mesh->coarse : mesh;
+}
 
 // The six planes of a view-projection's volume, normals inward: a sphere wholly behind
 // one of them is not seen.
@@ -384,6 +395,7 @@ struct GLRenderer::Impl {
     std::array<Mat4, kBoneCount> bones;
     Vec3 bodyCentre;  // sphere round the posed figure, model space
     float bodyRadius;
+    std::array<Vec3, 2 * kBoneCount> points;  // every joint and segment tip, model space
   };
   std::array<Posed, kMaxPosed> posed{};
   int posedCount = 0;
@@ -450,6 +462,7 @@ struct GLRenderer::Impl {
     float radius;  // < 0: unknown, never culled
     Vec3 shadowCentre;  // the sphere that casts: a posed figure's own, tighter than the above
     float shadowRadius;
+    const Posed* posed;  // a figure's pose, when it has one
   };
   std::vector<Item> opaque, transparent;
   // One shadow caster: the parts of a figure that share its pose (body, hair, boots), or
@@ -461,6 +474,7 @@ struct GLRenderer::Impl {
     Vec3 centre;  // bounding sphere of the parts
     float radius;
     Mat4 viewProj;  // world to its tile's clip space
+    int x, y, size;  // its tile in the atlas, in texels
   };
   std::array<Caster, kMaxShadowQuads> casterTiles{};  // this frame's, tile by tile
 
@@ -558,6 +572,8 @@ struct GLRenderer::Impl {
     for (int b = 0; b < kBoneCount; ++b) {
       const Mat4& bm = p.bones[static_cast<size_t>(b)];
       const Vec3 joint(bm[3]), tip(bm * Vec4(sk.tipOffset(b), 1.f));
+      p.points[static_cast<size_t>(2 * b)] = joint;
+      p.points[static_cast<size_t>(2 * b + 1)] = tip;
       lo = glm::min(lo, glm::min(joint, tip));
       hi = glm::max(hi, glm::max(joint, tip));
     }
@@ -758,7 +774,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
     auto* r = obj->GetComponent<MeshRenderer>();
     if (!r || !r->enabled() || !r->mesh) continue;
-    Impl::Item item{r, Mat4(1.f), nullptr, 0.f, Vec3(0.f), -1.f, Vec3(0.f), -1.f};
+    Impl::Item item{r, Mat4(1.f), nullptr, 0.f, Vec3(0.f), -1.f, Vec3(0.f), -1.f, nullptr};
     const Impl::Posed* posed = nullptr;
     const GameObject* placeAt = obj.get();
     if (r->mesh->skinned) {
@@ -783,6 +799,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
       if (posed) {
         item.shadowCentre = Vec3(item.model * Vec4(posed->bodyCentre, 1.f));
         item.shadowRadius = posed->bodyRadius * sc;
+        item.posed = posed;
       }
     }
     const MaterialPtr& mat0 = r->MaterialFor(0);
@@ -878,11 +895,42 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
         c.radius = it.shadowRadius;
       }
     }
-    for (; shadowQuads < casters; ++shadowQuads) {
-      Impl::Caster& k = m.casterTiles[static_cast<size_t>(shadowQuads)];
+    int bigTiles = 0, smallTiles = 0;
+    for (int i = 0; i < casters; ++i) {
+      Impl::Caster& k = m.casterTiles[static_cast<size_t>(i)];
+      // Near to far: when a size of tile runs out, the farther casters of that size go without.
+      if (k.radius > kShadowBigRadius) {
+        if (bigTiles == kShadowBigSlots) continue;
+        k.size = kShadowBigTile;
+        k.x = bigTiles++ * kShadowBigTile;
+        k.y = 0;
+      } else {
+        if (smallTiles == kShadowCols * kShadowRows) continue;
+        k.size = kShadowTile;
+        k.x = (smallTiles % kShadowCols) * kShadowTile;
+        k.y = kShadowBigTile + (smallTiles / kShadowCols) * kShadowTile;
+        ++smallTiles;
+      }
+      // Where the shadow can land, as a rectangle on the ground along and across the sun's
+      // way: a posed figure's joints and limb tips cast down the light and padded by a limb's
+      // thickness (a third of the sphere's outline for a footballer standing); anything else
+      // its sphere's outline.
       const Vec3 at = k.centre - lightDir * ((k.centre.y - kShadowGroundY) / lightDir.y);
-      const Vec3 u = across * (k.radius / rise), v = side * k.radius;
-      const Vec3 corner[4] = {at - u - v, at + u - v, at + u + v, at - u + v};
+      float a0 = -k.radius / rise, a1 = k.radius / rise, s0 = -k.radius, s1 = k.radius;
+      if (const Impl::Posed* pose = k.parts[0]->posed) {
+        a0 = s0 = std::numeric_limits<float>::max();
+        a1 = s1 = -std::numeric_limits<float>::max();
+        const Mat4& model = k.parts[0]->model;
+        for (const Vec3& pm : pose->points) {
+          const Vec3 w(model * Vec4(pm, 1.f));
+          const Vec3 g = w - lightDir * ((w.y - kShadowGroundY) / lightDir.y) - at;
+          const float a = glm::dot(g, across), b = glm::dot(g, side);
+          a0 = std::min(a0, a), a1 = std::max(a1, a), s0 = std::min(s0, b), s1 = std::max(s1, b);
+        }
+        a0 -= kLimbPadding / rise, a1 += kLimbPadding / rise, s0 -= kLimbPadding, s1 += kLimbPadding;
+      }
+      const Vec3 corner[4] = {at + across * a0 + side * s0, at + across * a1 + side * s0, at + across * a1 + side * s1,
+                              at + across * a0 + side * s1};
       // The tile's view: the sphere, and every corner of the quad (all inside the sphere's
       // outline seen from the sun), between its near and far planes.
       const Vec3 lc = Vec3(lightView * Vec4(k.centre, 1.f));
@@ -892,20 +940,22 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
         zLo = std::min(zLo, z);
         zHi = std::max(zHi, z);
       }
-      const float half = k.radius / kShadowTileFill;
+      // A texel of each tile's edge stays empty, so filtering never reads a neighbour's depth.
+      const float half = k.radius * k.size / (k.size - 2.f);
       const float zNear = -zHi - 0.1f, zFar = -zLo + 0.1f;  // the view looks down -z
       k.viewProj = glm::ortho(lc.x - half, lc.x + half, lc.y - half, lc.y + half, zNear, zFar) * lightView;
-      const int col = shadowQuads % kShadowCols, row = shadowQuads / kShadowCols;
       const float bias = kShadowMapBias / (zFar - zNear);
       Vertex* q = &m.shadowQuads[static_cast<size_t>(shadowQuads) * 6];
       int n = 0;
       for (int c : {0, 1, 2, 0, 2, 3}) {
         const Vec4 ndc = k.viewProj * Vec4(corner[c], 1.f);
         q[n].position = corner[c];
-        q[n].normal = Vec3((col + ndc.x * 0.5f + 0.5f) / kShadowCols, (row + ndc.y * 0.5f + 0.5f) / kShadowRows,
-                           ndc.z * 0.5f + 0.5f - bias);
+        q[n].normal = Vec3((k.x + (ndc.x * 0.5f + 0.5f) * k.size) / kShadowMapW,
+                           (k.y + (ndc.y * 0.5f + 0.5f) * k.size) / kShadowMapH, ndc.z * 0.5f + 0.5f - bias);
         ++n;
       }
+      if (i != shadowQuads) m.casterTiles[static_cast<size_t>(shadowQuads)] = k;
+      ++shadowQuads;
     }
   }
 
@@ -924,7 +974,10 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glClearColor(background.x, background.y, background.z, 1.f);
   glClearStencil(0);
   glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The reduced-size target is drawn over whole, so it is always cleared: what lies past
+  // a backdrop's edges there would be scaled up into view.
+  const bool backdrop = cam && cam->clear == Camera::Clear::DepthOnly && !scaled;
+  glClear((backdrop ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   ++m.stamp;
   m.pass.viewProj = viewProj;
   m.pass.lightDir = lightDir;
@@ -934,12 +987,13 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   glActiveTexture(GL_TEXTURE0);
 
   auto drawItem = [&](const Impl::Item& it) {
-    GpuMesh* g = m.Upload(it.r->mesh);
+    const MeshPtr& mesh = MeshAt(it.r->mesh, it.depth);
+    GpuMesh* g = m.Upload(mesh);
     if (!g) return;
     glBindVertexArray(g->vao);
-    int subs = it.r->mesh->subMeshCount();
+    int subs = mesh->subMeshCount();
     for (int s = 0; s < subs; ++s) {
-      SubMesh sm = it.r->mesh->GetSubMesh(s);
+      SubMesh sm = mesh->GetSubMesh(s);
       if (sm.indexCount == 0) continue;
       if (sm.detail && it.depth > kDetailDistance * kDetailDistance) continue;
       const MaterialPtr& mat = it.r->MaterialFor(s);
@@ -971,12 +1025,12 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
                      reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
       ++stats_.drawCalls;
       stats_.triangles += static_cast<int>(sm.indexCount / 3);
-      if (s == 0 && g->lineVao && !it.r->mesh->lineIndices.empty()) {
+      if (s == 0 && g->lineVao && !mesh->lineIndices.empty()) {
         // Pulled a little towards the camera: a line's depth is interpolated differently
         // from the strip it lies on, and would fail against the grass at a glancing view.
         glUniform1f(q->depthBias, kLineDepthBias);
         glBindVertexArray(g->lineVao);
-        glDrawElements(GL_LINES, static_cast<GLsizei>(it.r->mesh->lineIndices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(mesh->lineIndices.size()), GL_UNSIGNED_INT, nullptr);
         glUniform1f(q->depthBias, 0.f);
         glBindVertexArray(g->vao);
         ++stats_.drawCalls;
@@ -998,25 +1052,30 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glViewport(0, 0, kShadowMapW, kShadowMapH);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    // Both faces: open shells (hair, goal posts without caps) cast whole. Only the
-    // ground reads the map, so nothing can shadow itself into acne.
-    glDisable(GL_CULL_FACE);
+    // Only the faces turned to the sun: a caster's outline is whole from those alone (an
+    // open tube's near half covers it; hair, which would need its inside, casts nothing)
+    // and the far faces never reach the rasteriser. Only the ground reads the map, so
+    // nothing can shadow itself into acne. The sun's view keeps the scene's winding.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     const Impl::PassUniforms scenePass = m.pass;
     ++m.stamp;
     m.pass = {};
     for (int i = 0; i < shadowQuads; ++i) {
       const Impl::Caster& k = m.casterTiles[static_cast<size_t>(i)];
-      glViewport((i % kShadowCols) * kShadowTile, (i / kShadowCols) * kShadowTile, kShadowTile, kShadowTile);
+      glViewport(k.x, k.y, k.size, k.size);
       for (int p = 0; p < k.partCount; ++p) {
         const Impl::Item& it = *k.parts[static_cast<size_t>(p)];
-        GpuMesh* g = m.Upload(it.r->mesh);
+        const MeshPtr& mesh = MeshAt(it.r->mesh, it.depth);
+        GpuMesh* g = m.Upload(mesh);
         if (!g) continue;
         Program& q = it.bones ? m.shadowDepthSkinned : m.shadowDepth;
         m.Use(q);
         glUniformMatrix4fv(q.viewProj, 1, GL_FALSE, glm::value_ptr(k.viewProj));
         place(q, it);
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.r->mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
       }
     }
@@ -1025,6 +1084,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled ? m.sceneFbo : 0);
     glViewport(0, 0, drawW, drawH);
     glEnable(GL_DEPTH_TEST);
+    glFrontFace(cam ? GL_CW : GL_CCW);
 
     // The ground quads, after the opaque scene so the depth test hides them under anything
     // standing on the grass, before the transparent nets.

@@ -109,6 +109,53 @@ TEST(Humanoid, BodyFollowsTheSkeletonStandingOnTheGround) {
   EXPECT_LT(plain->GetSubMesh(2).indexCount, body->GetSubMesh(2).indexCount);
 }
 
+// Where the rest pose puts every vertex of `m`: the figure as it stands, in metres.
+Bounds RestBounds(const Mesh& m) {
+  Pose rest;
+  rest.SetRest();
+  Mat4 bones[kBoneCount];
+  Skeleton::Humanoid().ComputeBoneMatrices(rest, bones);
+  Bounds b{Vec3(1e9f), Vec3(-1e9f)};
+  for (const Vertex& v : m.vertices) {
+    Vec3 p = Vec3(bones[static_cast<int>(v.bone)] * Vec4(v.position, 1.f));
+    b.min = glm::min(b.min, p);
+    b.max = glm::max(b.max, p);
+  }
+  return b;
+}
+
+TEST(Humanoid, CoarseStandInsKeepTheFigureWithFewerTriangles) {
+  struct Case {
+    std::string name;
+    MeshPtr mesh;
+  };
+  std::vector<Case> cases = {{"numbered body", humanoid::Body({7, false, false})},
+                             {"body without number", humanoid::Body({-1, false, false})},
+                             {"goalkeeper", humanoid::Body({1, true, true})}};
+  for (int s = 0; s < humanoid::kHairStyles; ++s) cases.push_back({"hair " + std::to_string(s), humanoid::Hair(s)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MeshPtr& coarse = c.mesh->coarse;
+    ASSERT_TRUE(coarse);
+    EXPECT_FALSE(coarse->coarse);
+    EXPECT_TRUE(coarse->skinned);
+    // Same submeshes, so the same material list dresses both; far away the fine detail
+    // (eyes, brows) is gone, the rest is there.
+    ASSERT_EQ(coarse->subMeshCount(), c.mesh->subMeshCount());
+    for (int i = 0; i < coarse->subMeshCount(); ++i) {
+      EXPECT_EQ(coarse->GetSubMesh(i).detail, c.mesh->GetSubMesh(i).detail);
+      if (!c.mesh->GetSubMesh(i).detail) EXPECT_GT(coarse->GetSubMesh(i).indexCount, 0u) << "submesh " << i;
+    }
+    if (c.mesh->indices.size() > 36) EXPECT_LT(coarse->indices.size(), c.mesh->indices.size() * 7 / 10);
+    // The same figure: within a couple of centimetres on every side.
+    Bounds full = RestBounds(*c.mesh), far = RestBounds(*coarse);
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(far.min[a], full.min[a], 0.025f) << "axis " << a;
+      EXPECT_NEAR(far.max[a], full.max[a], 0.025f) << "axis " << a;
+    }
+  }
+}
+
 TEST(Humanoid, NineDistinctHairShapes) {
   std::vector<size_t> sizes;
   for (int s = 0; s < humanoid::kHairStyles; ++s) {

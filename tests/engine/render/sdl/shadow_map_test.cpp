@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/sdl/GLRenderer.h"
@@ -32,6 +34,8 @@ struct Scenario {
   bool materialCasts = true;
   Vec3 sun{1.f, -1.f, 0.f};  // the way the light travels
   bool secondBox = false;    // another box whose shadow lands on the first one's
+  bool figure = false;       // a footballer standing at the centre instead of the boxes
+  float cameraHeight = 20.f;
 };
 
 class ShadowMap : public ::testing::TestWithParam<bool> {
@@ -64,13 +68,13 @@ class ShadowMap : public ::testing::TestWithParam<bool> {
   }
   void TearDown() override { renderer_.Shutdown(); }
 
-  // Ground at y = 0 under a camera 20 m up looking straight down; a unit box 3 m over
-  // the centre. Returns the frame's pixels.
+  // Ground at y = 0 under a camera (20 m) up looking straight down; a unit box 3 m over
+  // the centre, or a footballer in his rest pose. Returns the frame's pixels.
   std::vector<uint8_t> Draw(const Scenario& s) {
     scene_ = std::make_unique<Scene>();
     Scene& scene = *scene_;
     GameObject* camObj = scene.CreateObject("Camera");
-    camObj->transform.SetLocalPosition({0.f, 20.f, 0.f});
+    camObj->transform.SetLocalPosition({0.f, s.cameraHeight, 0.f});
     camObj->transform.SetLocalRotation(LookRotation({0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}));
     auto* camera = camObj->AddComponent<Camera>();
     camera->backgroundColor = Vec4(0.f, 0.f, 0.f, 1.f);
@@ -101,9 +105,18 @@ class ShadowMap : public ::testing::TestWithParam<bool> {
       br->materials = {boxMat};
       br->castShadows = s.rendererCasts;
     };
-    addBox({0.f, 3.f, 0.f});
-    // 1.5 m up and 1.5 m on: its shadow falls where the first box's does.
-    if (s.secondBox) addBox({1.5f, 1.5f, 0.f});
+    if (s.figure) {
+      GameObject* man = scene.CreateObject("Footballer");
+      man->AddComponent<Animator>();  // no clips: the rest pose
+      auto* mr = man->AddComponent<MeshRenderer>();
+      mr->mesh = humanoid::Body({7, false, false});
+      mr->materials = {boxMat};
+      mr->castShadows = s.rendererCasts;
+    } else {
+      addBox({0.f, 3.f, 0.f});
+      // 1.5 m up and 1.5 m on: its shadow falls where the first box's does.
+      if (s.secondBox) addBox({1.5f, 1.5f, 0.f});
+    }
 
     renderer_.Render(scene, kSize, kSize);
     std::vector<uint8_t> px;
@@ -190,6 +203,20 @@ TEST_P(ShadowMap, OverlappingShadowsDarkenOnce) {
   const float single = At(one, kShadowAt);
   ASSERT_LT(single, kGrey - 0.05f) << "no shadow at all";
   EXPECT_NEAR(At(two, kShadowAt), single, 2.f / 255);
+}
+
+TEST_P(ShadowMap, FigureCastsHisWholeLengthAndNoMore) {
+  // The sun goes 1 m across per metre down, so what stands h high shades the ground h
+  // along x. The figure's shadow is carried by a quad fitted to his pose: it must reach
+  // his head's shadow as well as his feet's.
+  std::vector<uint8_t> px = Draw({.figure = true, .cameraHeight = 6.f});
+  const float dark = kGrey * Tint(0.6f);
+  EXPECT_NEAR(At(px, {0.5f, 0.f, 0.f}), dark, 4.f / 255) << "hips";
+  EXPECT_NEAR(At(px, {1.2f, 0.f, 0.f}), dark, 4.f / 255) << "chest";
+  EXPECT_NEAR(At(px, {1.7f, 0.f, 0.f}), dark, 4.f / 255) << "head";
+  EXPECT_NEAR(At(px, {2.3f, 0.f, 0.f}), kGrey, 2.f / 255) << "past his head";
+  EXPECT_NEAR(At(px, {1.2f, 0.f, 0.5f}), kGrey, 2.f / 255) << "beside his chest";
+  EXPECT_NEAR(At(px, {-1.2f, 0.f, 0.f}), kGrey, 2.f / 255) << "on the sunny side";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavours, ShadowMap, ::testing::Values(false, true),
