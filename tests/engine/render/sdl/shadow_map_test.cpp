@@ -1,7 +1,8 @@
 // The GL renderer's sun shadows, rendered for real in a small hidden window (OpenGL 3.3
 // core and OpenGL ES 3.0) and read back: boxes hover over a grey ground seen from above,
 // and the ground is darkened by the shadow tint exactly where the sun's depth map says
-// a box is in the way, once however many shadows overlap, and nowhere else.
+// a box is in the way, once however many shadows overlap, and nowhere else. A camera
+// whose scene is its own backdrop has only depth cleared between frames.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -36,6 +37,9 @@ struct Scenario {
   bool secondBox = false;    // another box whose shadow lands on the first one's
   bool figure = false;       // a footballer standing at the centre instead of the boxes
   float cameraHeight = 20.f;
+  float ground = kGrey;
+  Vec4 background{0.f, 0.f, 0.f, 1.f};
+  Camera::Clear clear = Camera::Clear::ColorAndDepth;
 };
 
 class ShadowMap : public ::testing::TestWithParam<bool> {
@@ -77,7 +81,8 @@ class ShadowMap : public ::testing::TestWithParam<bool> {
     camObj->transform.SetLocalPosition({0.f, s.cameraHeight, 0.f});
     camObj->transform.SetLocalRotation(LookRotation({0.f, -1.f, 0.f}, {0.f, 0.f, 1.f}));
     auto* camera = camObj->AddComponent<Camera>();
-    camera->backgroundColor = Vec4(0.f, 0.f, 0.f, 1.f);
+    camera->backgroundColor = s.background;
+    camera->clear = s.clear;
     camera_ = camera;
 
     GameObject* sun = scene.CreateObject("Sun");
@@ -87,7 +92,7 @@ class ShadowMap : public ::testing::TestWithParam<bool> {
     light->shadowStrength = s.strength;
     light_ = light;
 
-    auto groundMat = MakeMaterial("ground", Vec4(Vec3(kGrey), 1.f));
+    auto groundMat = MakeMaterial("ground", Vec4(Vec3(s.ground), 1.f));
     groundMat->shading = Material::Shading::Unlit;
     GameObject* ground = scene.CreateObject("Ground");
     auto* gr = ground->AddComponent<MeshRenderer>();
@@ -217,6 +222,19 @@ TEST_P(ShadowMap, FigureCastsHisWholeLengthAndNoMore) {
   EXPECT_NEAR(At(px, {2.3f, 0.f, 0.f}), kGrey, 2.f / 255) << "past his head";
   EXPECT_NEAR(At(px, {1.2f, 0.f, 0.5f}), kGrey, 2.f / 255) << "beside his chest";
   EXPECT_NEAR(At(px, {-1.2f, 0.f, 0.f}), kGrey, 2.f / 255) << "on the sunny side";
+}
+
+TEST_P(ShadowMap, BackdropCameraClearsDepthButNotColour) {
+  // From 40 m up the 40 m ground leaves a border of background round it.
+  std::vector<uint8_t> first = Draw({.cameraHeight = 40.f, .background = {1.f, 0.f, 0.f, 1.f}});
+  ASSERT_EQ(first[0], 255) << "the border shows the background";
+  // Farther up, with a darker ground: drawn whole, so the last frame's nearer depths were
+  // cleared; the border keeps the last frame's colour, as nothing cleared it.
+  std::vector<uint8_t> second =
+      Draw({.cameraHeight = 44.f, .ground = 0.3f, .background = {0.f, 0.f, 1.f, 1.f}, .clear = Camera::Clear::DepthOnly});
+  EXPECT_NEAR(At(second, {-3.f, 0.f, 0.f}), 0.3f, 2.f / 255);
+  EXPECT_EQ(second[0], 255);
+  EXPECT_EQ(second[2], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavours, ShadowMap, ::testing::Values(false, true),
