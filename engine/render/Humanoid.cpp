@@ -58,12 +58,23 @@ class Builder {
  public:
   Builder(Mesh& m, bool coarse) : m_(m), rest_(RestPose()), coarse_(coarse) {}
   const Rest& rest() const { return rest_; }
-  bool coarse() const { return coarse_; }
   // Sides of a round part: about half as many far away, never under four.
   int Sides(int full) const { return coarse_ ? std::max(4, (full + 1) / 2) : full; }
   // A polygon of n sides drawn round a circle is narrower than the circle on average
-  // (its mean width is its perimeter over pi): this widens it back.
-  static float Round(int sides) { return 3.14159265f / (sides * std::sin(3.14159265f / sides)); }
+  // (its mean width is its perimeter over pi): a part given fewer sides far away is
+  // widened by this to keep its width.
+  static float Widen(int sides, int full) { return Round(sides) / Round(full); }
+  // A tapered round part of `full` sides close up, with its far-away sides and width.
+  MeshPtr Frustum(float r0, float r1, float length, int full, bool capped = true) const {
+    const int sides = Sides(full);
+    const float widen = Widen(sides, full);
+    return meshes::Frustum(r0 * widen, r1 * widen, length, sides, capped);
+  }
+  // A round lump (head, hair): six facets round and two thirds of the rings far away.
+  MeshPtr Sphere(float radius, int segments, int rings) const {
+    if (!coarse_) return meshes::Sphere(radius, segments, rings);
+    return meshes::Sphere(radius * Round(6) / Round(segments), 6, std::max(2, rings * 2 / 3));
+  }
 
   // Add `part` placed at model-space `place` and bound to `bone`.
   void Add(const Mesh& part, Bone bone, const Mat4& place, Vec4 tint = Vec4(1.f)) {
@@ -77,15 +88,14 @@ class Builder {
     Vec3 tip = Skeleton::Humanoid().tipOffset(b);
     Vec3 p0 = a + tip * t0;
     float len = glm::length(tip) * (t1 - t0);
-    const int sides = Sides(segs);
-    const float widen = Round(sides) / Round(segs);
-    segs = sides;
-    auto f = meshes::Frustum(r0 * widen, r1 * widen, len, segs, false);  // joints overlap: no caps needed
+    auto f = Frustum(r0, r1, len, segs, false);  // joints overlap: no caps needed
     if (band.y > band.x) RemapUv(*f, u0, u1, band);
     Add(*f, bone, glm::translate(Mat4(1.f), p0) * AlongY(tip));
   }
 
  private:
+  static float Round(int sides) { return 3.14159265f / (sides * std::sin(3.14159265f / sides)); }
+
   Mesh& m_;
   Rest rest_;
   bool coarse_;
@@ -103,7 +113,7 @@ MeshPtr BuildBody(const BodyOptions& o, bool coarse) {
   // --- 0: skin ---
   // Head: a slightly tall sphere, jaw a little forward.
   {
-    auto head = coarse ? meshes::Sphere(0.115f * Builder::Round(6) / Builder::Round(10), 6, 4) : meshes::Sphere(0.115f, 10, 7);
+    auto head = b.Sphere(0.115f, 10, 7);
     Vec3 c = at(Bone::Head) + Vec3(0.f, 0.11f, 0.01f);
     b.Add(*head, Bone::Head, glm::scale(glm::translate(Mat4(1.f), c), Vec3(0.92f, 1.08f, 1.f)));
   }
@@ -153,13 +163,11 @@ MeshPtr BuildBody(const BodyOptions& o, bool coarse) {
     Vec3 waist = at(Bone::Spine) - Vec3(0.f, 0.06f, 0.f);
     Vec3 chest = at(Bone::Chest);
     Vec3 neck = at(Bone::Neck);
-    const int sides = b.Sides(10);
-    const float widen = Builder::Round(sides) / Builder::Round(10);
-    auto lower = meshes::Frustum(0.15f * widen, 0.165f * widen, glm::length(chest - waist), sides, false);
+    auto lower = b.Frustum(0.15f, 0.165f, glm::length(chest - waist), 10, false);
     // u 0.5 on the chest: the frustum's u = 0.25 faces +z, so shift by a quarter turn.
     RemapUv(*lower, 0.25f, 1.25f, {shirt.x + (shirt.y - shirt.x) * 0.5f, shirt.y});
     b.Add(*lower, Bone::Spine, glm::scale(glm::translate(Mat4(1.f), waist), Vec3(1.f, 1.f, 0.68f)));
-    auto upper = meshes::Frustum(0.165f * widen, 0.2f * widen, glm::length(neck - chest) * 0.92f, sides, true);
+    auto upper = b.Frustum(0.165f, 0.2f, glm::length(neck - chest) * 0.92f, 10, true);
     RemapUv(*upper, 0.25f, 1.25f, {shirt.x, shirt.x + (shirt.y - shirt.x) * 0.5f});
     // The frustum's v runs 1 at its base to 0 at its top: chest band top half.
     b.Add(*upper, Bone::Chest, glm::scale(glm::translate(Mat4(1.f), chest), Vec3(1.f, 1.f, 0.68f)));
@@ -182,9 +190,7 @@ MeshPtr BuildBody(const BodyOptions& o, bool coarse) {
     }
   // Shorts: hips box and the upper thighs.
   {
-    const int sides = b.Sides(10);
-    const float widen = Builder::Round(sides) / Builder::Round(10);
-    auto hips = meshes::Frustum(0.16f * widen, 0.155f * widen, 0.16f, sides, true);
+    auto hips = b.Frustum(0.16f, 0.155f, 0.16f, 10, true);
     RemapUv(*hips, 0.f, 1.f, shorts);
     b.Add(*hips, Bone::Pelvis, glm::scale(glm::translate(Mat4(1.f), at(Bone::Pelvis) - Vec3(0.f, 0.09f, 0.f)), Vec3(1.f, 1.f, 0.7f)));
   }
@@ -243,13 +249,8 @@ MeshPtr BuildHair(int style, bool coarse) {
   mesh->name = coarse ? "hair-coarse" : "hair";
   Builder b(*mesh, coarse);
   Vec3 c = b.rest().at[static_cast<size_t>(BoneIndex(Bone::Head))] + Vec3(0.f, 0.11f, 0.01f);
-  // Rounded parts: a head-sized sphere has the head's own facets far away, to fit it.
-  auto ball = [&](float radius, int segments, int rings) {
-    return coarse ? meshes::Sphere(radius * Builder::Round(6) / Builder::Round(segments), 6, std::max(2, rings * 2 / 3))
-                  : meshes::Sphere(radius, segments, rings);
-  };
   auto cap = [&](float grow, float yScale, float drop) {
-    auto s = ball(0.118f + grow, 10, 6);
+    auto s = b.Sphere(0.118f + grow, 10, 6);
     // Keep the upper part of the sphere (no hair over the face).
     b.Add(*s, Bone::Head, glm::scale(glm::translate(Mat4(1.f), c + Vec3(0.f, drop, -0.012f)), Vec3(0.95f, yScale, 1.f)));
   };
@@ -288,13 +289,12 @@ MeshPtr BuildHair(int style, bool coarse) {
       break;
     }
     case 6: {                                                         // bald with a rim
-      const float widen = Builder::Round(6) / Builder::Round(12);
-      auto rim = coarse ? meshes::Frustum(0.118f * widen, 0.12f * widen, 0.04f, 6) : meshes::Frustum(0.118f, 0.12f, 0.04f, 12);
+      auto rim = b.Frustum(0.118f, 0.12f, 0.04f, 12);
       b.Add(*rim, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(0.f, -0.03f, -0.02f)));
       break;
     }
     case 7: {                                                         // afro
-      auto s = ball(0.16f, 10, 6);
+      auto s = b.Sphere(0.16f, 10, 6);
       b.Add(*s, Bone::Head, glm::translate(Mat4(1.f), c + Vec3(0.f, 0.06f, -0.03f)));
       break;
     }

@@ -144,9 +144,13 @@ TEST(Humanoid, CoarseStandInsKeepTheFigureWithFewerTriangles) {
     ASSERT_EQ(coarse->subMeshCount(), c.mesh->subMeshCount());
     for (int i = 0; i < coarse->subMeshCount(); ++i) {
       EXPECT_EQ(coarse->GetSubMesh(i).detail, c.mesh->GetSubMesh(i).detail);
-      if (!c.mesh->GetSubMesh(i).detail) EXPECT_GT(coarse->GetSubMesh(i).indexCount, 0u) << "submesh " << i;
+      if (!c.mesh->GetSubMesh(i).detail) {
+        EXPECT_GT(coarse->GetSubMesh(i).indexCount, 0u) << "submesh " << i;
+      }
     }
-    if (c.mesh->indices.size() > 36) EXPECT_LT(coarse->indices.size(), c.mesh->indices.size() * 7 / 10);
+    if (c.mesh->indices.size() > 36) {
+      EXPECT_LT(coarse->indices.size(), c.mesh->indices.size() * 7 / 10);
+    }
     // The same figure: within a couple of centimetres on every side.
     Bounds full = RestBounds(*c.mesh), far = RestBounds(*coarse);
     for (int a = 0; a < 3; ++a) {
