@@ -91,22 +91,33 @@ struct Frustum {
   }
 };
 
+// Where a vertex is placed in the world, shared by the surfaces' and the sun's depth
+// shaders: by its object's transform, or a skinned figure's by its bone's.
+const char* kPlacement = R"(
+layout(location = 4) in float aBone;
+uniform mat4 uModel;
+#ifdef SKINNED
+uniform mat4 uBones[17];  // the figure's placement times each bone's pose
+#endif
+mat4 Placement() {
+#ifdef SKINNED
+  if (aBone >= 0.0) return uBones[int(aBone + 0.5)];  // already placed in the world
+#endif
+  return uModel;
+}
+)";
+
 // The surface shaders come in variants chosen per material (see ShaderKey): a software
 // rasteriser runs both sides of every branch, so work a material does not need is left
 // out at compile time rather than switched off by a uniform. Lighting is per vertex (the
 // figures and the stadium are low-poly and flat-lit); only specular highlights, on a few
 // small surfaces, are per pixel.
-const char* kVertexBody = R"(
+const std::string kVertexBody = std::string(kPlacement) + R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-layout(location = 4) in float aBone;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
-#ifdef SKINNED
-uniform mat4 uBones[17];  // the figure's placement times each bone's pose
-#endif
 uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -125,10 +136,7 @@ out vec3 vNormal;
 out vec3 vWorld;
 #endif
 void main() {
-  mat4 m = uModel;
-#ifdef SKINNED
-  if (aBone >= 0.0) m = uBones[int(aBone + 0.5)];  // already placed in the world
-#endif
+  mat4 m = Placement();
   vec4 w = m * vec4(aPos, 1.0);
   vec4 base = uColor * aColor;
 #ifdef LIT
@@ -202,20 +210,11 @@ void main() {
 // one ground quad per caster covers where its shadow can land; those pixels look up the
 // caster's tile and are multiplied by the shadow tint. The stencil makes each pixel
 // darken once however many shadows overlap it.
-const char* kShadowDepthVertex = R"(
+const std::string kShadowDepthVertex = std::string(kPlacement) + R"(
 layout(location = 0) in vec3 aPos;
-layout(location = 4) in float aBone;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
-#ifdef SKINNED
-uniform mat4 uBones[17];
-#endif
 void main() {
-  mat4 m = uModel;
-#ifdef SKINNED
-  if (aBone >= 0.0) m = uBones[int(aBone + 0.5)];  // already placed in the world
-#endif
-  gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+  gl_Position = uViewProj * (Placement() * vec4(aPos, 1.0));
 }
 )";
 
@@ -423,7 +422,7 @@ struct GLRenderer::Impl {
       if (key & kKeyAlphaTest) defs += "#define ALPHA_TEST 1\n";
       if (key & kKeySkinned) defs += "#define SKINNED 1\n";
       std::string log;
-      p.id = gl::LinkProgram(defs, kVertexBody, kFragmentBody, log);
+      p.id = gl::LinkProgram(defs, kVertexBody.c_str(), kFragmentBody, log);
       if (!p.id) {
         failed[key] = true;
         Log::Write("render: shader variant " + std::to_string(key) + " unusable: " + log);
@@ -646,8 +645,8 @@ bool GLRenderer::Init(bool gles, std::string& error) {
     std::string defs;
     const char *vs, *fs;
   } shadowPrograms[] = {
-      {&m.shadowDepth, "", kShadowDepthVertex, kShadowDepthFragment},
-      {&m.shadowDepthSkinned, "#define SKINNED 1\n", kShadowDepthVertex, kShadowDepthFragment},
+      {&m.shadowDepth, "", kShadowDepthVertex.c_str(), kShadowDepthFragment},
+      {&m.shadowDepthSkinned, "#define SKINNED 1\n", kShadowDepthVertex.c_str(), kShadowDepthFragment},
       {&m.shadowReceive, "", kShadowReceiveVertex, kShadowReceiveFragment},
   };
   for (auto& sp : shadowPrograms) {
