@@ -20,6 +20,7 @@ class Image;
 class GameObject;
 class Material;
 class ParticleSystem;
+class Text;
 }  // namespace engine
 
 namespace game {
@@ -199,6 +200,27 @@ class GameController : public engine::ComponentOf<GameController> {
   // English display name of a team id ("" when unknown) and its logo on an image.
   std::string TeamDisplayName(int32_t teamID) const;
   void ApplyTeamLogo(engine::Image* image, int32_t teamID) const;
+
+  // --- tournament screen widgets (scene data: the interface builder wires them from the
+  // tournament layout; the tournament code only writes into them) ---
+  // Cup group tables: row r (0..3) of group g (0..7) at index 4g + r.
+  std::vector<engine::Text*> LeaderboardTeamNames, LeaderboardTeamPts, LeaderboardTeamGb;
+  std::vector<engine::Image*> LeaderboardTeamLogo;
+  // Knockout bracket slots: 0..7 matches 48..55, 8..11 56..59, 12 and 13 60 and 61, 14 the
+  // third-place match 62, 15 the final 63.
+  std::vector<engine::Image*> TournamentHomeTeams, TournamentAwayTeams;
+  std::vector<engine::Text*> TournamentScores;
+  std::string knobSprite = "knob";  // placeholder logo of an undecided bracket slot
+  // League table rows 0..19 (the Gb column shows the number of wins).
+  std::vector<engine::Text*> RRLeaderboardTeamNames, RRLeaderboardTeamPts, RRLeaderboardTeamGb;
+  std::vector<engine::Image*> RRLeaderboardTeamLogo;
+  // Cup odds beside the tables: a team's chance of winning the tournament, same layout as
+  // the group rows (32) and the league rows (20); and the tournament team's chance of
+  // reaching each stage, one label per stage (round of 16, quarter-final, semi-final,
+  // final, champion; the league uses only the last).
+  std::vector<engine::Text*> LeaderboardTeamOdds;
+  std::vector<engine::Text*> RRLeaderboardTeamOdds;
+  std::vector<engine::Text*> TournamentStageOdds;
 
  private:
   void FinishMatch();
