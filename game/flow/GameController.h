@@ -158,7 +158,8 @@ class GameController : public engine::ComponentOf<GameController> {
   // A level second half goes to penalties in a quick match and in a cup knockout match.
   static bool GoesToPenalties(int32_t half, int32_t home, int32_t away, int32_t matchType,
                               int32_t tournamentMatchID, bool cupConfiguration);
-  // Label 6 of the intro for a tournament match, by the system language's name.
+  // Label 6 of the intro for a tournament match in the column the start-up picks for a
+  // system language (the intro itself shows the current column).
   static std::string_view TournamentCaption(std::string_view language);
   // The team table plays the cup (more than 20 teams); true until the table says otherwise.
   bool IsCupConfiguration() const;

@@ -21,6 +21,11 @@ void SetShown(engine::GameObject* o, bool shown) {
 void MenuServices::RemapReferences(const engine::CloneMap& map) {
   mute_on = map.Map(mute_on);
   mute_off = map.Map(mute_off);
+  for (auto* list : {&otherMuteOn, &otherMuteOff})
+    for (engine::GameObject*& o : *list) o = map.Map(o);
+  VS = map.Map(VS);
+  VS3 = map.Map(VS3);
+  TeamLogoTournament = map.Map(TeamLogoTournament);
   privacyButton = map.Map(privacyButton);
   rateButton = map.Map(rateButton);
 }
@@ -35,10 +40,15 @@ void MenuServices::Awake() {
   b->Register("Privacy", [this] { Privacy(); });
   b->Register("Rate", [this] { Rate(); });
   b->Register("More", [this] { More(); });
+  b->Register("DisableVS", [this] { DisableVS(); });
+  b->Register("EnableVS", [this] { EnableVS(); });
+  b->Register("DisableVS3", [this] { DisableVS3(); });
+  b->Register("EnableVS3", [this] { EnableVS3(); });
+  b->Register("DisableTeamLogo", [this] { DisableTeamLogo(); });
+  b->Register("EnableTeamLogo", [this] { EnableTeamLogo(); });
 }
 
 void MenuServices::Start() {
-  RestoreSound();
   // A button that would open nothing is not offered.
   SetShown(privacyButton, engine::Device::IsOpenableURL(PrivacyAddress));
   SetShown(rateButton, engine::Device::IsOpenableURL(RateAddress));
@@ -47,6 +57,8 @@ void MenuServices::Start() {
 void MenuServices::SoundOff() {
   SetShown(mute_on, false);
   SetShown(mute_off, true);
+  for (engine::GameObject* o : otherMuteOn) SetShown(o, false);
+  for (engine::GameObject* o : otherMuteOff) SetShown(o, true);
   engine::AudioListener::SetPause(true);
   engine::SettingsStore::Instance().SetString(kSoundKey, kSoundOff);
 }
@@ -54,6 +66,8 @@ void MenuServices::SoundOff() {
 void MenuServices::SoundOn() {
   SetShown(mute_on, true);
   SetShown(mute_off, false);
+  for (engine::GameObject* o : otherMuteOn) SetShown(o, true);
+  for (engine::GameObject* o : otherMuteOff) SetShown(o, false);
   engine::AudioListener::SetPause(false);
   engine::SettingsStore::Instance().SetString(kSoundKey, kSoundOnValue);
 }
@@ -67,6 +81,13 @@ void MenuServices::RestoreSound() {
   if (engine::SettingsStore::Instance().GetString(kSoundKey) == kSoundOff) SoundOff();
   else SoundOn();
 }
+
+void MenuServices::DisableVS() { SetShown(VS, false); }
+void MenuServices::EnableVS() { SetShown(VS, true); }
+void MenuServices::DisableVS3() { SetShown(VS3, false); }
+void MenuServices::EnableVS3() { SetShown(VS3, true); }
+void MenuServices::DisableTeamLogo() { SetShown(TeamLogoTournament, false); }
+void MenuServices::EnableTeamLogo() { SetShown(TeamLogoTournament, true); }
 
 bool MenuServices::Privacy() { return engine::Device::OpenURL(PrivacyAddress); }
 bool MenuServices::Rate() { return engine::Device::OpenURL(RateAddress); }

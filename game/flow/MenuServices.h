@@ -1,10 +1,12 @@
-// The small services the main menu's buttons call: the sound switch with its two icons
-// (persisted in the settings store as "SoundOnOff", restored at start-up) and the pages
-// the PRIVACY, RATE and store buttons open through the device's address handler. One per
-// scene, on the interface's "MenuServices" object; the buttons reach it by operation name.
+// The small services the menus' buttons call: the sound switch with its two icons
+// (persisted in the settings store as "SoundOnOff", restored by the start-up step of
+// ads_game), showing and hiding the match-type lines and the tournament logo, and the
+// pages the PRIVACY, RATE and store buttons open through the device's address handler.
+// One per scene, on the interface's "MenuServices" object; buttons reach it by name.
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 
@@ -26,6 +28,12 @@ class MenuServices : public engine::ComponentOf<MenuServices> {
 
   engine::GameObject* mute_on = nullptr;   // shown while sound is on (pressing it mutes)
   engine::GameObject* mute_off = nullptr;  // shown while sound is off (pressing it unmutes)
+  // The same pair on the other screens that carry one (settings, pause); they follow the
+  // main menu's pair, which alone decides the toggle.
+  std::vector<engine::GameObject*> otherMuteOn, otherMuteOff;
+  engine::GameObject* VS = nullptr;                  // quick-match preview's match-type line
+  engine::GameObject* VS3 = nullptr;                 // tournament preview's match-type line
+  engine::GameObject* TeamLogoTournament = nullptr;  // the tournament screen's team logo
   engine::GameObject* privacyButton = nullptr;
   engine::GameObject* rateButton = nullptr;
   std::string PrivacyAddress{kPrivacyAddress};
@@ -34,7 +42,7 @@ class MenuServices : public engine::ComponentOf<MenuServices> {
 
   // Registers the operations the buttons call by name.
   void Awake() override;
-  // Restores the stored sound setting and hides the link buttons with no page to open.
+  // Hides the link buttons with no page to open.
   void Start() override;
   void RemapReferences(const engine::CloneMap& map) override;
 
@@ -47,6 +55,13 @@ class MenuServices : public engine::ComponentOf<MenuServices> {
   // "off" exactly turns sound off; anything else (missing, "OFF", a stray value) is on,
   // and is written back as "on".
   void RestoreSound();
+
+  void DisableVS();
+  void EnableVS();
+  void DisableVS3();
+  void EnableVS3();
+  void DisableTeamLogo();
+  void EnableTeamLogo();
 
   // Each hands its built-in address to the device's handler; false when nothing opened.
   bool Privacy();
