@@ -18,6 +18,10 @@
 #include "engine/ui/UiLayout.h"
 #include "game/flow/MenuServices.h"
 #include "game/lang/ads_game.h"
+#include "game/settings/SettingsMenu.h"
+#include "game/view/LayoutComponents.h"
+#include "game/view/LinkTable.h"
+#include "game/view/MoreGame.h"
 
 namespace game {
 
@@ -215,8 +219,6 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
     services->mute_off = off.empty() ? nullptr : off.front();
     if (on.size() > 1) services->otherMuteOn.assign(on.begin() + 1, on.end());
     if (off.size() > 1) services->otherMuteOff.assign(off.begin() + 1, off.end());
-    services->privacyButton = root->FindDeep("PrivacyButton");
-    services->rateButton = root->FindDeep("RateButton");
     services->VS = root->FindDeep("VS");
     services->VS3 = root->FindDeep("VS3");
     services->TeamLogoTournament = root->FindDeep("TeamLogoTournament");
@@ -225,6 +227,24 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
     ads_game* language = scene.CreateObject("ads_game")->AddComponent<ads_game>();
     language->interfaceRoot = root;
     language->menuServices = services;
+  }
+
+  // Links and the layout's panel buttons: addresses from links.json, components from the
+  // elements that ask for them.
+  {
+    const LinkTable links = LinkTable::Load(LinkTable::Path());
+    MoreGame* more = scene.CreateObject("MoreGame")->AddComponent<MoreGame>();
+    more->MoreAddress = links.Address("more");
+    more->PrivacyAddress = links.Address("privacy");
+    more->RateAddress = links.Address("rate");
+    FindAllNamed(*root, "MoreGamesButton", more->moreButtons);
+    FindAllNamed(*root, "PrivacyButton", more->privacyButtons);
+    FindAllNamed(*root, "SettingsPrivacyButton", more->privacyButtons);
+    FindAllNamed(*root, "RateButton", more->rateButtons);
+    FindAllNamed(*root, "SettingsRateButton", more->rateButtons);
+    AttachLayoutComponents(*root, links);
+    SettingsMenu* settings = scene.CreateObject("SettingsMenu")->AddComponent<SettingsMenu>();
+    settings->menuRoot = root->FindDeep("SettingsMenu");
   }
 
   // Generic panel switching for back, close and tab buttons of the layout.

@@ -3,7 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/UiBindings.h"
 
@@ -26,8 +25,6 @@ void MenuServices::RemapReferences(const engine::CloneMap& map) {
   VS = map.Map(VS);
   VS3 = map.Map(VS3);
   TeamLogoTournament = map.Map(TeamLogoTournament);
-  privacyButton = map.Map(privacyButton);
-  rateButton = map.Map(rateButton);
 }
 
 void MenuServices::Awake() {
@@ -37,21 +34,12 @@ void MenuServices::Awake() {
   b->Register("SoundOff", [this] { SoundOff(); });
   b->Register("SoundOn", [this] { SoundOn(); });
   b->Register("SoundOffOn", [this] { SoundOffOn(); });
-  b->Register("Privacy", [this] { Privacy(); });
-  b->Register("Rate", [this] { Rate(); });
-  b->Register("More", [this] { More(); });
   b->Register("DisableVS", [this] { DisableVS(); });
   b->Register("EnableVS", [this] { EnableVS(); });
   b->Register("DisableVS3", [this] { DisableVS3(); });
   b->Register("EnableVS3", [this] { EnableVS3(); });
   b->Register("DisableTeamLogo", [this] { DisableTeamLogo(); });
   b->Register("EnableTeamLogo", [this] { EnableTeamLogo(); });
-}
-
-void MenuServices::Start() {
-  // A button that would open nothing is not offered.
-  SetShown(privacyButton, engine::Device::IsOpenableURL(PrivacyAddress));
-  SetShown(rateButton, engine::Device::IsOpenableURL(RateAddress));
 }
 
 void MenuServices::SoundOff() {
@@ -88,9 +76,5 @@ void MenuServices::DisableVS3() { SetShown(VS3, false); }
 void MenuServices::EnableVS3() { SetShown(VS3, true); }
 void MenuServices::DisableTeamLogo() { SetShown(TeamLogoTournament, false); }
 void MenuServices::EnableTeamLogo() { SetShown(TeamLogoTournament, true); }
-
-bool MenuServices::Privacy() { return engine::Device::OpenURL(PrivacyAddress); }
-bool MenuServices::Rate() { return engine::Device::OpenURL(RateAddress); }
-bool MenuServices::More() { return engine::Device::OpenURL(StoreAddress); }
 
 }  // namespace game

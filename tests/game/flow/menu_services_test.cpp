@@ -20,6 +20,8 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/MenuServices.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/LinkTable.h"
+#include "game/view/MoreGame.h"
 
 namespace game {
 namespace {
@@ -118,34 +120,38 @@ TEST_F(MenuServicesTest, TheSoundButtonTogglesItsIconThePauseAndTheStore) {
   ExpectSound(false);
 }
 
-TEST_F(MenuServicesTest, PageButtonsShowOnlyWithARealPageAndOpenItsBuiltInAddress) {
+TEST_F(MenuServicesTest, LinkButtonsOpenTheirPagesFromTheLinkFileAndHideWithoutOne) {
   std::vector<std::string> opened;
   engine::Device::SetUrlHandlerForTesting([&](const std::string& url) {
     opened.push_back(url);
     return true;
   });
   Build();
-  // The built-in addresses name no page yet: their buttons are not offered, and the
-  // operations open nothing.
+  const LinkTable links = LinkTable::Load(LinkTable::Path());
+  ASSERT_TRUE(links.errors.empty());
+  MoreGame* more = scene_->FindComponent<MoreGame>(true);
+  ASSERT_NE(more, nullptr);
+  // The shipped pages are real addresses: every link button is offered and opens its page.
+  for (const char* name : {"PrivacyButton", "RateButton"}) ASSERT_TRUE(MenuButton(name)->gameObject->activeSelf()) << name;
+  MenuButton("PrivacyButton")->Click();
+  MenuButton("RateButton")->Click();
+  EXPECT_TRUE(more->More());
+  EXPECT_EQ(opened, (std::vector<std::string>{links.Address("privacy"), links.Address("rate"), links.Address("more")}));
+
+  // A build without a page (the scheme alone, or a file that names none) does not offer
+  // the button, and the operation opens nothing.
+  opened.clear();
+  more->PrivacyAddress = "https://";
+  more->RateAddress = "";
+  more->Start();
   EXPECT_FALSE(MenuButton("PrivacyButton")->gameObject->activeSelf());
   EXPECT_FALSE(MenuButton("RateButton")->gameObject->activeSelf());
   {
     engine::Log::Capture log;
-    EXPECT_FALSE(services->Privacy());
-    EXPECT_FALSE(services->Rate());
-    EXPECT_FALSE(services->More());
+    EXPECT_FALSE(more->Privacy());
+    EXPECT_FALSE(more->Rate());
   }
   EXPECT_TRUE(opened.empty());
-
-  // A build that names its pages shows the buttons, and each opens exactly its page.
-  services->PrivacyAddress = "https://matchday.example/privacy";
-  services->RateAddress = "https://matchday.example/rate";
-  services->Start();
-  ASSERT_TRUE(MenuButton("PrivacyButton")->gameObject->activeSelf());
-  ASSERT_TRUE(MenuButton("RateButton")->gameObject->activeSelf());
-  MenuButton("PrivacyButton")->Click();
-  MenuButton("RateButton")->Click();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://matchday.example/privacy", "https://matchday.example/rate"}));
 }
 
 TEST_F(MenuServicesTest, EveryButtonTheMainMenuShowsDoesSomething) {
