@@ -29,6 +29,7 @@ namespace {
 constexpr float kDisabledShade = 0.55f;   // greyed-out buttons
 constexpr size_t kMaxCachedTexts = 384;   // rendered strings kept between frames
 constexpr float kMinFontPx = 6.f;
+constexpr float kCjkFontScale = 0.8f;
 constexpr size_t kInitialQuads = 256;     // vertex room made at start; grows if a frame needs more
 
 const char* kVertex = R"(
@@ -478,8 +479,11 @@ struct UiRenderer::Impl {
     if (auto it = cache.find(px); it != cache.end()) return it->second;
     TTF_Font* f = nullptr;
     const auto& paths = cjk ? (isBold ? kFontCjkBold : kFontCjkRegular) : (isBold ? kFontBold : kFontRegular);
+    // CJK faces run taller than DejaVu (1.45 em a line against 1.16): set at 80 % they
+    // fill the same line height, and their full-width glyphs still match Latin capitals.
+    const int facePx = cjk ? std::max(1, static_cast<int>(std::lround(px * kCjkFontScale))) : px;
     for (const char* path : paths)
-      if ((f = TTF_OpenFont(path, px))) break;
+      if ((f = TTF_OpenFont(path, facePx))) break;
     if (!f && cjk) f = Font(px, isBold, false);  // boxes rather than nothing
     if (!f && !fontMissing) {
       fontMissing = true;

@@ -8,9 +8,9 @@
 // density, the 160 dpi baseline unless the platform reports another: a pixel per dp, so
 // on the 800x480 screen a button needs 77 layout units).
 //
-// The texts the game writes at run time are tried with their longest real values: every
-// team name, the match-type caption in every language, the command captions in English
-// and Russian, the clock at 45:00, two-digit scores.
+// Every text is tried in every language of the text table (assets/texts.json): the
+// authored labels with each of their rows' cells, and the texts the game writes at run
+// time (team names, captions, the clock at 45:00, two-digit scores).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -41,6 +41,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBindings.h"
 #include "engine/ui/UiLayout.h"
+#include "game/lang/TextTable.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -75,6 +76,27 @@ class FontMetrics {
         bold_ = std::string(dir) + "DejaVuSans-Bold.ttf";
         break;
       }
+    for (const char* dir : {"/usr/share/fonts/opentype/noto/", "/usr/share/fonts/noto-cjk/", "/usr/share/fonts/google-noto-cjk/"})
+      if (fs::exists(std::string(dir) + "NotoSansCJK-Regular.ttc")) {
+        cjkRegular_ = std::string(dir) + "NotoSansCJK-Regular.ttc";
+        cjkBold_ = std::string(dir) + "NotoSansCJK-Bold.ttc";
+        break;
+      }
+  }
+  // The renderer's rule: a text with Chinese, Japanese or Korean characters is set in
+  // Noto Sans CJK, everything else in DejaVu Sans.
+  static bool NeedsCjk(const std::string& text) {
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+      auto b0 = static_cast<unsigned char>(text[i]);
+      if ((b0 & 0xF0) != 0xE0) continue;
+      uint32_t cp = (b0 & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                    (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+          (cp >= 0xFF00 && cp <= 0xFFEF))
+        return true;
+      i += 2;
+    }
+    return false;
   }
   ~FontMetrics() {
     for (auto& [k, f] : fonts_)
@@ -84,7 +106,7 @@ class FontMetrics {
   bool real() const { return started_ && !regular_.empty(); }
   // Pixel size of the text at `px` pixels.
   Vec2 Size(const std::string& text, int px, bool bold) {
-    if (TTF_Font* f = Font(px, bold)) {
+    if (TTF_Font* f = Font(px, bold, NeedsCjk(text))) {
       SDL_Color white{255, 255, 255, 255};
       if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)) {
         Vec2 size(static_cast<float>(s->w), static_cast<float>(s->h));
@@ -107,15 +129,19 @@ class FontMetrics {
   }
 
  private:
-  TTF_Font* Font(int px, bool bold) {
+  TTF_Font* Font(int px, bool bold, bool cjk) {
     if (!real()) return nullptr;
-    int key = px * 2 + (bold ? 1 : 0);
+    if (cjk && cjkRegular_.empty()) cjk = false;
+    int key = px * 4 + (bold ? 1 : 0) + (cjk ? 2 : 0);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    return fonts_[key] = TTF_OpenFont((bold ? bold_ : regular_).c_str(), px);
+    const std::string& path = cjk ? (bold ? cjkBold_ : cjkRegular_) : (bold ? bold_ : regular_);
+    // The renderer sets CJK faces at 80 % of the size (their lines run taller).
+    const int facePx = cjk ? std::max(1, static_cast<int>(std::lround(px * 0.8f))) : px;
+    return fonts_[key] = TTF_OpenFont(path.c_str(), facePx);
   }
   bool started_ = false;
-  std::string regular_, bold_;
+  std::string regular_, bold_, cjkRegular_, cjkBold_;
   std::map<int, TTF_Font*> fonts_;
 };
 
@@ -135,8 +161,22 @@ std::vector<std::string> TeamNames() {
   return names;
 }
 
-// The longest team names in Russian, which the language step writes into the team table.
-const std::vector<std::string> kRussianTeamNames = {"Швейцария", "Португалия", "Австралия", "Голландия", "Аргентина"};
+// Every cell of a keyed text or a row of the text table, English first.
+std::vector<std::string> AllCells(const game::TextTable::Cells& cells) {
+  std::vector<std::string> out;
+  for (const std::string& c : cells)
+    if (!c.empty()) out.push_back(c);
+  return out;
+}
+
+std::vector<std::string> KeyedInEveryLanguage(std::initializer_list<const char*> keys) {
+  std::vector<std::string> out;
+  const auto table = game::TextTable::Shipped();
+  for (const char* k : keys)
+    if (auto it = table->texts.find(k); it != table->texts.end())
+      for (const std::string& c : AllCells(it->second)) out.push_back(c);
+  return out;
+}
 
 // Squad lists as the game writes them ("number. name" a line, eleven lines), every team.
 std::vector<std::string> SquadLists() {
@@ -157,65 +197,42 @@ std::vector<std::string> SquadLists() {
   return lists;
 }
 
-// What the game writes into labels at run time, by label id.
+// What the game writes into labels at run time, by label id: team names and captions in
+// every language of the text table.
 std::map<int, std::vector<std::string>> RuntimeTexts() {
   std::map<int, std::vector<std::string>> m;
-  const std::vector<std::string> teams = TeamNames();
-  std::vector<std::string> names = teams;
-  names.insert(names.end(), kRussianTeamNames.begin(), kRussianTeamNames.end());
+  std::vector<std::string> names = TeamNames();
+  for (const auto& row : game::TextTable::Shipped()->rows)
+    if (row.sets == game::TextTable::Target::TeamName)
+      for (const std::string& c : AllCells(row.cells)) names.push_back(c);
   for (int id : {0, 1, 2, 7, 8, 16, 17, 18, 22, 24, 38}) m[id] = names;
   for (int id : {19, 20, 21, 23, 25}) m[id] = SquadLists();
-  m[6] = {"Tournament Match", "Turnierspiel",       "Турнирный матч", "Match de tournoi", "Mecz Turniejowy",
-          "Partido de torneo", "Turnuva Maçı",      "Partida Do Torneio", "Partita del torneo"};
+  m[6] = KeyedInEveryLanguage({"TournamentMatch"});
   m[9] = {"2"};
   m[10] = {"45:00", "00:00"};
   for (int id : {11, 12, 13, 14, 26, 27}) m[id] = {"10"};
-  m[15] = {"Half   Time", "End   Match"};
-  m[28] = {"SHOOT", "TACKLE", "УДАР", "ОТБОР"};
-  m[29] = {"RUN", "PRESS", "БЕГ", "БОРЬБА"};
-  m[30] = {"PASS", "CHANGE", "ПАС", "ИГРОК"};
+  m[15] = KeyedInEveryLanguage({"HalfTime", "FullTime"});
+  m[28] = KeyedInEveryLanguage({"CommandShoot", "CommandTackle"});
+  m[29] = KeyedInEveryLanguage({"CommandRun", "CommandPress"});
+  m[30] = KeyedInEveryLanguage({"CommandPass", "CommandChange"});
+  // The title labels show the game title row in every language.
+  for (const auto& row : game::TextTable::Shipped()->rows)
+    if (row.sets == game::TextTable::Target::GameTitle)
+      for (int id = 31; id <= 37; ++id) {
+        m[id] = {"CHAMPIONSHIP"};
+        for (const std::string& c : AllCells(row.cells)) m[id].push_back(c);
+      }
   return m;
 }
 
-// The language step replaces authored texts by label name; the widest translations of the
-// labels of these files (Russian runs longest in most rows).
+// The language step replaces authored texts by label name: every cell of every label row.
 const std::map<std::string, std::vector<std::string>>& Translations() {
-  static const std::map<std::string, std::vector<std::string>> t = {
-      {"MatchTitle", {"ТОВАРИЩЕСКИЙ МАТЧ"}},
-      {"VS2", {"И"}},
-      {"Paused", {"ПАУЗА"}},
-      {"CONTINUE", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE2", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE3", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE4", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE5", {"ПРОДОЛЖИТЬ"}},
-      {"ButtonContinue3", {"ПРОДОЛЖИТЬ"}},
-      {"EXIT_GAME", {"ВЫХОД"}},
-      {"EXIT", {"ВЫХОД"}},
-      {"ButtonExit", {"ВЫЙТИ"}},
-      {"ButtonStats", {"СТАТИСТИКА"}},
-      {"ButtonGroups", {"ГРУППЫ"}},
-      {"ButtonFinals", {"ФИНАЛ"}},
-      {"LeaderboardGroups", {"ГРУППЫ"}},
-      {"STRIKER", {"СТРАЙКЕРЫ", "ATTACCATORI", "HUELGUERES"}},
-      {"MATCHES", {"МАТЧИ", "STREICHHÖLZER", "ALLUMETTES"}},
-      {"LEADERBOARDS", {"МАТЧИ", "STREICHHÖLZER", "ALLUMETTES"}},
-      {"TournamentFINAL", {"ФИНАЛ"}},
-      {"Message", {"ЧЕМПИОНЫ!", "¡CAMPEONES!", "MISTRZOWIE!", "ŞAMPİYONLAR!"}},
-      {"ButtonChangeHomeKit", {"ИЗМЕНИТЬ"}},
-      {"ButtonChangeAwayKit2", {"ИЗМЕНИТЬ"}},
-      {"ButtonBack3", {"НАЗАД"}},
-      {"PreMatchBackText", {"НАЗАД"}},
-      {"ButtonStartMatch2", {"НАЧАТЬ МАТЧ"}},
-      {"VS3", {"Товарищеский матч"}},
-      {"VS14", {"ПРОТИВ"}},
-      {"pLeft", {"Влево"}},
-      {"pCenter", {"По центру"}},
-      {"pRight", {"Вправо", "Prawidłowy"}},
-      {"WindowText", {"Команда не смогла пройти квалификацию.\nУдачи в следующей попытке."}},
-      {"GroupA", {"Группа A"}},
-      {"GroupH", {"Группа H"}},
-  };
+  static const std::map<std::string, std::vector<std::string>> t = [] {
+    std::map<std::string, std::vector<std::string>> m;
+    for (const auto& row : game::TextTable::Shipped()->rows)
+      if (row.sets == game::TextTable::Target::Label) m[row.field] = AllCells(row.cells);
+    return m;
+  }();
   return t;
 }
 
@@ -440,3 +457,5 @@ TEST(ShippedUiLayout, MatchPenaltyAndTournamentPanelsAreCleanAtEverySize) {
 TEST(ShippedUiLayout, CurtainAndMenuPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"00_curtain.json", "10_menu.json"});
 }
+
+TEST(ShippedUiLayout, SettingsMenuIsCleanAtEverySize) { ExpectCleanAtEverySize({"50_settings.json"}); }
