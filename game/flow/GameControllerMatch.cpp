@@ -10,7 +10,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/Slider.h"
-#include "game/ads/AdvertisingClient.h"
+#include "game/ads/InterstitialHolder.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/lang/TextTable.h"

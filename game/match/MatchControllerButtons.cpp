@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
-#include "game/ads/AdvertisingClient.h"
+#include "game/ads/InterstitialHolder.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GUIManager.h"
 #include "game/lang/TextTable.h"

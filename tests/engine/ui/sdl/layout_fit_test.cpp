@@ -458,4 +458,6 @@ TEST(ShippedUiLayout, CurtainAndMenuPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"00_curtain.json", "10_menu.json"});
 }
 
-TEST(ShippedUiLayout, SettingsMenuIsCleanAtEverySize) { ExpectCleanAtEverySize({"50_settings.json"}); }
+TEST(ShippedUiLayout, SettingsAndAdvertPanelsAreCleanAtEverySize) {
+  ExpectCleanAtEverySize({"50_settings.json", "60_adverts.json"});
+}

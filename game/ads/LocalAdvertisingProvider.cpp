@@ -1,0 +1,168 @@
+#include "game/ads/LocalAdvertisingProvider.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PanelAnimator.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game {
+
+namespace {
+
+void SetPanelShown(engine::GameObject* o, bool shown) {
+  if (!o) return;
+  if (auto* pa = o->GetComponent<engine::PanelAnimator>()) pa->SnapTo(shown);
+  o->SetActive(shown);
+}
+
+class LocalBanner final : public BannerView, public std::enable_shared_from_this<LocalBanner> {
+ public:
+  explicit LocalBanner(std::shared_ptr<LocalAdvertisingProvider> p) : provider_(std::move(p)) {}
+  void LoadAd() override {
+    std::weak_ptr<LocalBanner> self = shared_from_this();
+    const bool has = provider_->HasBanner();
+    provider_->Queue([self, has] {
+      auto b = self.lock();
+      if (!b || b->destroyed_) return;
+      if (has) {
+        if (b->OnAdLoaded) b->OnAdLoaded();
+      } else if (b->OnAdFailedToLoad) {
+        b->OnAdFailedToLoad("no promotional banner in this build");
+      }
+    });
+  }
+  void Show() override {
+    if (destroyed_) return;
+    provider_->ShowBanner(this);
+    std::weak_ptr<LocalBanner> self = shared_from_this();
+    provider_->Queue([self] {
+      if (auto b = self.lock(); b && !b->destroyed_ && b->OnImpression) b->OnImpression(nullptr);
+    });
+  }
+  void Destroy() override {
+    destroyed_ = true;
+    provider_->HideBanner(this);
+  }
+
+ private:
+  std::shared_ptr<LocalAdvertisingProvider> provider_;
+  bool destroyed_ = false;
+};
+
+class LocalInterstitial final : public InterstitialAd {
+ public:
+  explicit LocalInterstitial(std::shared_ptr<LocalAdvertisingProvider> p) : provider_(std::move(p)) {}
+  void Show() override {
+    if (destroyed_) return;
+    provider_->ShowCard(this);
+    if (OnShown) OnShown();
+    if (OnImpression) OnImpression();
+  }
+  void Destroy() override { destroyed_ = true; }
+
+ private:
+  std::shared_ptr<LocalAdvertisingProvider> provider_;
+  bool destroyed_ = false;
+};
+
+class LocalLoader final : public InterstitialLoader, public std::enable_shared_from_this<LocalLoader> {
+ public:
+  explicit LocalLoader(std::shared_ptr<LocalAdvertisingProvider> p) : provider_(std::move(p)) {}
+  void Load(const std::string&) override {
+    std::weak_ptr<LocalLoader> self = shared_from_this();
+    std::shared_ptr<LocalAdvertisingProvider> provider = provider_;
+    provider_->Queue([self, provider] {
+      auto l = self.lock();
+      if (!l) return;
+      if (provider->HasCard()) {
+        if (l->OnLoaded) l->OnLoaded(std::make_shared<LocalInterstitial>(provider));
+      } else if (l->OnFailedToLoad) {
+        l->OnFailedToLoad("no promotional card in this build");
+      }
+    });
+  }
+
+ private:
+  std::shared_ptr<LocalAdvertisingProvider> provider_;
+};
+
+}  // namespace
+
+LocalAdvertisingProvider::LocalAdvertisingProvider(engine::GameObject* canvasRoot) {
+  if (!canvasRoot) return;
+  banner_ = canvasRoot->FindDeep("AdBanner");
+  card_ = canvasRoot->FindDeep("AdCard");
+  closeButton_ = card_ ? card_->FindDeep("AdCloseButton") : nullptr;
+  canvas_ = canvasRoot->GetComponent<engine::Canvas>();
+  SetPanelShown(banner_, false);
+  SetPanelShown(card_, false);
+}
+
+std::shared_ptr<BannerView> LocalAdvertisingProvider::CreateBanner(const std::string&, AdSize, AdPosition) {
+  return std::make_shared<LocalBanner>(shared_from_this());
+}
+
+std::shared_ptr<InterstitialLoader> LocalAdvertisingProvider::CreateInterstitialLoader() {
+  return std::make_shared<LocalLoader>(shared_from_this());
+}
+
+int LocalAdvertisingProvider::PixelsToDp(int pixels) const {
+  const float dpi = canvas_ && canvas_->dpi > 0.f ? canvas_->dpi : engine::Canvas::kBaselineDpi;
+  return static_cast<int>(static_cast<float>(pixels) * engine::Canvas::kBaselineDpi / dpi);
+}
+
+bool LocalAdvertisingProvider::bannerShown() const { return banner_ && banner_->activeSelf(); }
+bool LocalAdvertisingProvider::cardShown() const { return card_ && card_->activeSelf(); }
+
+void LocalAdvertisingProvider::ShowBanner(BannerView* owner) {
+  bannerOwner_ = owner;
+  SetPanelShown(banner_, true);
+}
+
+void LocalAdvertisingProvider::HideBanner(BannerView* owner) {
+  if (bannerOwner_ != owner) return;
+  bannerOwner_ = nullptr;
+  SetPanelShown(banner_, false);
+}
+
+void LocalAdvertisingProvider::ShowCard(InterstitialAd* owner) {
+  cardOwner_ = owner;
+  closeIn_ = kCloseDelay;
+  SetPanelShown(card_, true);
+  if (closeButton_) closeButton_->SetActive(false);
+}
+
+void LocalAdvertisingProvider::BannerClicked() {
+  BannerView* b = bannerOwner_;
+  if (b && b->OnAdClicked) b->OnAdClicked();
+}
+
+void LocalAdvertisingProvider::CloseCard() {
+  if (!cardShown()) return;
+  SetPanelShown(card_, false);
+  InterstitialAd* owner = cardOwner_;
+  cardOwner_ = nullptr;
+  if (owner && owner->OnDismissed) owner->OnDismissed();
+}
+
+void LocalAdvertisingProvider::Pump(float unscaledSeconds) {
+  if (!queue_.empty()) {
+    delivering_.swap(queue_);
+    for (auto& e : delivering_) e();
+    delivering_.clear();
+  }
+  if (cardShown() && closeIn_ > 0.f) {
+    closeIn_ -= unscaledSeconds;
+    if (closeIn_ <= 0.f && closeButton_) closeButton_->SetActive(true);
+  }
+  if (bannerShown() && canvas_) {
+    // 320x50 dp at the screen's density, in canvas units.
+    auto* rt = banner_->GetComponent<engine::RectTransform>();
+    const float dpToPx = (canvas_->dpi > 0.f ? canvas_->dpi : engine::Canvas::kBaselineDpi) / engine::Canvas::kBaselineDpi;
+    const float scale = canvas_->scaleFactor() > 0.f ? canvas_->scaleFactor() : 1.f;
+    const engine::Vec2 size(320.f * dpToPx / scale, 50.f * dpToPx / scale);
+    if (rt && rt->sizeDelta != size) rt->sizeDelta = size;
+  }
+}
+
+}  // namespace game
