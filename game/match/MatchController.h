@@ -87,6 +87,10 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Transform* PenaltyShootTransform = nullptr;
   engine::GameObject* CelebrationScenaryObject = nullptr;
   int32_t PenaltyRound = 0;
+  // A shoot-out kick is under way: from the aim until the kick is judged. Only a goal in
+  // that window counts; a ball knocked in while the footballers walk off or wait for the
+  // next aim does not.
+  bool PenaltyKickLive = false;
 
   // --- lifecycle ---
   void Awake() override;
