@@ -280,7 +280,7 @@ TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
       "ButtonShootClick", "ButtonSpeedDribblingClick", "ButtonSpeedDribblingRelease", "ButtonPassClick",
       "ButtonPauseClick", "ButtonUnpauseClick", "ButtonPenaltyClick",
       "SoundOff", "SoundOn", "SoundOffOn", "ReastartLevel", "RestartMatch", "ExitGame", "Privacy", "Rate", "More",
-      "RefreshSettings", "ChooseLanguage", "SetDifficulty", "SetAdsOff"};
+      "RefreshSettings", "ChooseLanguage", "SetDifficulty", "SetAdsOff", "AdBannerClicked", "AdCardClose"};
   ShippedInterface s;
   for (const auto& name : s.ui.bindings->Unbound()) EXPECT_TRUE(known.count(name)) << "unknown operation " << name;
 

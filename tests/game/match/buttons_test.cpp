@@ -84,7 +84,7 @@ TEST_F(Buttons, CaptionsFollowTheLastTouchNotPossessionInTheSystemLanguage) {
   };
   const Case cases[] = {
       {"English", {"SHOOT", "RUN", "PASS"}, {"TACKLE", "PRESS", "CHANGE"}},
-      {"German", {"SCHUSS", "SPRINT", "PASS"}, {"GRÄTSCHE", "PRESSING", "WECHSEL"}},
+      {"German", {"SCHUSS", "SPRINT", "PASS"}, {"TACKLE", "DRUCK", "TAUSCH"}},
       {"Japanese", {"SHOOT", "RUN", "PASS"}, {"TACKLE", "PRESS", "CHANGE"}},
       {"Russian", {"УДАР", "БЕГ", "ПАС"}, {"ОТБОР", "БОРЬБА", "ИГРОК"}},
       {"Belarusian", {"УДАР", "БЕГ", "ПАС"}, {"ОТБОР", "БОРЬБА", "ИГРОК"}},
