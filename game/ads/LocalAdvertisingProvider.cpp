@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/GUIManager.h"
 
 namespace game {
 
@@ -111,13 +112,11 @@ int LocalAdvertisingProvider::PixelsToDp(int pixels) const {
   return static_cast<int>(static_cast<float>(pixels) * engine::Canvas::kBaselineDpi / dpi);
 }
 
-bool LocalAdvertisingProvider::bannerShown() const { return banner_ && banner_->activeSelf(); }
+bool LocalAdvertisingProvider::bannerShown() const { return banner_ && bannerOwner_; }
+bool LocalAdvertisingProvider::bannerOnScreen() const { return banner_ && banner_->activeSelf(); }
 bool LocalAdvertisingProvider::cardShown() const { return card_ && card_->activeSelf(); }
 
-void LocalAdvertisingProvider::ShowBanner(BannerView* owner) {
-  bannerOwner_ = owner;
-  SetPanelShown(banner_, true);
-}
+void LocalAdvertisingProvider::ShowBanner(BannerView* owner) { bannerOwner_ = owner; }
 
 void LocalAdvertisingProvider::HideBanner(BannerView* owner) {
   if (bannerOwner_ != owner) return;
@@ -155,7 +154,14 @@ void LocalAdvertisingProvider::Pump(float unscaledSeconds) {
     closeIn_ -= unscaledSeconds;
     if (closeIn_ <= 0.f && closeButton_) closeButton_->SetActive(true);
   }
-  if (bannerShown() && canvas_) {
+  if (banner_) {
+    bool room = false;
+    if (const GUIManager* gui = GUIManager::instance)
+      for (int id : kBannerPanels) room = room || gui->IsPanelActive(id);
+    const bool show = bannerOwner_ && room && !cardShown();
+    if (show != banner_->activeSelf()) SetPanelShown(banner_, show);
+  }
+  if (bannerOnScreen() && canvas_) {
     // 320x50 dp at the screen's density, in canvas units.
     auto* rt = banner_->GetComponent<engine::RectTransform>();
     const float dpToPx = (canvas_->dpi > 0.f ? canvas_->dpi : engine::Canvas::kBaselineDpi) / engine::Canvas::kBaselineDpi;

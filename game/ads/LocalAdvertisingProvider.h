@@ -2,7 +2,9 @@
 // drawn from assets/ui/60_adverts.json: a banner at the bottom centre (320x50 dp at the
 // display's density) and a full-screen card whose close button appears after a short
 // delay. Events are queued and delivered on the main thread by LocalAdvertsView's Update,
-// one frame after the request, as a real service would deliver them later.
+// one frame after the request, as a real service would deliver them later. A shown
+// banner is only on screen over the menus whose bottom centre is free (main menu, team
+// choice, settings): it never covers a control of the tournament screens or of play.
 #pragma once
 #include <functional>
 #include <memory>
@@ -23,6 +25,8 @@ class LocalAdvertisingProvider final : public AdvertisingClient,
  public:
   // Seconds of real time before the card offers its close button.
   static constexpr float kCloseDelay = 2.f;
+  // Panels over which the banner may lie.
+  static constexpr int kBannerPanels[] = {2, 6, 40};
 
   // `canvasRoot` holds the promotion panels ("AdBanner", "AdCard"); without them (the
   // headless simulator) every load fails and nothing is shown.
@@ -41,7 +45,8 @@ class LocalAdvertisingProvider final : public AdvertisingClient,
   void CloseCard();
 
   bool ageRestricted = false;
-  bool bannerShown() const;
+  bool bannerShown() const;    // the service's view: a banner was shown and not destroyed
+  bool bannerOnScreen() const;  // and a menu with room for it is open
   bool cardShown() const;
 
   // Internal: what the local banner and interstitial objects ask of the provider.
