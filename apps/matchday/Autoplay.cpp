@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Device.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -354,6 +355,11 @@ static void SayPanel(const engine::GameObject& panel) {
 
 void TestHooks::Attach(engine::Scene& scene) {
   attached_ = true;
+  // A traced run says which page a link button would open instead of starting a browser.
+  engine::Device::SetUrlHandlerForTesting([](const std::string& url) {
+    Say("open " + url);
+    return true;
+  });
   // Panels start-up showed before the first frame.
   if (const game::GUIManager* gui = game::GUIManager::instance)
     for (int id : gui->activePanels)
