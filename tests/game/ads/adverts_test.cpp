@@ -19,6 +19,9 @@
 #include "game/ads/InterstitialHolder.h"
 #include "game/ads/LocalAdvertisingProvider.h"
 #include "game/ads/StartupBanner.h"
+#include "game/flow/GUIManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/settings/SettingsMenu.h"
 
 namespace game {
@@ -202,6 +205,57 @@ TEST(LocalAdverts, WithoutPromotionPanelsLoadsFailAndNothingShows) {
   local->Pump(0.016f);
   EXPECT_TRUE(failed);
   EXPECT_FALSE(local->bannerShown());
+}
+
+// The build's own provider on the shipped interface: the banner over the menus only, at
+// 320x50 dp, the card's close button after its delay in real time (also while the game
+// is paused), and a fresh card loaded after it is closed.
+TEST(LocalAdverts, TheBannerAndTheCardOnTheShippedInterface) {
+  engine::Time::Reset();
+  engine::SettingsStore::Instance().DeleteAll();
+  AdvertComponents ads;
+  std::shared_ptr<LocalAdvertisingProvider> local;
+  GUIManager* gui = nullptr;
+  engine::Scene scene([&](engine::Scene& s) {
+    InterfaceBuild ui = BuildInterface(s);
+    gui = ui.guiManager;
+    local = CreateLocalAdverts(s);
+    ads = CreateAdverts(s, local);
+  });
+  scene.Build();
+  ASSERT_NE(gui, nullptr);
+  engine::Canvas* canvas = scene.FindComponent<engine::Canvas>(true);
+  canvas->SetScreenSize(800, 480);
+  gui->EnablePanel(2);
+  scene.Tick(1.f / 60.f);  // the start-up banner and the interstitial load
+  scene.Tick(1.f / 60.f);
+  EXPECT_TRUE(local->bannerShown());
+  EXPECT_TRUE(local->bannerOnScreen()) << "over the main menu";
+  engine::GameObject* banner = scene.FindIncludingInactive("Canvas")->FindDeep("AdBanner");
+  const engine::Rect px = banner->GetComponent<engine::RectTransform>()->PixelRect();
+  EXPECT_NEAR(canvas->PixelsToDp(px.width()), 320.f, 1.f);
+  EXPECT_NEAR(canvas->PixelsToDp(px.height()), 50.f, 1.f);
+  EXPECT_NEAR(px.center().x, 400.f, 1.f) << "bottom centre";
+  EXPECT_NEAR(px.max.y, 480.f, 1.f);
+  gui->DisableActivePanels();
+  gui->EnablePanel(17);  // the match controls
+  scene.Tick(1.f / 60.f);
+  EXPECT_FALSE(local->bannerOnScreen()) << "never over play";
+
+  ASSERT_TRUE(ads.holder->HasReady());
+  engine::Time::timeScale = 0.f;  // paused
+  ShowInterstitialAdvert(scene);
+  EXPECT_TRUE(local->cardShown());
+  engine::GameObject* close = scene.FindIncludingInactive("Canvas")->FindDeep("AdCloseButton");
+  EXPECT_FALSE(close->activeSelf()) << "the close button waits a moment";
+  for (int i = 0; i < 150 && !close->activeSelf(); ++i) scene.Tick(1.f / 60.f);
+  EXPECT_TRUE(close->activeSelf()) << "and comes in real time while the game is paused";
+  engine::UiBindings::Of(scene)->Invoke("AdCardClose");
+  EXPECT_FALSE(local->cardShown());
+  EXPECT_FALSE(ads.holder->HasReady());
+  scene.Tick(1.f / 60.f);
+  EXPECT_TRUE(ads.holder->HasReady()) << "the next card is loaded after the last one closed";
+  engine::Time::timeScale = 1.f;
 }
 
 }  // namespace

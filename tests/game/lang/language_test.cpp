@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBindings.h"
 #include "game/flow/GUIManager.h"
@@ -180,6 +181,36 @@ TEST_F(LanguageTest, ThePickersChoiceIsStoredWinsAtEveryStartAndSwitchesAtOnce) 
   engine::SettingsStore::Instance().SetString(ads_game::kLanguageKey, "Klingon");
   Build("French");
   EXPECT_EQ(LabelNamed("ButtonQuickMatch"), "MATCH RAPIDE");
+}
+
+// The settings menu tints the chosen button of each row from the store, read afresh when
+// it refreshes; a stored level out of range shows as classic.
+TEST_F(LanguageTest, TheSettingsMenuShowsTheStoredChoices) {
+  Build("Italian");
+  engine::GameObject* menu = scene_->FindIncludingInactive("Canvas")->FindDeep("SettingsMenu");
+  ASSERT_NE(menu, nullptr);
+  auto chosen = [&](const char* name) {
+    engine::GameObject* o = menu->FindDeep(name);
+    return o && o->GetComponent<engine::Image>()->color.z < 0.3f;  // the gold tint
+  };
+  engine::UiBindings* b = engine::UiBindings::Of(*scene_);
+  b->Invoke("RefreshSettings");
+  EXPECT_TRUE(chosen("LanguageButtonItalian")) << "the language shown, chosen or not";
+  EXPECT_TRUE(chosen("DifficultyButton0"));
+  EXPECT_TRUE(chosen("AdsOnButton"));
+  struct Case {
+    int stored;
+    const char* button;
+  };
+  for (const Case& c : {Case{2, "DifficultyButton2"}, Case{1, "DifficultyButton1"}, Case{7, "DifficultyButton0"}}) {
+    engine::SettingsStore::Instance().SetInt("Difficulty", c.stored);  // as the match code stores it
+    b->Invoke("RefreshSettings");
+    EXPECT_TRUE(chosen(c.button)) << c.stored;
+  }
+  b->Invoke("SetAdsOff", 1);
+  EXPECT_EQ(engine::SettingsStore::Instance().GetInt("AdsOff"), 1);
+  EXPECT_TRUE(chosen("AdsOffButton"));
+  EXPECT_FALSE(chosen("AdsOnButton"));
 }
 
 }  // namespace
