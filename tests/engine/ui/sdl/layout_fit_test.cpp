@@ -104,6 +104,22 @@ class FontMetrics {
     if (started_) TTF_Quit();
   }
   bool real() const { return started_ && !regular_.empty(); }
+  bool realCjk() const { return real() && !cjkRegular_.empty(); }
+  // The characters of `text` the renderer's font for it has no glyph for (drawn as boxes).
+  std::string MissingGlyphs(const std::string& text, bool bold) {
+    std::string missing;
+    TTF_Font* f = Font(24, bold, NeedsCjk(text));
+    if (!f) return missing;
+    for (size_t i = 0; i < text.size();) {
+      auto b = static_cast<unsigned char>(text[i]);
+      int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+      uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+      for (int k = 1; k < len && i + k < text.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+      if (cp != '\n' && cp != ' ' && !TTF_GlyphIsProvided32(f, cp)) missing += text.substr(i, len);
+      i += len;
+    }
+    return missing;
+  }
   // Pixel size of the text at `px` pixels.
   Vec2 Size(const std::string& text, int px, bool bold) {
     if (TTF_Font* f = Font(px, bold, NeedsCjk(text))) {
@@ -449,6 +465,23 @@ void ExpectCleanAtEverySize(const std::set<std::string>& names) {
 }
 
 }  // namespace
+
+// No text of the table, in any language, falls back to a missing-glyph box.
+TEST(ShippedUiLayout, EveryTextOfEveryLanguageHasItsGlyphs) {
+  FontMetrics fonts;
+  if (!fonts.realCjk()) GTEST_SKIP() << "DejaVu Sans and Noto Sans CJK are needed to tell";
+  const auto table = game::TextTable::Shipped();
+  auto check = [&](const std::string& where, const game::TextTable::Cells& cells) {
+    for (int l = 0; l < game::kLanguageCount; ++l)
+      for (bool bold : {false, true}) {
+        const std::string missing = fonts.MissingGlyphs(cells[static_cast<size_t>(l)], bold);
+        EXPECT_TRUE(missing.empty()) << where << " in " << game::LanguageOperation(static_cast<game::Language>(l))
+                                     << (bold ? " (bold)" : "") << " lacks glyphs for \"" << missing << "\"";
+      }
+  };
+  for (const auto& row : table->rows) check(row.field, row.cells);
+  for (const auto& [key, cells] : table->texts) check(key, cells);
+}
 
 TEST(ShippedUiLayout, MatchPenaltyAndTournamentPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"20_tournament.json", "30_match.json", "40_penalty.json"});
