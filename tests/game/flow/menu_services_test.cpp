@@ -154,6 +154,30 @@ TEST_F(MenuServicesTest, LinkButtonsOpenTheirPagesFromTheLinkFileAndHideWithoutO
   EXPECT_TRUE(opened.empty());
 }
 
+// The main menu, the settings menu and the pause panel each carry the pair; every pair
+// follows every switch, whichever screen's icon was pressed.
+TEST_F(MenuServicesTest, EveryScreensIconsFollowTheSwitch) {
+  Build();
+  ASSERT_EQ(services->otherMuteOn.size(), 2u);
+  ASSERT_EQ(services->otherMuteOff.size(), 2u);
+  auto expectAll = [&](bool soundOn) {
+    std::vector<engine::GameObject*> on = services->otherMuteOn, off = services->otherMuteOff;
+    on.push_back(services->mute_on);
+    off.push_back(services->mute_off);
+    for (engine::GameObject* o : on) EXPECT_EQ(o->activeSelf(), soundOn) << o->parent()->name;
+    for (engine::GameObject* o : off) EXPECT_EQ(o->activeSelf(), !soundOn) << o->parent()->name;
+  };
+  expectAll(true);
+  built_.guiManager->EnablePanel(29);
+  built_.guiManager->EnablePanel(40);
+  services->otherMuteOn.front()->GetComponent<engine::Button>()->Click();  // the pause panel's
+  expectAll(false);
+  EXPECT_TRUE(engine::AudioListener::IsPaused());
+  services->otherMuteOff.back()->GetComponent<engine::Button>()->Click();  // the settings menu's
+  expectAll(true);
+  EXPECT_EQ(engine::SettingsStore::Instance().GetString("SoundOnOff"), "on");
+}
+
 TEST_F(MenuServicesTest, EveryButtonTheMainMenuShowsDoesSomething) {
   engine::Device::SetUrlHandlerForTesting([](const std::string&) { return true; });
   Build();
