@@ -263,6 +263,11 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
     LiftStick();
     if (now < nextStep_) return;
     nextStep_ = now + kStepSeconds;
+    // An advert card over the result panel or the menu: closed as a player would.
+    if (Click(scene, window, "AdCloseButton")) {
+      Say("advert closed");
+      return;
+    }
     if (LiveButton(scene, "SecondHalfButton", nullptr)) {
       if (!sawHalfTime_) {
         sawHalfTime_ = true;

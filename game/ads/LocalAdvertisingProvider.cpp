@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIEvents.h"
 #include "game/flow/GUIManager.h"
 
 namespace game {
@@ -14,6 +15,12 @@ void SetPanelShown(engine::GameObject* o, bool shown) {
   if (!o) return;
   if (auto* pa = o->GetComponent<engine::PanelAnimator>()) pa->SnapTo(shown);
   o->SetActive(shown);
+}
+
+// The card is a panel to whoever watches the interface (a traced run names it).
+void AnnounceCard(engine::GameObject* card, bool shown) {
+  if (auto* pa = card ? card->GetComponent<engine::PanelAnimator>() : nullptr)
+    engine::UIEvents::Emit(*pa, shown ? engine::UIEventKind::PanelShow : engine::UIEventKind::PanelHide);
 }
 
 class LocalBanner final : public BannerView, public std::enable_shared_from_this<LocalBanner> {
@@ -129,6 +136,7 @@ void LocalAdvertisingProvider::ShowCard(InterstitialAd* owner) {
   closeIn_ = kCloseDelay;
   SetPanelShown(card_, true);
   if (closeButton_) closeButton_->SetActive(false);
+  AnnounceCard(card_, true);
 }
 
 void LocalAdvertisingProvider::BannerClicked() {
@@ -139,6 +147,7 @@ void LocalAdvertisingProvider::BannerClicked() {
 void LocalAdvertisingProvider::CloseCard() {
   if (!cardShown()) return;
   SetPanelShown(card_, false);
+  AnnounceCard(card_, false);
   InterstitialAd* owner = cardOwner_;
   cardOwner_ = nullptr;
   if (owner && owner->OnDismissed) owner->OnDismissed();
