@@ -178,6 +178,26 @@ TEST_F(MenuServicesTest, EveryScreensIconsFollowTheSwitch) {
   EXPECT_EQ(engine::SettingsStore::Instance().GetString("SoundOnOff"), "on");
 }
 
+TEST_F(MenuServicesTest, TheMatchTypeLinesAndTheTournamentLogoHideAndShowByName) {
+  Build();
+  engine::UiBindings* b = engine::UiBindings::Of(*scene_);
+  struct Case {
+    const char* hide;
+    const char* show;
+    engine::GameObject* target;
+  };
+  const Case cases[] = {{"DisableVS", "EnableVS", services->VS},
+                        {"DisableVS3", "EnableVS3", services->VS3},
+                        {"DisableTeamLogo", "EnableTeamLogo", services->TeamLogoTournament}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.target, nullptr) << c.hide;
+    ASSERT_TRUE(b->Invoke(c.hide));
+    EXPECT_FALSE(c.target->activeSelf()) << c.hide;
+    ASSERT_TRUE(b->Invoke(c.show));
+    EXPECT_TRUE(c.target->activeSelf()) << c.show;
+  }
+}
+
 TEST_F(MenuServicesTest, EveryButtonTheMainMenuShowsDoesSomething) {
   engine::Device::SetUrlHandlerForTesting([](const std::string&) { return true; });
   Build();

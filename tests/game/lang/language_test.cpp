@@ -4,6 +4,7 @@
 // switching back and forth rewriting every row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -140,6 +141,40 @@ TEST_F(LanguageTest, SystemLanguagesPickTheirColumnWithTheLogLines) {
     EXPECT_EQ(Team(27), c.china);
     EXPECT_EQ(engine::SettingsStore::Instance().GetString("SoundOnOff"), "on");
   }
+}
+
+// The same rule from the locale environment when MATCHDAY_LANGUAGE is not set.
+TEST_F(LanguageTest, TheLocaleEnvironmentDecidesWithoutTheOverride) {
+  struct Case {
+    const char* lang;
+    const char* logLine;
+    const char* quickMatch;
+  };
+  const Case cases[] = {
+      {"be_BY.UTF-8", "Russian", "БЫСТРЫЙ МАТЧ"},
+      {"pt_PT.UTF-8", "Portuguese", "PARTIDA RÁPIDA"},
+      {"zh_CN.UTF-8", "Lang Unknown", "QUICK MATCH"},
+      {"en_GB.UTF-8", "English", "QUICK MATCH"},
+  };
+  for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(v);
+  const char* saved = std::getenv("LANG");
+  const std::string keep = saved ? saved : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    setenv("LANG", c.lang, 1);
+    Build("");
+    unsetenv("MATCHDAY_LANGUAGE");
+    scene_.reset();
+    log_.reset();
+    log_ = std::make_unique<engine::Log::Capture>();
+    scene_ = std::make_unique<engine::Scene>([this](engine::Scene& s) { built_ = BuildMatchScene(s); });
+    scene_->Build();
+    const auto& lines = Log();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.logLine), lines.end());
+    EXPECT_EQ(LabelNamed("ButtonQuickMatch"), c.quickMatch);
+  }
+  if (saved) setenv("LANG", keep.c_str(), 1);
+  else unsetenv("LANG");
 }
 
 TEST_F(LanguageTest, ASecondOperationLeavesOnlyItsTextsAndEnglishDoesNothing) {

@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiComponentSpec.h"
 #include "engine/ui/UiLayout.h"
 #include "game/flow/GUIManager.h"
@@ -91,6 +92,25 @@ TEST_F(PanelButtons, TheLayoutsButtonsCarryTheirComponentsBoundToTheirClicks) {
   EXPECT_EQ(Open(), (std::vector<int>{1, 40}));
   back->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(Open(), (std::vector<int>{1, 2}));
+}
+
+// The settings menu is walked with keys or a pad like the other menus, and keeps the
+// focus to itself over the main menu below it.
+TEST_F(PanelButtons, TheSettingsMenuKeepsTheFocusAndIsWalkedByKeys) {
+  gm().EnablePanel(1);
+  gm().EnablePanel(2);
+  gm().EnablePanel(40);
+  engine::GameObject* menu = scene_.FindIncludingInactive("Canvas")->FindDeep("SettingsMenu");
+  for (int i = 0; i < 40; ++i) {
+    engine::Button* b = ui_.canvas->FocusNext();
+    ASSERT_NE(b, nullptr);
+    bool inside = false;
+    for (const engine::Transform* t = b->transform; t; t = t->parent()) inside |= t->gameObject == menu;
+    EXPECT_TRUE(inside) << b->gameObject->name << " lies under the settings menu";
+  }
+  engine::Button* first = ui_.canvas->MoveFocus(engine::Vec2(0.f, -1.f));
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(ui_.canvas->MoveFocus(engine::Vec2(1.f, 0.f)), nullptr);
 }
 
 TEST_F(PanelButtons, AnOpenLinkButtonOpensItsNamedAddressAndAnUnknownComponentIsReported) {
