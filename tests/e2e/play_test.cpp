@@ -105,9 +105,10 @@ class GameInX : public testsupport::XGameTest {
 };
 
 bool MainMenuShown(const Shot& s) {
-  // QUICK MATCH alone in the middle: a green button with a white caption, and EXIT below in navy.
+  // QUICK MATCH alone in the middle: a green button with a white caption, and EXIT below in
+  // navy, above the advert banner's place at the bottom centre.
   return s.Share(440, 345, 840, 415, ButtonGreen) > 0.5 && s.Share(440, 345, 840, 415, White) > 0.03 &&
-         s.Share(520, 635, 760, 685, Navy) > 0.4;
+         s.Share(520, 565, 760, 620, Navy) > 0.4;
 }
 bool TeamChoiceShown(const Shot& s) {
   // START MATCH bottom right in green, BACK bottom left in navy, a flag on each side's
