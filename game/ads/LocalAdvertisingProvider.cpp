@@ -1,6 +1,7 @@
 #include "game/ads/LocalAdvertisingProvider.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/RectTransform.h"
@@ -163,10 +164,18 @@ void LocalAdvertisingProvider::Pump(float unscaledSeconds) {
     closeIn_ -= unscaledSeconds;
     if (closeIn_ <= 0.f && closeButton_) closeButton_->SetActive(true);
   }
+  const GUIManager* gui = GUIManager::instance;
+  // A card still up when play runs again (the pause was left with a key) gives way: an
+  // advert never lies over live play.
+  if (cardShown() && gui && gui->IsPanelActive(kPanelMatchControls) && !gui->IsPanelActive(kPanelPause) &&
+      engine::Time::timeScale > 0.f)
+    CloseCard();
   if (banner_) {
+    // Only over a menu that is on top: a pop-up over it (a team picker) has its own
+    // buttons at the bottom centre.
     bool room = false;
-    if (const GUIManager* gui = GUIManager::instance)
-      for (int id : kBannerPanels) room = room || gui->IsPanelActive(id);
+    if (gui && !gui->activePanels.empty())
+      for (int id : kBannerPanels) room = room || gui->activePanels.back() == id;
     const bool show = bannerOwner_ && room && !cardShown();
     if (show != banner_->activeSelf()) SetPanelShown(banner_, show);
   }

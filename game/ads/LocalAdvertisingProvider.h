@@ -4,7 +4,8 @@
 // delay. Events are queued and delivered on the main thread by LocalAdvertsView's Update,
 // one frame after the request, as a real service would deliver them later. A shown
 // banner is only on screen over the menus whose bottom centre is free (main menu, team
-// choice, settings): it never covers a control of the tournament screens or of play.
+// choice, settings): it never covers a control of the tournament screens or of play; a
+// card left up when play resumes closes itself.
 #pragma once
 #include <functional>
 #include <memory>
@@ -25,8 +26,10 @@ class LocalAdvertisingProvider final : public AdvertisingClient,
  public:
   // Seconds of real time before the card offers its close button.
   static constexpr float kCloseDelay = 2.f;
-  // Panels over which the banner may lie.
+  // Panels over which the banner may lie, when one of them is the last shown.
   static constexpr int kBannerPanels[] = {2, 6, 40};
+  static constexpr int kPanelMatchControls = 17;
+  static constexpr int kPanelPause = 29;
 
   // `canvasRoot` holds the promotion panels ("AdBanner", "AdCard"); without them (the
   // headless simulator) every load fails and nothing is shown.

@@ -241,6 +241,15 @@ TEST(LocalAdverts, TheBannerAndTheCardOnTheShippedInterface) {
   gui->EnablePanel(17);  // the match controls
   scene.Tick(1.f / 60.f);
   EXPECT_FALSE(local->bannerOnScreen()) << "never over play";
+  gui->EnablePanel(6);
+  gui->EnablePanel(10);  // a team picker over the team choice
+  scene.Tick(1.f / 60.f);
+  EXPECT_FALSE(local->bannerOnScreen()) << "never over a pop-up's buttons";
+  gui->DisablePanel(10);
+  scene.Tick(1.f / 60.f);
+  EXPECT_TRUE(local->bannerOnScreen()) << "back over the team choice";
+  gui->DisableActivePanels();
+  gui->EnablePanel(17);
 
   ASSERT_TRUE(ads.holder->HasReady());
   engine::Time::timeScale = 0.f;  // paused
@@ -255,6 +264,13 @@ TEST(LocalAdverts, TheBannerAndTheCardOnTheShippedInterface) {
   EXPECT_FALSE(ads.holder->HasReady());
   scene.Tick(1.f / 60.f);
   EXPECT_TRUE(ads.holder->HasReady()) << "the next card is loaded after the last one closed";
+
+  // Left up when play runs again (the pause was left with a key), the card gives way.
+  ShowInterstitialAdvert(scene);
+  ASSERT_TRUE(local->cardShown());
+  engine::Time::timeScale = 0.65f;
+  scene.Tick(1.f / 60.f);
+  EXPECT_FALSE(local->cardShown());
   engine::Time::timeScale = 1.f;
 }
 
