@@ -1,5 +1,6 @@
 // The tournament's screens as a player sees them, reached through the game's own
-// operations on real stored results: the group page after two rounds, the bracket in the
+// operations on real stored results: the way in (entry menu, team choice, the pop-up
+// before a saved tournament is replaced), the group page after two rounds, the bracket in the
 // semi-final round, the league table of a 20-team table, the line-up before a match, the
 // notice that the team is out and the champion's panel. Drawn for real offscreen at
 // 1280x720 and 800x480: each screen's buttons take a tap at their centre, every row and
@@ -113,6 +114,20 @@ const Step kPlay = [](game::GameController& gc, game::GUIManager&) { gc.StartTou
 
 const std::vector<Screen>& Screens() {
   static const std::vector<Screen> screens = {
+      // The way in: the main menu's tournament button, START on a fresh store (the team
+      // choice), and START over a saved tournament (the pop-up that asks first).
+      {"entry", false, {Tap(2, "TournamentButton")}, {{9, "StartNewTournamentButton"}, {9, "BackButton"}}},
+      {"team-choice", false, {Tap(2, "TournamentButton"), Tap(9, "StartNewTournamentButton")},
+       {{7, "ContinueButton"}, {7, "BackButton"}, {7, "Team31"}}},
+      {"replace-pop-up", false,
+       {[](game::GameController& gc, game::GUIManager& gui) {
+          gc.StartNewTournament();
+          gc.CheckContinueTournamentButton();
+          gui.DisableActivePanels();
+          gui.EnablePanel(2);
+        },
+        Tap(2, "TournamentButton"), Tap(9, "StartNewTournamentButton")},
+       {{8, "CancelButton"}, {8, "ConfirmButton"}}},
       {"groups", false, {Open(13, 2)},
        {{15, "GroupsButton"}, {15, "FinalsButton"}, {24, "ExitTournamentButton"}, {24, "PlayButton"}}},
       {"bracket", false, {Open(13, 5)}, {{15, "GroupsButton"}, {24, "PlayButton"}}},
