@@ -155,6 +155,9 @@ class GameController : public engine::ComponentOf<GameController> {
   static constexpr float kClockTickWait = 0.22f;
   static constexpr int32_t kAddedTimeFrom = -7;  // MatchTimer below this: added time
   static constexpr float kHalfEndCentreDistance = 25.f;
+  // Added time never runs past five displayed minutes: at this MatchTimer the clock stops
+  // and the half ends at the first moment no goal or restart is under way.
+  static constexpr int32_t kAddedTimeCap = -300;
   static constexpr int32_t kFirstKnockoutMatch = 48;
   // "mm:ss" of elapsed match seconds into `buf` (no heap).
   static std::string_view ClockText(int32_t elapsedSeconds, char (&buf)[16]);

@@ -111,6 +111,7 @@ engine::Sequence GameController::MatchIntro() {
   if (!matchController) matchController = MatchController::instance;
   GUIManager* gui = guiManager;
   MatchController* mc = matchController;
+  if (mc) mc->Statistics.Reset();  // a new match's figures
   SmoothFollow* camera = cameraSmoothFollow;
   engine::AudioSource* music = AudioSources.size() > kSoundMenuMusic ? AudioSources[kSoundMenuMusic] : nullptr;
   engine::AudioSource* crowd = AudioSources.size() > kSoundCrowd ? AudioSources[kSoundCrowd] : nullptr;
@@ -233,7 +234,8 @@ engine::Sequence GameController::MatchIntro() {
 
 engine::Sequence GameController::TimerRun() {
   MatchController* mc = matchController ? matchController : MatchController::instance;
-  if (!mc || (!mc->IsBallExit && !mc->IsGoalScored)) MatchTimer -= kClockStep;
+  const bool capped = MatchTimer <= kAddedTimeCap;
+  if (!capped && (!mc || (!mc->IsBallExit && !mc->IsGoalScored))) MatchTimer -= kClockStep;
   MatchTimerCorrected = kHalfSeconds - MatchTimer;
   co_await engine::Wait{kClockTickWait};
   if (MatchTimer >= kAddedTimeFrom) {
@@ -244,7 +246,8 @@ engine::Sequence GameController::TimerRun() {
   }
   // Added time: the label keeps 45:00 until the ball comes near the centre.
   const Vec3 ball = mc ? mc->BallPosition() : Vec3(0.f);
-  if (!HalfMayEnd(ball, mc && mc->IsGoalScored)) {
+  const bool stoppage = mc && (mc->IsGoalScored || mc->IsBallExit || mc->IsGoalkeeperBall);
+  if (!HalfMayEnd(ball, mc && mc->IsGoalScored) && !(MatchTimer <= kAddedTimeCap && !stoppage)) {
     StartSequence(TimerRun(), "TimerRun");
     co_return;
   }

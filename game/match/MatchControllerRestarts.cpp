@@ -63,6 +63,7 @@ void MatchController::GoalScored(bool isHomeGoal) {
     return;
   }
   FirstShootOK = false;
+  Statistics.Goal(isHomeGoal);
   if (gameController) {
     if (isHomeGoal)
       ++gameController->HomeScore;
@@ -143,6 +144,7 @@ void MatchController::BallSideExit(Vec3 exitPosition) {
   // the ball and a goalkeeper after that placement.
   if (IsPenaltyShooting) return;
   IsBallExit = true;
+  Statistics.BallOut();
   StartSequence(BallSideExitSequence(exitPosition), "BallSideExitSequence");
 }
 
@@ -195,6 +197,7 @@ void MatchController::BallBottomExit(bool isHomeSide, Vec3 exitPosition) {
   // the ball and a goalkeeper after that placement.
   if (IsPenaltyShooting) return;
   IsBallExit = true;
+  Statistics.BallOut();
   StartSequence(BallBottomExitSequence(isHomeSide, exitPosition), "BallBottomExitSequence");
 }
 
@@ -203,7 +206,10 @@ engine::Sequence MatchController::BallBottomExitSequence(bool isHomeSide, Vec3 e
   // A corner when the side whose goal line it is touched last.
   const bool lastHome = LastPlayerTouch ? LastPlayerTouch->HomePlayer : !IsHomeBall;
   const bool corner = isHomeSide == lastHome;
-  if (corner) IsCorner = true;
+  if (corner) {
+    IsCorner = true;
+    Statistics.Corner(!isHomeSide);
+  }
   IsHomeBall = !isHomeSide;
   MatchEvents::Record(corner ? MatchEventType::Corner : MatchEventType::GoalKick,
                       corner ? !isHomeSide : isHomeSide, corner ? kThrowInReceiverIndex : kGoalkeeperIndex);
