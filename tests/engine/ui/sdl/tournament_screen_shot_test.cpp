@@ -15,12 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -58,17 +55,8 @@ std::string AssetsDir() {
   return MATCHDAY_ASSET_DIR;
 }
 
-// The shipped assets with a team table of its first 20 teams: the league.
-fs::path LeagueAssets(const fs::path& under) {
-  const fs::path dir = under / "league-assets";
-  fs::create_directories(dir);
-  fs::copy(AssetsDir(), dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  std::ifstream in(fs::path(AssetsDir()) / "teams.json");
-  nlohmann::json doc = nlohmann::json::parse(in);
-  doc["teams"].erase(doc["teams"].begin() + 20, doc["teams"].end());
-  std::ofstream(dir / "teams.json") << doc.dump(1);
-  return dir;
-}
+// The 20-team table of the tests: the league.
+std::string LeagueTeams() { return AssetsDir() + "/../tests/fixtures/teams20.json"; }
 
 // Plays the rounds before `round` out as the game simulates them.
 void Simulate(game::GameController& gc, int rounds) {
@@ -212,11 +200,10 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
   ASSERT_TRUE(ui.Init(window_->isGles(), error)) << error;
   const fs::path dir = ShotsDir();
   fs::create_directories(dir);
-  const fs::path work = fs::temp_directory_path() / ("matchday-tournament-work-" + std::to_string(getpid()));
-  const fs::path leagueAssets = LeagueAssets(work);
   // Every flag, as the game paints them after its first frame.
-  for (const engine::TeamLook& t : engine::LoadTeamLooks(engine::TeamTablePath()))
-    engine::TextureLibrary::Register("logo/" + t.id, engine::texgen::Flag(t.flag, 64));
+  for (const std::string& table : {engine::TeamTablePath(), LeagueTeams()})
+    for (const engine::TeamLook& t : engine::LoadTeamLooks(table))
+      engine::TextureLibrary::Register("logo/" + t.id, engine::texgen::Flag(t.flag, 64));
 
   std::vector<uint8_t> pixels;
   engine::UiDrawList list;
@@ -229,7 +216,7 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
       engine::Time::Reset();
       game::MatchSceneBuild built;
       game::MatchSceneOptions options;
-      if (screen.league) options.assetDir = leagueAssets.string();
+      if (screen.league) options.teamsFile = LeagueTeams();
       engine::Scene scene([&](engine::Scene& s) { built = game::BuildMatchScene(s, options); });
       scene.Build();
       ASSERT_TRUE(built.ok);
@@ -290,8 +277,6 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
   }
   if (std::getenv("MATCHDAY_SHOTS_DIR")) std::printf("tournament screenshots in %s\n", dir.c_str());
   else fs::remove_all(dir);
-  std::error_code ec;
-  fs::remove_all(work, ec);
   ui.Shutdown();
   renderer.Shutdown();
 }
