@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "support/GameInX.h"
-#include "support/XGameTest.h"
+#include "support/GameProcessTest.h"
 
 namespace {
 
@@ -47,50 +47,20 @@ bool PreMatchShown(const Shot& s) {
          s.Share(930, 620, 1250, 700, ButtonGreen) > 0.5;
 }
 
-class TournamentInX : public testsupport::XGameTest {
+class TournamentInX : public testsupport::GameProcessTest {
  protected:
-  TournamentInX() : XGameTest("matchday-tournament") {}
+  TournamentInX() : GameProcessTest("matchday-tournament") {}
 
   void SetUp() override {
-    XGameTest::SetUp();
+    GameProcessTest::SetUp();
     if (IsSkipped()) return;
     data_ = dir_ / "data";
     fs::create_directories(data_);
   }
-
-  // Starts the game on the test's own settings folder.
-  void StartGame(const std::vector<std::string>& args) {
-    std::string cmd = std::string(testsupport::kChildSanitizerEnv) + " MATCHDAY_DATA_DIR='" + data_.string() +
-                      "' SDL_VIDEODRIVER=x11 DISPLAY=" + display_ + " sh -c 'echo pid $$; exec \"$0\" \"$@\"' '" +
-                      testsupport::GameBinary() + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    out_ = popen(cmd.c_str(), "r");
-    ASSERT_NE(out_, nullptr);
-    std::string first = ReadLine();
-    ASSERT_EQ(first.rfind("pid ", 0), 0u) << first;
-    game_ = std::stoi(first.substr(4));
-    ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
-  }
-  std::string ReadLine() {
-    char buf[2048];
-    if (!out_ || !fgets(buf, sizeof buf, out_)) return {};
-    log_ += buf;
-    std::string l(buf);
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    return l;
-  }
-  // Reads until a line contains `what` and returns it; empty when the game ended first
-  // (its --quit-after bounds every wait).
-  std::string WaitForLine(const std::string& what) {
-    for (std::string l = ReadLine(); !l.empty() || (out_ && !feof(out_)); l = ReadLine()) {
-      Note(l);
-      if (l.find(what) != std::string::npos) return l;
-    }
-    return {};
-  }
+  // The game on the test's own settings folder.
+  void Start(const std::vector<std::string>& args) { StartGame(args, "MATCHDAY_DATA_DIR='" + data_.string() + "'"); }
   // Keeps the latest "trace: group X: ..." line of each group.
-  void Note(const std::string& l) {
+  void OnLine(const std::string& l) override {
     const std::string tag = "trace: group ";
     if (l.rfind(tag, 0) == 0 && l.size() > tag.size()) groups_[l[tag.size()]] = l.substr(tag.size());
   }
@@ -101,34 +71,8 @@ class TournamentInX : public testsupport::XGameTest {
     WaitForLine("trace: group H:");
     return groups_;
   }
-  void Kill(int sig) {
-    if (game_ > 0) kill(game_, sig);
-    if (out_) {
-      while (!ReadLine().empty()) {
-      }
-      pclose(out_);
-    }
-    out_ = nullptr;
-    game_ = -1;
-  }
-  void StopGame() override { Kill(SIGTERM); }
-  Shot GrabUntil(const std::string& name, std::chrono::seconds limit, const std::function<bool(const Shot&)>& ok) const {
-    const std::string file = (dir_ / (name + ".png")).string();
-    const auto end = std::chrono::steady_clock::now() + limit;
-    Shot s;
-    do {
-      std::system(("import -display " + display_ + " -window root '" + file + "' 2>/dev/null").c_str());
-      s = Shot();
-      if (s.Load(file) && ok(s)) return s;
-      std::this_thread::sleep_for(1s);
-    } while (std::chrono::steady_clock::now() < end);
-    return s;
-  }
 
   fs::path data_;
-  pid_t game_ = -1;
-  FILE* out_ = nullptr;
-  std::string log_;
   std::map<char, std::string> groups_;
 };
 
@@ -148,7 +92,7 @@ std::vector<int> Points(const std::string& group) {
 
 TEST_F(TournamentInX, FirstMatchIsStoredAndContinueAfterARestartOffersTheNext) {
   constexpr int kTeam = 13;
-  StartGame({"--autoplay-tournament", "--teams", std::to_string(kTeam) + ",1", "--seed", "4", "--window", "1280x720",
+  Start({"--autoplay-tournament", "--teams", std::to_string(kTeam) + ",1", "--seed", "4", "--window", "1280x720",
              "--trace", "--half-seconds", "20", "--quit-after", "900"});
   ASSERT_FALSE(WaitForLine("autoplay: new tournament").empty()) << log_;
   const std::map<char, std::string> before = NextTables();
@@ -173,7 +117,7 @@ TEST_F(TournamentInX, FirstMatchIsStoredAndContinueAfterARestartOffersTheNext) {
   // Gone at once, as a phone closes an app: what was stored at full time must be on disk.
   Kill(SIGKILL);
 
-  StartGame({"--autoplay-tournament", "--seed", "5", "--window", "1280x720", "--trace", "--quit-after", "600"});
+  Start({"--autoplay-tournament", "--seed", "5", "--window", "1280x720", "--trace", "--quit-after", "600"});
   ASSERT_FALSE(WaitForLine("autoplay: continue the saved tournament").empty()) << log_;
   const std::map<char, std::string> resumed = NextTables();
   EXPECT_EQ(resumed, after) << "CONTINUE rebuilds the same tables from what was stored";

@@ -401,9 +401,10 @@ TEST_F(TournamentFlow, CupOddsArriveInALaterFrameAndChangeNothingStored) {
   Launch();
   Press("NewTournamentPopUp");
   Press("SelectTournamentTeam", 19);
-  auto text = [&] { return scene_->CreateObject("odds")->AddComponent<engine::Text>(); };
-  for (int i = 0; i < 32; ++i) gc->LeaderboardTeamOdds.push_back(i == 5 ? nullptr : text());
-  for (int i = 0; i < 5; ++i) gc->TournamentStageOdds.push_back(text());
+  // The screen's own labels, one of them missing as in a layout without it (skipped).
+  ASSERT_EQ(gc->LeaderboardTeamOdds.size(), 32u);
+  ASSERT_EQ(gc->TournamentStageOdds.size(), 5u);
+  gc->LeaderboardTeamOdds[5] = nullptr;
   const SettingsStore::Entries before = SettingsStore::Instance().entries();
   const int updates = gc->CupOddsUpdates;
   Press("ContinueTournament");

@@ -40,6 +40,7 @@
 #include "game/flow/GameController.h"
 #include "game/scene/MatchScene.h"
 #include "game/view/MiniFieldObject.h"
+#include "support/ShotWindow.h"
 
 namespace {
 
@@ -169,30 +170,15 @@ bool Ink(Rgb p) { return p.r > 170 && p.g > 170 && p.b > 170; }
 
 class TournamentScreens : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (window_ || !error_.empty()) return;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    window_ = new engine::Window;
-    if (!window_->Open(o, error_)) {
-      delete window_;
-      window_ = nullptr;
-    }
+  void SetUp() override {
+    window_ = testsupport::ShotWindow(error_);
+    if (!window_) GTEST_SKIP() << "no GL window here: " << error_;
   }
-  // Kept open to the end of the run, as the match panels' test does (the GL driver's own
-  // allocations stay attributed to it).
-  static engine::Window* window_;
-  static std::string error_;
+  engine::Window* window_ = nullptr;
+  std::string error_;
 };
-engine::Window* TournamentScreens::window_ = nullptr;
-std::string TournamentScreens::error_;
 
 TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
-  if (!window_) GTEST_SKIP() << "no GL window here: " << error_;
   engine::GLRenderer renderer;
   engine::UiRenderer ui;
   std::string error;
