@@ -121,22 +121,9 @@ const std::vector<State>& States() {
   return states;
 }
 
-class MatchPanels : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = testsupport::ShotWindow(error_);
-    if (!window_) GTEST_SKIP() << "no GL window here: " << error_;
-  }
-  engine::Window* window_ = nullptr;
-  std::string error_;
-};
+using MatchPanels = testsupport::InterfaceShotTest;
 
 TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
-  engine::GLRenderer renderer;
-  engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(window_->isGles(), error)) << error;
-  ASSERT_TRUE(ui.Init(window_->isGles(), error)) << error;
   const fs::path dir = ShotsDir();
   fs::create_directories(dir);
   std::vector<uint8_t> pixels;
@@ -182,8 +169,6 @@ TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  ui.Shutdown();
-  renderer.Shutdown();
 }
 
 }  // namespace

@@ -168,22 +168,9 @@ struct Frame {
 
 bool Ink(Rgb p) { return p.r > 170 && p.g > 170 && p.b > 170; }
 
-class TournamentScreens : public ::testing::Test {
- protected:
-  void SetUp() override {
-    window_ = testsupport::ShotWindow(error_);
-    if (!window_) GTEST_SKIP() << "no GL window here: " << error_;
-  }
-  engine::Window* window_ = nullptr;
-  std::string error_;
-};
+using TournamentScreens = testsupport::InterfaceShotTest;
 
 TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
-  engine::GLRenderer renderer;
-  engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(window_->isGles(), error)) << error;
-  ASSERT_TRUE(ui.Init(window_->isGles(), error)) << error;
   const fs::path dir = ShotsDir();
   fs::create_directories(dir);
   // Every flag, as the game paints them after its first frame.
@@ -263,8 +250,6 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
   }
   if (std::getenv("MATCHDAY_SHOTS_DIR")) std::printf("tournament screenshots in %s\n", dir.c_str());
   else fs::remove_all(dir);
-  ui.Shutdown();
-  renderer.Shutdown();
 }
 
 }  // namespace
