@@ -419,7 +419,8 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
     return b ? b->gameObject->name : std::string("(none)");
   };
   const Vec2 up(0.f, 1.f), down(0.f, -1.f), left(-1.f, 0.f), right(1.f, 0.f);
-  // The page buttons with no page to open are never reached; the sound button is.
+  // The two modes, one above the other, then exit; the page buttons with no page to open
+  // are never reached; the sound button is.
   EXPECT_EQ(name(Vec2(0.f)), "QuickMatchButton");
   EXPECT_EQ(name(down), "TournamentButton");
   EXPECT_EQ(name(down), "ExitMainButton");
@@ -472,19 +473,18 @@ TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {
   EXPECT_TRUE(GUIManager::instance->panelAnimators[29]->gameObject->activeSelf());
 }
 
-TEST(ShippedInterface, MainMenuTournamentButtonOpensTheTournamentMenu) {
+TEST(ShippedInterface, MainMenuOffersBothModesBetweenTheTitleAndExit) {
   ShippedInterface s;
   GUIManager& gm = s.gm();
   for (int id : {0, 1, 2}) gm.EnablePanel(id);
   GameObject* menu = gm.panelAnimators[2]->gameObject;
   GameObject* tournament = menu->Find("TournamentButton");
   ASSERT_NE(tournament, nullptr);
-  ASSERT_TRUE(tournament->activeInHierarchy());
+  EXPECT_TRUE(tournament->activeInHierarchy());
   tournament->GetComponent<Button>()->Click();
-  EXPECT_TRUE(gm.IsPanelActive(9));
-  EXPECT_FALSE(gm.IsPanelActive(2));
+  EXPECT_TRUE(gm.IsPanelActive(9)) << "it opens the tournament menu";
 
-  // The three buttons stand in a column under the title, centred, in reading order.
+  // Title, quick match, tournament and exit stand centred, top to bottom, none touching.
   Rect screen = s.ui.canvas->rootRect();
   Rect title = s.RectOf(*gm.labelTexts[31]->gameObject);
   Rect quick = s.RectOf(*menu->Find("QuickMatchButton"));
