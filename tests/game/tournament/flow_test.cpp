@@ -216,6 +216,21 @@ TEST_F(TournamentFlow, PlayOpensThePreMatchAndFullTimeSavesAndSimulatesTheRound)
   EXPECT_EQ(gc->TournamentScores[0]->text, ". - .");
 }
 
+TEST_F(TournamentFlow, PlayPressedWhileTheScreenComesUpLeavesTheLineUpOnTop) {
+  Launch();
+  Press("NewTournamentPopUp");
+  Press("ContinueTournament");
+  ASSERT_TRUE(Until([&] { return Shown(24); }));  // the frame with its play button
+  ASSERT_FALSE(Shown(20)) << "the pages are not up yet";
+  Press("StartTournamentMatch");
+  ASSERT_TRUE(Shown(26));
+  ASSERT_TRUE(Until([&] { return gc->RunningSequences("ContinueTournament") == 0; }));
+  EXPECT_TRUE(Shown(26));
+  EXPECT_FALSE(Shown(20));
+  EXPECT_FALSE(gc->IsTournamentScreenShown());
+  EXPECT_FALSE(Shown(0)) << "the curtain still lifts";
+}
+
 TEST_F(TournamentFlow, AKnockedOutUserHasTheRestPlayedOutThenSeesTheChampion) {
   Launch();
   Press("NewTournamentPopUp");
