@@ -422,6 +422,7 @@ void GameController::SelectTournamentTeam(int32_t selectedTeamID) {
   }
   TournamentTeamID = selectedTeamID;
   engine::SettingsStore::Instance().SetInt(tournament::kTournamentTeamKey, selectedTeamID);
+  MarkPickerChoice(kPickerTournament, selectedTeamID);
   GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
   if (gui) {
     ApplyTeamLogo(At(gui->images, kImageTournamentTeamLogo), selectedTeamID);
