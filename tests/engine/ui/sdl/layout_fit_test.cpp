@@ -10,7 +10,8 @@
 //
 // Every text is tried in every language of the text table (assets/texts.json): the
 // authored labels with each of their rows' cells, and the texts the game writes at run
-// time (team names, captions, the clock at 45:00, two-digit scores).
+// time (team names, captions, the clock at 45:00, two-digit scores, the tournament tables'
+// points, goal balances, chances and bracket scores).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -185,6 +186,15 @@ std::vector<std::string> AllCells(const game::TextTable::Cells& cells) {
   return out;
 }
 
+// Every team's name in English and in every column of the text table.
+std::vector<std::string> AllTeamNames() {
+  std::vector<std::string> names = TeamNames();
+  for (const auto& row : game::TextTable::Shipped()->rows)
+    if (row.sets == game::TextTable::Target::TeamName)
+      for (const std::string& c : AllCells(row.cells)) names.push_back(c);
+  return names;
+}
+
 std::vector<std::string> KeyedInEveryLanguage(std::initializer_list<const char*> keys) {
   std::vector<std::string> out;
   const auto table = game::TextTable::Shipped();
@@ -217,10 +227,7 @@ std::vector<std::string> SquadLists() {
 // every language of the text table.
 std::map<int, std::vector<std::string>> RuntimeTexts() {
   std::map<int, std::vector<std::string>> m;
-  std::vector<std::string> names = TeamNames();
-  for (const auto& row : game::TextTable::Shipped()->rows)
-    if (row.sets == game::TextTable::Target::TeamName)
-      for (const std::string& c : AllCells(row.cells)) names.push_back(c);
+  const std::vector<std::string> names = AllTeamNames();
   for (int id : {0, 1, 2, 7, 8, 16, 17, 18, 22, 24, 38}) m[id] = names;
   for (int id : {19, 20, 21, 23, 25}) m[id] = SquadLists();
   m[6] = KeyedInEveryLanguage({"TournamentMatch"});
@@ -240,6 +247,26 @@ std::map<int, std::vector<std::string>> RuntimeTexts() {
       }
   return m;
 }
+
+// The tournament screen's rows and slots have no ids: the game finds them by name. What
+// the tournament writes there, by label name; the rows of the tournament team are bold.
+const std::map<std::string, std::vector<std::string>>& RuntimeTextsByName() {
+  static const std::map<std::string, std::vector<std::string>> t = [] {
+    std::map<std::string, std::vector<std::string>> m;
+    m["RowName"] = AllTeamNames();
+    m["RowPts"] = {"9", "57"};              // three group matches; nineteen league rounds
+    m["RowGb"] = {"-15", "15"};
+    m["RowWins"] = {"19"};
+    const std::vector<std::string> odds = {"100%", "99.9%", "<0.1%", "-"};
+    m["RowOdds"] = odds;
+    for (const char* stage : {"OddsLast16", "OddsQuarterFinal", "OddsSemiFinal", "OddsFinal", "OddsChampion"})
+      m[stage] = odds;
+    m["Score"] = {". - .", "10 - 10"};
+    return m;
+  }();
+  return t;
+}
+const std::set<std::string> kBoldAtRunTime = {"RowName", "RowPts", "RowGb", "RowWins"};
 
 // The language step replaces authored texts by label name: every cell of every label row.
 const std::map<std::string, std::vector<std::string>>& Translations() {
@@ -304,7 +331,8 @@ bool Intended(const Element& a, const Element& b) {
 }
 
 // Panels on screen at the same moment: their texts and controls must not collide either.
-const std::vector<std::vector<int>> kShownTogether = {{13, 17}, {27, 28}};
+// The tournament screen is its background panel, a page and the frame with its controls.
+const std::vector<std::vector<int>> kShownTogether = {{13, 17}, {27, 28}, {15, 20, 24}, {15, 23, 24}, {30, 31, 24}};
 
 class ShippedLayout {
  public:
@@ -393,13 +421,15 @@ std::vector<std::string> Problems(const std::string& file, const Screen& screen,
       if (!text->text.empty()) samples.push_back(text->text);
       if (auto id = labelIds.find(text); id != labelIds.end())
         if (auto rt = runtime.find(id->second); rt != runtime.end()) samples = rt->second;
+      if (auto rn = RuntimeTextsByName().find(e.object->name); rn != RuntimeTextsByName().end()) samples = rn->second;
       if (auto tr = Translations().find(e.object->name); tr != Translations().end())
         samples.insert(samples.end(), tr->second.begin(), tr->second.end());
+      const bool bold = text->bold || kBoldAtRunTime.count(e.object->name) > 0;
       Rect px = e.object->GetComponent<RectTransform>()->PixelRect();
       const float fontPx = text->fontSize * std::abs(e.object->transform.lossyScale().y) * c.scaleFactor();
       const int rounded = static_cast<int>(std::lround(std::max(fontPx, 6.f)));
       for (const std::string& sample : samples) {
-        Vec2 size = fonts.Size(sample, rounded, text->bold);
+        Vec2 size = fonts.Size(sample, rounded, bold);
         if (size.x > px.width() + 1.f || size.y > px.height() + 1.f)
           out.push_back(e.path + ": \"" + sample + "\" at " + std::to_string(rounded) + " px needs " +
                         std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
