@@ -124,6 +124,7 @@ void MatchController::ResetPlayers(bool isHomeBall) {
   taker->transform->SetPosition(isHomeBall ? Vec3(0.f, 1.f, 1.7f) : Vec3(0.f, 1.f, -1.7f));
   taker->PassOnFirstTouch = true;
   LastPlayerTouch = taker;
+  LastBallStriker = nullptr;
 }
 
 void MatchController::Update() {

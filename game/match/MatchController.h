@@ -72,6 +72,9 @@ class MatchController : public engine::ComponentOf<MatchController> {
   PlayerController* LastPlayerTouch = nullptr;
   PlayerController* LastPlayerPosse = nullptr;
   PlayerController* SelectedPlayer = nullptr;
+  // Who actually struck the ball last (LastPlayerTouch names a team-mate after a
+  // goalkeeper's contact). A goalkeeper never dives at a ball he has just kicked.
+  PlayerController* LastBallStriker = nullptr;
   engine::Transform* BallTransform = nullptr;
   engine::Transform* HomeBanchTransform = nullptr;
   engine::Transform* AwayBanchTransform = nullptr;

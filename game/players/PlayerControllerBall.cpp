@@ -126,6 +126,7 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
     ResetTrigger("run");
     SetTrigger("shoot");
     PlayKickSound();
+    mc.LastBallStriker = this;
   } else if (IsGoalkeeper && !mc.IsBallExit && !mc.IsGoalScored) {
     if (!mc.IsGoalkeeperBall && !IsGoalkeeperJumping) mc.Statistics.Touch(HomePlayer, true, this);
     GoalkeeperContact(V, s);
@@ -146,6 +147,7 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
         UserContact(F1, F2);
       else
         ComputerContact(F1, F2);
+      mc.LastBallStriker = this;
     }
   }
   Tackling = false;
@@ -169,7 +171,9 @@ void PlayerController::GoalkeeperContact(const Vec3& V, float s) {
     mc.Statistics.Pass(HomePlayer, this);
     PassOnFirstTouch = false;
     BallTouches = 0;
+    mc.LastBallStriker = this;
   } else if (!mc.IsGoalkeeperBall && !IsGoalkeeperJumping) {
+    mc.LastBallStriker = this;
     if (s < kCatchSpeed) {
       mc.IsGoalkeeperBall = true;
       MatchEvents::Record(MatchEventType::Catch, HomePlayer, kGoalkeeperIndex);

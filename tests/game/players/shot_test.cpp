@@ -81,5 +81,32 @@ TEST_F(StrikeTest, APassReachesTheTeamMateItWasMeantFor) {
   }
 }
 
+TEST_F(StrikeTest, AGoalkeeperDoesNotDiveAtHisOwnGoalKick) {
+  for (float across : {-6.f, 6.f}) {
+    SetUp();
+    PlayerController* keeper = H(0);
+    for (int i : {0, 2, 5}) H(i)->gameObject->SetActive(true);
+    Place(H(5), Vec3(-20.f, 1.f, across * 3.f));
+    Place(H(2), Vec3(-38.f, 1.f, -across * 2.f));
+    const Vec3 spot(-46.5f, 1.f, across);
+    Place(keeper, spot);
+    mc->IsPlayerHome = true;
+    mc->PlayingMatch = true;
+    mc->IsHomeBall = false;  // as the goal-kick restart leaves it
+    mc->LastPlayerTouch = A(9);
+    keeper->PassOnFirstTouch = true;
+    PlaceBall(Vec3(spot.x + 0.2f, 0.3f, spot.z));
+    bool dived = false;
+    for (int f = 0; f < 120; ++f) {
+      Advance(1.0 / 60.0);
+      dived = dived || keeper->IsGoalkeeperSideJumping || keeper->IsGoalkeeperUpJumping;
+    }
+    EXPECT_FALSE(keeper->PassOnFirstTouch) << "the goal kick was taken";
+    EXPECT_GT(Ball().x, spot.x + 10.f);
+    EXPECT_FALSE(dived);
+    EXPECT_EQ(MatchEvents::CountOf(MatchEventType::Dive, true), 0);
+  }
+}
+
 }  // namespace
 }  // namespace game::testing
