@@ -66,6 +66,14 @@ std::string ApplyUser(SimOptions& o, std::string_view v) {
   return {};
 }
 
+std::string ApplyDifficulty(SimOptions& o, std::string_view v) {
+  if (v == "classic") o.difficulty = 0;
+  else if (v == "normal") o.difficulty = 1;
+  else if (v == "hard") o.difficulty = 2;
+  else return "needs one of classic, normal, hard, got " + Quoted(v);
+  return {};
+}
+
 std::string ApplyJson(SimOptions& o, std::string_view) {
   o.json = true;
   return {};
@@ -83,6 +91,7 @@ constexpr FlagSpec kFlags[] = {
     {"--home", "ID", "play a whole quick match with team ID (0-31) at home (default 0)", ApplyHome},
     {"--away", "ID", "the quick match's away team ID (0-31, default 1)", ApplyAway},
     {"--user", "none|bot|monkey", "who holds the phone in --open-play or a quick match (default none)", ApplyUser},
+    {"--difficulty", "classic|normal|hard", "how hard the computer plays (default classic)", ApplyDifficulty},
     {"--json", "", "print the result as JSON", ApplyJson},
     {"--help", "", "show this help", ApplyHelp},
 };

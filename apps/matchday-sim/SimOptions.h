@@ -32,6 +32,7 @@ struct SimOptions {
   int32_t awayTeam = 1;  // --away
   bool openPlayGiven = false;
   bool teamGiven = false;  // --home or --away
+  int32_t difficulty = 0;  // --difficulty: 0 classic, 1 normal, 2 hard (the "Difficulty" setting)
 };
 
 // Team ids of the shipped team table.

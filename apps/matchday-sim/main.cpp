@@ -35,6 +35,8 @@ void ResetProcessState(const SimOptions& options) {
   engine::Random::Seed(options.seed);
   engine::Device::ClearQuitRequest();
   engine::SettingsStore::UseFolderForInstance("");
+  // The level is the game's own setting, kept in the in-memory store like the rest.
+  if (options.difficulty != 0) engine::SettingsStore::Instance().SetInt("Difficulty", options.difficulty);
 }
 
 long FramesFor(double seconds) {

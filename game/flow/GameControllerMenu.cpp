@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBindings.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
@@ -169,6 +170,7 @@ void GameController::RegisterBindings() {
   b->Register("ReastartLevel", [this] { ExitToMenu(*this); });
   b->Register("RestartMatch", [this] { RestartMatch(*this); });
   b->Register("ExitGame", [] { engine::Device::Quit(); });  // the app loop ends after this frame
+  b->Register("SetDifficulty", [](int level) { Difficulty::Set(level); });  // the settings menu's buttons
   MatchController* mc = matchController ? matchController : MatchController::instance;
   if (!mc) return;
   b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });

@@ -1,7 +1,10 @@
 // Match state, kick-off placement, the user's footballer selection and the distance refresh.
 #include "game/match/MatchController.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/difficulty/Difficulty.h"
+#include "game/difficulty/TeamRatings.h"
 #include "game/match/StableRank.h"
 
 #include <algorithm>
@@ -115,6 +118,7 @@ void MatchController::ResetPlayers(bool isHomeBall) {
     if (p) p->ResetPlayer();
   for (PlayerController* p : AwayTeamPlayers)
     if (p) p->ResetPlayer();
+  ApplyDifficulty();
   if (!ballBody_) BindBall();
   StopBall();
   if (BallTransform) BallTransform->SetPosition(Vec3(0.f, 0.5f, 0.f));
@@ -125,6 +129,32 @@ void MatchController::ResetPlayers(bool isHomeBall) {
   taker->PassOnFirstTouch = true;
   LastPlayerTouch = taker;
   LastBallStriker = nullptr;
+}
+
+void MatchController::ApplyDifficulty() {
+  const DifficultyRules& rules = Difficulty::RulesFor(Difficulty::Reload());
+  for (int side = 0; side < 2; ++side) {
+    const bool home = side == 0;
+    SkillFactors f;
+    if (rules.teamRatings && gameController)
+      f = TeamRatings::Of(gameController->TeamData(home ? gameController->CurrentHomeTeamID
+                                                         : gameController->CurrentAwayTeamID))
+              .Factors();
+    for (PlayerController* p : TeamPlayers(home)) {
+      if (!p) continue;
+      p->Skills = f;
+      // Kick-offs vary: each outfield footballer starts a step or two from his mark.
+      if (rules.variedKickOffs && !p->IsGoalkeeper) {
+        const Vec3 at = p->transform->position();
+        Vec3 jitter(engine::Random::Range(-kKickOffJitter, kKickOffJitter), 0.f,
+                    engine::Random::Range(-kKickOffJitter, kKickOffJitter));
+        // Never across the halfway line.
+        if ((home && at.x + jitter.x > -1.f) || (!home && at.x + jitter.x < 1.f)) jitter.x = 0.f;
+        p->transform->SetPosition(at + jitter);
+        p->PlayerLastPosition = at + jitter;
+      }
+    }
+  }
 }
 
 void MatchController::Update() {

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
+#include "game/difficulty/ShootOutMind.h"
 #include "game/match/MatchStatistics.h"
 
 namespace engine {
@@ -97,6 +98,8 @@ class MatchController : public engine::ComponentOf<MatchController> {
   bool PenaltyKickLive = false;
   // This match's figures (shots, corners, possession, passes); reset by the match intro.
   MatchStatistics Statistics;
+  // The computer's shoot-out choices at Normal and Hard (remembers the user's habits).
+  ShootOutMind PenaltyMind;
 
   // --- lifecycle ---
   void Awake() override;
@@ -110,6 +113,10 @@ class MatchController : public engine::ComponentOf<MatchController> {
   void StopMatch();
   // Kick-off placement; `isHomeBall` names the side that kicks off. IsHomeBall is untouched.
   void ResetPlayers(bool isHomeBall);
+  // The stored difficulty for this kick-off: the sides' skill factors and, at Normal and
+  // Hard, the footballers' start places varied a little.
+  void ApplyDifficulty();
+  static constexpr float kKickOffJitter = 2.f;
   void UpdateSelectedPlayer(bool changePlayer);
   void SelectPlayer(int playerID);                     // roster index of the user's side
   void SelectPlayer(PlayerController* playerController);  // a footballer of either side

@@ -57,8 +57,8 @@ engine::Sequence PlayerController::GoalkeeperBallAttention() {
         const Vec3 toI = I - B;
         // Ahead of the ball: t > 0 is the same test as unit(V) == unit(I − B).
         cross = t > 0.f && glm::length(toI) > engine::kNormaliseEpsilon &&
-                glm::length(toI) <= kCrossingReach &&
-                glm::length(Vec3(I.x - keeper.x, 0.f, I.z - keeper.z)) <= kKeeperReach;
+                glm::length(toI) <= kCrossingReach * Skills.keeperReach &&
+                glm::length(Vec3(I.x - keeper.x, 0.f, I.z - keeper.z)) <= kKeeperReach * Skills.keeperReach;
       }
       if (cross) {
         DefenseHitPoint = Vec3(I.x, 0.f, I.z);
