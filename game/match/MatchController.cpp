@@ -8,6 +8,7 @@
 #include "game/match/StableRank.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cassert>
 #include <cstdlib>
 #include <string>
@@ -154,6 +155,26 @@ void MatchController::ApplyDifficulty() {
         p->PlayerLastPosition = at + jitter;
       }
     }
+  }
+}
+
+void MatchController::ShowStatistics(bool show) {
+  GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
+  if (!gui) return;
+  if (static_cast<size_t>(kObjectStatistics) < gui->objects.size() && gui->objects[kObjectStatistics])
+    gui->objects[kObjectStatistics]->SetActive(show);
+  if (!show) return;
+  for (int side = 0; side < 2; ++side) {
+    const bool home = side == 0;
+    const MatchStatistics::Side& f = Statistics.Of(home);
+    char buf[5][24];
+    std::snprintf(buf[0], sizeof buf[0], "%d", f.shots);
+    std::snprintf(buf[1], sizeof buf[1], "%d", f.shotsOnTarget);
+    std::snprintf(buf[2], sizeof buf[2], "%d", f.corners);
+    std::snprintf(buf[3], sizeof buf[3], "%d%%", Statistics.PossessionPercent(home));
+    std::snprintf(buf[4], sizeof buf[4], "%d/%d", f.passesCompleted, f.passes);
+    // Rows top to bottom; the home figure left, the away figure right.
+    for (int row = 0; row < 5; ++row) gui->UpdateLabelText(kLabelStatisticsFirst + 2 * row + side, buf[row]);
   }
 }
 

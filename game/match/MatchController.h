@@ -107,6 +107,11 @@ class MatchController : public engine::ComponentOf<MatchController> {
   void OnDestroy() override;
   // Counts live play time towards the possession of the side on the ball.
   void Update() override;
+  // The result panel's figures (labels 150-159, interface object 30): written and shown at
+  // full time, hidden at half time, where the second-half control takes their place.
+  void ShowStatistics(bool show);
+  static constexpr int kObjectStatistics = 30;
+  static constexpr int kLabelStatisticsFirst = 150;
 
   // --- match state and selection ---
   void RunMatch();
