@@ -13,6 +13,8 @@ enum class SimMode {
   Demo,      // the small demo scene, advanced for --seconds
   OpenPlay,  // the match scene from the kick-off, --open-play seconds of game time
   QuickMatch,  // a whole quick match from the menu to full time (--home, --away)
+  Tournament,  // a whole tournament, or its next rounds (--tournament, --rounds)
+  CupOdds,     // the chances of the stored tournament (--cup-odds)
 };
 
 // Who holds the phone during --open-play and a quick match.
@@ -32,6 +34,13 @@ struct SimOptions {
   int32_t awayTeam = 1;  // --away
   bool openPlayGiven = false;
   bool teamGiven = false;  // --home or --away
+  int32_t tournamentTeam = 0;  // --tournament: the tournament team
+  int rounds = -1;             // --rounds: stop after this many rounds (-1: to the end)
+  std::string dataDir;         // --data-dir: the settings store's folder ("" in memory)
+  std::string teamsFile;       // --teams-file: another team table (20 teams: the league)
+  bool tournamentGiven = false;
+  bool cupOddsGiven = false;
+  bool roundsGiven = false;
   int32_t difficulty = 0;  // --difficulty: 0 classic, 1 normal, 2 hard (the "Difficulty" setting)
 };
 

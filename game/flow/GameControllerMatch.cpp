@@ -17,6 +17,7 @@
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
 #include "game/players/PlayerController.h"
+#include "game/tournament/TournamentStore.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -319,8 +320,22 @@ engine::Sequence GameController::EndHalf() {
   if (mc) mc->GoToExit = false;
   if (gui) gui->EnablePanel(kPanelCurtain);
   co_await engine::Wait{1.f};
-  // The tournament's full time (saving, simulating the round, the champion) comes with the
-  // tournament; until then every match returns the way a quick match does.
+  if (CurrentMatchType == 1) {
+    // Tournament full time: the result is saved and the rest of the round simulated in
+    // this one frame, so the settings file never holds half a round.
+    SaveTournamentResult(GetCurrentRound());
+    UpdateLeaderboardMatches();
+    if (IsCupConfiguration() && GetWinnerTeamID(tournament::kFinalMatch) == TournamentTeamID) {
+      StartSequence(ChampionSequence(), "ChampionSequence");
+      co_return;
+    }
+    if (gui) gui->EnablePanel(kPanelMenuBackdrop);
+    StartSequence(ContinueTournamentSequence(), "ContinueTournament");
+    PlaySound(kSoundMenuMusic);
+    if (AudioSources.size() > kSoundCrowd && AudioSources[kSoundCrowd]) AudioSources[kSoundCrowd]->Stop();
+    FinishMatch();
+    co_return;
+  }
   if (gui) gui->EnablePanel(kPanelMenuBackdrop);
   co_await engine::Wait{1.f};
   PlaySound(kSoundMenuMusic);
