@@ -16,9 +16,9 @@ DifficultyRules MakeNormal() {
   r.smartComputer = true;
   r.variedKickOffs = true;
   r.computerSprint = 0.15f;
-  r.shotRange = 28.f;
+  r.shotRange = 32.f;
   r.passPressure = 3.5f;
-  r.clearToTouch = 0.6f;
+  r.clearToTouch = 0.9f;
   r.tipsWide = true;
   return r;
 }
@@ -27,7 +27,7 @@ DifficultyRules MakeHard() {
   DifficultyRules r = MakeNormal();
   r.readsHabits = true;
   r.computerSprint = 0.3f;
-  r.shotRange = 32.f;
+  r.shotRange = 36.f;
   r.passPressure = 4.5f;
   r.habitWeight = 0.6f;
   return r;

@@ -53,7 +53,7 @@ constexpr float kDribbleFreeScore = 100.f;
 constexpr float kFreestMinDistance = 6.f;
 constexpr float kFreestMaxDistance = 38.f;
 constexpr float kPassLaneWidth = 1.6f;
-constexpr float kShotLaneWidth = 1.2f;
+constexpr float kShotLaneWidth = 0.9f;
 constexpr float kFreeEnough = 15.f;
 constexpr float kProgressWeight = 0.3f;
 constexpr float kSmartShotSpread = 3.f;   // degrees, times the finishing factor
@@ -61,7 +61,8 @@ constexpr float kSmartShotPowerMin = 44.f;
 constexpr float kSmartShotPowerMax = 54.f;
 constexpr float kSmartShotLiftMin = 0.1f;
 constexpr float kSmartShotLiftMax = 0.2f;
-constexpr float kClearFromOwnGoal = 50.f;
+constexpr float kClearFromOwnGoal = 40.f;
+constexpr float kShootAnywayDistance = 20.f;  // this near he shoots through a crowd too
 constexpr float kClearanceAlong = 1.f;
 constexpr float kClearanceAcross = 1.3f;
 constexpr float kClearanceLift = 0.35f;
@@ -427,7 +428,7 @@ bool PlayerController::ComputerPlaysSmart() {
       if (!G[i]) continue;
       const Vec3 t = G[i]->position();
       const float r = SegmentDistance(k, Position(), t);
-      if (r > room && LaneOpen(t, kShotLaneWidth)) {
+      if (r > room && (DistanceFromGoal < kShootAnywayDistance || LaneOpen(t, kShotLaneWidth))) {
         room = r;
         target = t;
       }
