@@ -15,8 +15,8 @@ DifficultyRules MakeNormal() {
   r.teamRatings = true;
   r.smartComputer = true;
   r.variedKickOffs = true;
-  r.computerSprint = 0.15f;
-  r.shotRange = 32.f;
+  r.computerSprint = 0.1f;
+  r.shotRange = 36.f;
   r.passPressure = 3.5f;
   r.clearToTouch = 0.9f;
   r.tipsWide = true;

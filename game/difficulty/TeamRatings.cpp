@@ -44,7 +44,7 @@ SkillFactors TeamRatings::Factors() const {
   f.speed = 0.88f + 0.24f * speed;
   f.passErrorDeg = 4.f + 8.f * (1.f - control);
   f.shotSpread = 1.7f - 1.2f * finishing;
-  f.keeperReach = 0.85f + 0.3f * goalkeeping;
+  f.keeperReach = 0.7f + 0.3f * goalkeeping;
   return f;
 }
 
