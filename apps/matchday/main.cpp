@@ -169,13 +169,13 @@ int main(int argc, char** argv) {
     game::StartOpenPlay(*built.matchController);
   };
   std::optional<matchday::AutoplayDriver> autoplay;
-  if (opt.autoplay) {
+  if (opt.autoplay || opt.autoplayTournament) {
     auto* gc = built.gameController ? built.gameController : game::GameController::instance;
     int h = opt.homeTeam >= 0 ? opt.homeTeam : (gc ? gc->CurrentHomeTeamID : 0);
     int a = opt.awayTeam >= 0 ? opt.awayTeam : (gc ? gc->CurrentAwayTeamID : 1);
     // The real menus, through synthetic clicks and keys. Open play is never forced: on
     // a loaded machine the intro simply takes longer.
-    autoplay.emplace(h, a, opt.virtualPad);
+    autoplay.emplace(h, a, opt.virtualPad, opt.autoplayTournament);
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 

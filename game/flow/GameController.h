@@ -176,6 +176,9 @@ class GameController : public engine::ComponentOf<GameController> {
   // preview figure of that side render with (material 1 holds the side's other kit), so
   // swapping its texture re-dresses the whole side. The scene builder makes them all.
   std::vector<engine::Image*> ButtonLogoTeams;  // 0..31, 32..63, 64..95: three pickers
+  enum TeamPicker : int { kPickerQuickHome = 0, kPickerQuickAway = 1, kPickerTournament = 2 };
+  // Tints the chosen team's slot of one picker and clears the others'.
+  void MarkPickerChoice(int picker, int32_t teamID);
   std::array<std::shared_ptr<engine::Material>, 2> HomeTeamMaterials{};
   std::array<std::shared_ptr<engine::Material>, 2> AwayTeamMaterials{};
   std::shared_ptr<engine::Material> HomeBodyMaterial, AwayBodyMaterial;  // preview figures' skin

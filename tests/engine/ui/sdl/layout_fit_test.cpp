@@ -10,7 +10,8 @@
 //
 // The texts the game writes at run time are tried with their longest real values: every
 // team name, the match-type caption in every language, the command captions in English
-// and Russian, the clock at 45:00, two-digit scores.
+// and Russian, the clock at 45:00, two-digit scores, the tournament tables' points, goal
+// balances, chances and bracket scores.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -177,6 +178,28 @@ std::map<int, std::vector<std::string>> RuntimeTexts() {
   return m;
 }
 
+// The tournament screen's rows and slots have no ids: the game finds them by name. What
+// the tournament writes there, by label name; the rows of the tournament team are bold.
+const std::map<std::string, std::vector<std::string>>& RuntimeTextsByName() {
+  static const std::map<std::string, std::vector<std::string>> t = [] {
+    std::map<std::string, std::vector<std::string>> m;
+    std::vector<std::string> names = TeamNames();
+    names.insert(names.end(), kRussianTeamNames.begin(), kRussianTeamNames.end());
+    m["RowName"] = names;
+    m["RowPts"] = {"9", "57"};              // three group matches; nineteen league rounds
+    m["RowGb"] = {"-15", "15"};
+    m["RowWins"] = {"19"};
+    const std::vector<std::string> odds = {"100%", "99.9%", "<0.1%", "-"};
+    m["RowOdds"] = odds;
+    for (const char* stage : {"OddsLast16", "OddsQuarterFinal", "OddsSemiFinal", "OddsFinal", "OddsChampion"})
+      m[stage] = odds;
+    m["Score"] = {". - .", "10 - 10"};
+    return m;
+  }();
+  return t;
+}
+const std::set<std::string> kBoldAtRunTime = {"RowName", "RowPts", "RowGb", "RowWins"};
+
 // The language step replaces authored texts by label name; the widest translations of the
 // labels of these files (Russian runs longest in most rows).
 const std::map<std::string, std::vector<std::string>>& Translations() {
@@ -284,7 +307,8 @@ bool Intended(const Element& a, const Element& b) {
 }
 
 // Panels on screen at the same moment: their texts and controls must not collide either.
-const std::vector<std::vector<int>> kShownTogether = {{13, 17}, {27, 28}};
+// The tournament screen is its background panel, a page and the frame with its controls.
+const std::vector<std::vector<int>> kShownTogether = {{13, 17}, {27, 28}, {15, 20, 24}, {15, 23, 24}, {30, 31, 24}};
 
 class ShippedLayout {
  public:
@@ -373,13 +397,15 @@ std::vector<std::string> Problems(const std::string& file, const Screen& screen,
       if (!text->text.empty()) samples.push_back(text->text);
       if (auto id = labelIds.find(text); id != labelIds.end())
         if (auto rt = runtime.find(id->second); rt != runtime.end()) samples = rt->second;
+      if (auto rn = RuntimeTextsByName().find(e.object->name); rn != RuntimeTextsByName().end()) samples = rn->second;
       if (auto tr = Translations().find(e.object->name); tr != Translations().end())
         samples.insert(samples.end(), tr->second.begin(), tr->second.end());
+      const bool bold = text->bold || kBoldAtRunTime.count(e.object->name) > 0;
       Rect px = e.object->GetComponent<RectTransform>()->PixelRect();
       const float fontPx = text->fontSize * std::abs(e.object->transform.lossyScale().y) * c.scaleFactor();
       const int rounded = static_cast<int>(std::lround(std::max(fontPx, 6.f)));
       for (const std::string& sample : samples) {
-        Vec2 size = fonts.Size(sample, rounded, text->bold);
+        Vec2 size = fonts.Size(sample, rounded, bold);
         if (size.x > px.width() + 1.f || size.y > px.height() + 1.f)
           out.push_back(e.path + ": \"" + sample + "\" at " + std::to_string(rounded) + " px needs " +
                         std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
