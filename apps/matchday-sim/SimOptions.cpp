@@ -68,6 +68,14 @@ std::string ApplyUser(SimOptions& o, std::string_view v) {
   return {};
 }
 
+std::string ApplyDifficulty(SimOptions& o, std::string_view v) {
+  if (v == "classic") o.difficulty = 0;
+  else if (v == "normal") o.difficulty = 1;
+  else if (v == "hard") o.difficulty = 2;
+  else return "needs one of classic, normal, hard, got " + Quoted(v);
+  return {};
+}
+
 std::string ApplyTournament(SimOptions& o, std::string_view v) {
   uint64_t id = 0;
   if (!ParseUnsigned(v, id) || id > static_cast<uint64_t>(kLastTeamID))
@@ -134,6 +142,7 @@ constexpr FlagSpec kFlags[] = {
     {"--teams-file", "FILE", "another team table for --tournament or --cup-odds (20 teams play the league)",
      ApplyTeamsFile},
     {"--cup-odds", "", "print each team's chance of winning the tournament stored in --data-dir", ApplyCupOdds},
+    {"--difficulty", "classic|normal|hard", "how hard the computer plays (default classic)", ApplyDifficulty},
     {"--json", "", "print the result as JSON", ApplyJson},
     {"--help", "", "show this help", ApplyHelp},
 };

@@ -41,6 +41,7 @@ struct SimOptions {
   bool tournamentGiven = false;
   bool cupOddsGiven = false;
   bool roundsGiven = false;
+  int32_t difficulty = 0;  // --difficulty: 0 classic, 1 normal, 2 hard (the "Difficulty" setting)
 };
 
 // Team ids of the shipped team table.

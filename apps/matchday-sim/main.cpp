@@ -30,6 +30,11 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kCupOddsTrials = 10000;
 
+// --difficulty is the game's own "Difficulty" setting, put in whichever store the run uses.
+void UseDifficulty(const SimOptions& options) {
+  if (options.difficulty != 0) engine::SettingsStore::Instance().SetInt("Difficulty", options.difficulty);
+}
+
 // Everything a run depends on starts from the same place: clock, random stream, quit
 // flag, and a settings store in memory, so the player's saved tournament cannot leak in.
 void ResetProcessState(const SimOptions& options) {
@@ -37,6 +42,7 @@ void ResetProcessState(const SimOptions& options) {
   engine::Random::Seed(options.seed);
   engine::Device::ClearQuitRequest();
   engine::SettingsStore::UseFolderForInstance("");
+  UseDifficulty(options);
 }
 
 long FramesFor(double seconds) {
@@ -120,6 +126,7 @@ Report RunQuickMatch(const SimOptions& options, int& exitCode) {
 Report RunTournament(const SimOptions& options, int& exitCode) {
   ResetProcessState(options);
   engine::SettingsStore::UseFolderForInstance(options.dataDir);
+  UseDifficulty(options);
   game::TournamentRunOptions o;
   o.team = options.tournamentTeam;
   o.seed = options.seed;
@@ -144,6 +151,7 @@ Report RunTournament(const SimOptions& options, int& exitCode) {
 Report RunCupOdds(const SimOptions& options) {
   ResetProcessState(options);
   engine::SettingsStore::UseFolderForInstance(options.dataDir);
+  UseDifficulty(options);
   std::vector<std::string> names;
   std::vector<float> forces;
   std::string error;

@@ -295,6 +295,7 @@ engine::Sequence GameController::EndHalf() {
     gui->DisablePanel(kPanelScoreboard);
     gui->EnablePanel(kPanelResult);
   }
+  if (mc) mc->ShowStatistics(!firstHalf);  // the match's figures at full time
   co_await engine::Wait{1.f};
   if (gui) gui->DisablePanel(kPanelCurtain);
   if (camera) camera->positionID = kViewKickOffClose;

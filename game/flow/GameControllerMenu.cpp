@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiBindings.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
@@ -196,6 +197,7 @@ void GameController::RegisterBindings() {
   b->Register("StartTournamentMatch", [this] { StartTournamentMatch(); });
   b->Register("PreMatchAdvance", [this] { PreMatchAdvance(); });
   b->Register("PreMatchBack", [this] { PreMatchBack(); });
+  b->Register("SetDifficulty", [](int level) { Difficulty::Set(level); });  // the settings menu's buttons
   MatchController* mc = matchController ? matchController : MatchController::instance;
   if (!mc) return;
   b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });

@@ -1,10 +1,14 @@
 // Match state, kick-off placement, the user's footballer selection and the distance refresh.
 #include "game/match/MatchController.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "game/difficulty/Difficulty.h"
+#include "game/difficulty/TeamRatings.h"
 #include "game/match/StableRank.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cassert>
 #include <cstdlib>
 #include <string>
@@ -110,6 +114,7 @@ void MatchController::ResetPlayers(bool isHomeBall) {
     if (p) p->ResetPlayer();
   for (PlayerController* p : AwayTeamPlayers)
     if (p) p->ResetPlayer();
+  ApplyDifficulty();
   if (!ballBody_) BindBall();
   StopBall();
   if (BallTransform) BallTransform->SetPosition(Vec3(0.f, 0.5f, 0.f));
@@ -119,6 +124,53 @@ void MatchController::ResetPlayers(bool isHomeBall) {
   taker->transform->SetPosition(isHomeBall ? Vec3(0.f, 1.f, 1.7f) : Vec3(0.f, 1.f, -1.7f));
   taker->PassOnFirstTouch = true;
   LastPlayerTouch = taker;
+  LastBallStriker = nullptr;
+}
+
+void MatchController::ApplyDifficulty() {
+  const DifficultyRules& rules = Difficulty::RulesFor(Difficulty::Reload());
+  for (int side = 0; side < 2; ++side) {
+    const bool home = side == 0;
+    SkillFactors f;
+    if (rules.teamRatings && gameController)
+      f = TeamRatings::Of(gameController->TeamData(home ? gameController->CurrentHomeTeamID
+                                                         : gameController->CurrentAwayTeamID))
+              .Factors();
+    for (PlayerController* p : TeamPlayers(home)) {
+      if (!p) continue;
+      p->Skills = f;
+      // Kick-offs vary: each outfield footballer starts a step or two from his mark.
+      if (rules.variedKickOffs && !p->IsGoalkeeper) {
+        const Vec3 at = p->transform->position();
+        Vec3 jitter(engine::Random::Range(-kKickOffJitter, kKickOffJitter), 0.f,
+                    engine::Random::Range(-kKickOffJitter, kKickOffJitter));
+        // Never across the halfway line.
+        if ((home && at.x + jitter.x > -1.f) || (!home && at.x + jitter.x < 1.f)) jitter.x = 0.f;
+        p->transform->SetPosition(at + jitter);
+        p->PlayerLastPosition = at + jitter;
+      }
+    }
+  }
+}
+
+void MatchController::ShowStatistics(bool show) {
+  GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
+  if (!gui) return;
+  if (static_cast<size_t>(kObjectStatistics) < gui->objects.size() && gui->objects[kObjectStatistics])
+    gui->objects[kObjectStatistics]->SetActive(show);
+  if (!show) return;
+  for (int side = 0; side < 2; ++side) {
+    const bool home = side == 0;
+    const MatchStatistics::Side& f = Statistics.Of(home);
+    char buf[5][24];
+    std::snprintf(buf[0], sizeof buf[0], "%d", f.shots);
+    std::snprintf(buf[1], sizeof buf[1], "%d", f.shotsOnTarget);
+    std::snprintf(buf[2], sizeof buf[2], "%d", f.corners);
+    std::snprintf(buf[3], sizeof buf[3], "%d%%", Statistics.PossessionPercent(home));
+    std::snprintf(buf[4], sizeof buf[4], "%d/%d", f.passesCompleted, f.passes);
+    // Rows top to bottom; the home figure left, the away figure right.
+    for (int row = 0; row < 5; ++row) gui->UpdateLabelText(kLabelStatisticsFirst + 2 * row + side, buf[row]);
+  }
 }
 
 void MatchController::Update() {

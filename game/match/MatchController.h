@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
+#include "game/difficulty/ShootOutMind.h"
 #include "game/match/MatchStatistics.h"
 
 namespace engine {
@@ -72,6 +73,9 @@ class MatchController : public engine::ComponentOf<MatchController> {
   PlayerController* LastPlayerTouch = nullptr;
   PlayerController* LastPlayerPosse = nullptr;
   PlayerController* SelectedPlayer = nullptr;
+  // Who actually struck the ball last (LastPlayerTouch names a team-mate after a
+  // goalkeeper's contact). A goalkeeper never dives at a ball he has just kicked.
+  PlayerController* LastBallStriker = nullptr;
   engine::Transform* BallTransform = nullptr;
   engine::Transform* HomeBanchTransform = nullptr;
   engine::Transform* AwayBanchTransform = nullptr;
@@ -94,6 +98,8 @@ class MatchController : public engine::ComponentOf<MatchController> {
   bool PenaltyKickLive = false;
   // This match's figures (shots, corners, possession, passes); reset by the match intro.
   MatchStatistics Statistics;
+  // The computer's shoot-out choices at Normal and Hard (remembers the user's habits).
+  ShootOutMind PenaltyMind;
 
   // --- lifecycle ---
   void Awake() override;
@@ -101,12 +107,21 @@ class MatchController : public engine::ComponentOf<MatchController> {
   void OnDestroy() override;
   // Counts live play time towards the possession of the side on the ball.
   void Update() override;
+  // The result panel's figures (labels 150-159, interface object 30): written and shown at
+  // full time, hidden at half time, where the second-half control takes their place.
+  void ShowStatistics(bool show);
+  static constexpr int kObjectStatistics = 30;
+  static constexpr int kLabelStatisticsFirst = 150;
 
   // --- match state and selection ---
   void RunMatch();
   void StopMatch();
   // Kick-off placement; `isHomeBall` names the side that kicks off. IsHomeBall is untouched.
   void ResetPlayers(bool isHomeBall);
+  // The stored difficulty for this kick-off: the sides' skill factors and, at Normal and
+  // Hard, the footballers' start places varied a little.
+  void ApplyDifficulty();
+  static constexpr float kKickOffJitter = 2.f;
   void UpdateSelectedPlayer(bool changePlayer);
   void SelectPlayer(int playerID);                     // roster index of the user's side
   void SelectPlayer(PlayerController* playerController);  // a footballer of either side

@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
 #include "game/flow/GUIManager.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/players/BallObject.h"
@@ -189,7 +190,19 @@ engine::Sequence MatchController::PerformPenalty() {
   PlayerController* kicker = TeamPlayers(homeKicks)[static_cast<size_t>(PenaltyKickerIndex(r))];
   if (kicker) kicker->IsShootingPenalty = true;
   PenaltyKickLive = true;
-  PenaltyCPUTargetID = PenaltyComputerTarget(userKicks, r, PenaltyPlayerTargetID, engine::Random::Range(0, 1));
+  const DifficultyRules& rules = Difficulty::Rules();
+  if (rules.fairShootOut) {
+    // Chosen as if before the user's choice: his aim of this kick is only learnt after.
+    const int draw = engine::Random::Range(0, 2);
+    const float lean = engine::Random::Range(0.f, 1.f);
+    PenaltyCPUTargetID = userKicks ? PenaltyMind.KeeperDive(rules, draw, lean) : PenaltyMind.KickerAim(rules, draw, lean);
+    if (userKicks)
+      PenaltyMind.UserKicked(PenaltyPlayerTargetID);
+    else
+      PenaltyMind.UserDived(PenaltyPlayerTargetID);
+  } else {
+    PenaltyCPUTargetID = PenaltyComputerTarget(userKicks, r, PenaltyPlayerTargetID, engine::Random::Range(0, 1));
+  }
   co_await engine::Wait{1.f};
 
   PlayerController* keeper = TeamPlayers(!homeKicks)[kGoalkeeperIndex];

@@ -184,6 +184,7 @@ engine::Sequence MatchController::BallSideExitSequence(Vec3 exitPosition) {
   const Vec3 dir = receiver->transform->position() - taker->transform->position();
   const Vec3 unit = glm::length(dir) > 1e-5f ? dir / glm::length(dir) : Vec3(0.f);
   if (ballBody_) ballBody_->SetVelocity(kThrowInSpeed * unit);
+  LastBallStriker = taker;
   if (ballObject_) ballObject_->JustCollide = false;
   receiver->IsSideExitPlayer = false;
   IsBallExit = false;

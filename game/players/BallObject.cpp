@@ -20,6 +20,10 @@ void BallObject::OnTriggerEnter(engine::Collider& other) {
   if (JustCollide) return;
   if (!matchController) matchController = MatchController::instance;
   if (!matchController) return;
+  // Once the whistle has ended a half (its added time run out, the ball anywhere), what
+  // the ball does is neither a goal nor a restart: the frame's last physics step, or a
+  // footballer walking off, must not change the result or start a throw-in at half time.
+  if (!matchController->PlayingMatch && !matchController->IsPenaltyShooting) return;
   const engine::Vec3 pos = transform->position();
   // JustCollide goes up before the report, so a report that moves the ball into another
   // zone cannot report again.

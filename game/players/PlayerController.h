@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
+#include "game/difficulty/TeamRatings.h"
 
 namespace engine {
 class Animator;
@@ -84,6 +85,9 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   PlayerController* secondClosestPlayerFromBall = nullptr;
   engine::Rigidbody* ballRigidBody = nullptr;
   engine::TextMesh* PlayerName = nullptr;
+  // What his team's ratings make of him at the current difficulty (neutral at Classic);
+  // set by every kick-off placement.
+  SkillFactors Skills;
 
   // --- rule constants ---
   static constexpr float kPlayerHeight = 1.f;
@@ -202,6 +206,12 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void LeadPass(PlayerController* R);
   void Shoot(const engine::Vec3& aim, float power, float lift);
   void Dribble();
+  // Normal and Hard: a shot through an open lane, a pass to the freest team-mate or a
+  // clearance under pressure. False when none fits and the authored rules decide.
+  bool ComputerPlaysSmart();
+  PlayerController* FreestTeamMate() const;
+  void ClearToTouch();
+  bool LaneOpen(const engine::Vec3& to, float width) const;
   void SetBallVelocity(const engine::Vec3& v);
   // Ends a running hold early: the ball is released where it is.
   void ReleaseHeldBall();

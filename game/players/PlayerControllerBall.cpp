@@ -1,6 +1,7 @@
 // Ball contact: every pass, shot, dribble touch, catch and parry happens here, at the
 // moment the ball enters (or rests in) a footballer's volume. Each contact sets the ball's
 // velocity directly and hands possession to the toucher's side.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/Animator.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchEvents.h"
@@ -47,6 +49,27 @@ constexpr float kPitchProbeZ = 45.f;
 constexpr float kDribbleProbe = 0.15f;
 constexpr float kDribbleOpponentLead = 2.f;
 constexpr float kDribbleFreeScore = 100.f;
+// The computer at Normal and Hard.
+constexpr float kFreestMinDistance = 6.f;
+constexpr float kFreestMaxDistance = 38.f;
+constexpr float kPassLaneWidth = 1.6f;
+constexpr float kShotLaneWidth = 0.9f;
+constexpr float kFreeEnough = 15.f;
+constexpr float kProgressWeight = 0.3f;
+constexpr float kSmartShotSpread = 3.f;   // degrees, times the finishing factor
+constexpr float kSmartShotPowerMin = 44.f;
+constexpr float kSmartShotPowerMax = 54.f;
+constexpr float kSmartShotLiftMin = 0.1f;
+constexpr float kSmartShotLiftMax = 0.2f;
+constexpr float kClearFromOwnGoal = 40.f;
+constexpr float kShootAnywayDistance = 20.f;  // this near he shoots through a crowd too
+constexpr float kClearanceAlong = 1.f;
+constexpr float kClearanceAcross = 1.3f;
+constexpr float kClearanceLift = 0.35f;
+constexpr float kClearancePower = 42.f;
+constexpr float kTipAlong = 6.f;
+constexpr float kTipUp = 4.f;
+constexpr float kTipAcross = 9.f;
 
 // Turn c by `deg` about the vertical axis; positive turns +z towards +x.
 Vec3 RotateY(const Vec3& c, float deg) {
@@ -126,6 +149,7 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
     ResetTrigger("run");
     SetTrigger("shoot");
     PlayKickSound();
+    mc.LastBallStriker = this;
   } else if (IsGoalkeeper && !mc.IsBallExit && !mc.IsGoalScored) {
     if (!mc.IsGoalkeeperBall && !IsGoalkeeperJumping) mc.Statistics.Touch(HomePlayer, true, this);
     GoalkeeperContact(V, s);
@@ -146,6 +170,7 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
         UserContact(F1, F2);
       else
         ComputerContact(F1, F2);
+      mc.LastBallStriker = this;
     }
   }
   Tackling = false;
@@ -169,7 +194,9 @@ void PlayerController::GoalkeeperContact(const Vec3& V, float s) {
     mc.Statistics.Pass(HomePlayer, this);
     PassOnFirstTouch = false;
     BallTouches = 0;
+    mc.LastBallStriker = this;
   } else if (!mc.IsGoalkeeperBall && !IsGoalkeeperJumping) {
+    mc.LastBallStriker = this;
     if (s < kCatchSpeed) {
       mc.IsGoalkeeperBall = true;
       MatchEvents::Record(MatchEventType::Catch, HomePlayer, kGoalkeeperIndex);
@@ -184,8 +211,15 @@ void PlayerController::GoalkeeperContact(const Vec3& V, float s) {
         SetTrigger("goalkeeper-flatten");
         ResetTrigger("run");
       }
-      // Along-pitch reversed and quartered, across quartered, vertical × 1.5.
-      SetBallVelocity(Vec3(-V.x * kParryAlong, V.y * kParryUp, V.z * kParryAlong));
+      if (Difficulty::Rules().tipsWide) {
+        // Tipped round the post: on over the goal line, wide of the goal.
+        const float side = Position().z + V.z * 0.1f >= 0.f ? 1.f : -1.f;
+        const float outward = HomePlayer ? -1.f : 1.f;
+        SetBallVelocity(Vec3(outward * kTipAlong, kTipUp, side * kTipAcross));
+      } else {
+        // Along-pitch reversed and quartered, across quartered, vertical × 1.5.
+        SetBallVelocity(Vec3(-V.x * kParryAlong, V.y * kParryUp, V.z * kParryAlong));
+      }
     }
   }
   // The flag names the side opposite the goalkeeper; his team-mate 2 counts as last toucher.
@@ -214,7 +248,7 @@ void PlayerController::UserContact(PlayerController* F1, PlayerController* F2) {
     SetTrigger("shoot");
     Vec3 A = mc.MinorAngleGoalTarget(HomePlayer, j, Position());
     Vec3 u = engine::SafeNormalize(A - Position());
-    float a = kUserShotSpread[static_cast<size_t>(engine::Random::Range(0, 5))];
+    float a = kUserShotSpread[static_cast<size_t>(engine::Random::Range(0, 5))] * Skills.shotSpread;
     Vec3 w = RotateY(Vec3(u.x, kUserShotLift, u.z), a);
     SetBallVelocity(kUserShotSpeed * w);
     PlayKickSound();
@@ -269,6 +303,12 @@ void PlayerController::ComputerContact(PlayerController* F1, PlayerController* F
     lift = engine::Random::Range(0.15f, 0.2f);
     power = 40.f;
   }
+  if (ComputerPlaysSmart()) {
+    mc.LastPlayerTouch = this;
+    mc.IsHomeBall = HomePlayer;
+    mc.UpdateTextCommandButtons();
+    return;
+  }
   const auto& G = mc.AttackedGoal(HomePlayer);
   auto aimPoint = [&](int hi) -> Vec3 {
     int i = engine::Random::Range(0, hi);
@@ -297,7 +337,10 @@ void PlayerController::ComputerContact(PlayerController* F1, PlayerController* F
   } else if (DistanceFromGoal < kCloseRangeDistance || PassOnFirstTouch) {
     if (PassOnFirstTouch) {
       SetTrigger("pass");
-      PlayerController* R = mc.TeamPlayers(HomePlayer)[static_cast<size_t>(engine::Random::Range(5, 7))];
+      // Restarts vary at Normal and Hard: any outfield team-mate may be the receiver.
+      const bool varied = Difficulty::Rules().variedKickOffs;
+      PlayerController* R = mc.TeamPlayers(HomePlayer)[static_cast<size_t>(varied ? engine::Random::Range(2, 9)
+                                                                                  : engine::Random::Range(5, 7))];
       Vec3 d = R && R != this ? R->Position() - Position()
                               : (BodyModel() ? BodyModel()->forward() : transform->forward());
       PassAlong(d.x, d.z);
@@ -333,6 +376,112 @@ void PlayerController::ComputerContact(PlayerController* F1, PlayerController* F
   mc.LastPlayerTouch = this;
   mc.IsHomeBall = HomePlayer;
   mc.UpdateTextCommandButtons();
+}
+
+// Distance in the ground plane from p to the segment a-b.
+static float SegmentDistance(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab = Flat(b - a), ap = Flat(p - a);
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / len2, 0.f, 1.f) : 0.f;
+  return glm::length(ap - ab * t);
+}
+
+bool PlayerController::LaneOpen(const Vec3& to, float width) const {
+  const Vec3 from = Position();
+  for (const PlayerController* o : matchController->TeamPlayers(!HomePlayer))
+    if (o && !o->IsGoalkeeper && o->gameObject->activeSelf() && SegmentDistance(o->Position(), from, to) < width)
+      return false;
+  return true;
+}
+
+PlayerController* PlayerController::FreestTeamMate() const {
+  MatchController& mc = *matchController;
+  PlayerController* best = nullptr;
+  float bestScore = 0.f;
+  for (int i = 1; i < kRosterSize; ++i) {
+    PlayerController* c = mc.TeamPlayers(HomePlayer)[static_cast<size_t>(i)];
+    if (!c || c == this || !c->gameObject->activeSelf() || c == mc.LastPlayerPosse) continue;
+    const float d = engine::Distance(c->Position(), Position());
+    if (d < kFreestMinDistance || d > kFreestMaxDistance || !LaneOpen(c->Position(), kPassLaneWidth)) continue;
+    // Free of markers first, then the further up the pitch the better.
+    const float score = std::fmin(c->ClosestOpponent, kFreeEnough) + kProgressWeight * (DistanceFromGoal - c->DistanceFromGoal);
+    if (!best || score > bestScore) {
+      best = c;
+      bestScore = score;
+    }
+  }
+  return best && bestScore > 0.f ? best : nullptr;
+}
+
+bool PlayerController::ComputerPlaysSmart() {
+  MatchController& mc = *matchController;
+  const DifficultyRules& rules = Difficulty::Rules();
+  if (!rules.smartComputer || PassOnFirstTouch) return false;
+  const auto& G = mc.AttackedGoal(HomePlayer);
+  // A shot when a lane to a corner of the goal is open: the corner furthest from the keeper.
+  if (DistanceFromGoal < rules.shotRange && G.size() > 3) {
+    const PlayerController* keeper = mc.TeamPlayers(!HomePlayer)[kGoalkeeperIndex];
+    const Vec3 k = keeper ? keeper->Position() : G[0]->position();
+    Vec3 target(0.f);
+    float room = -1.f;
+    for (size_t i = 1; i < G.size(); ++i) {
+      if (!G[i]) continue;
+      const Vec3 t = G[i]->position();
+      const float r = SegmentDistance(k, Position(), t);
+      if (r > room && (DistanceFromGoal < kShootAnywayDistance || LaneOpen(t, kShotLaneWidth))) {
+        room = r;
+        target = t;
+      }
+    }
+    if (room >= 0.f) {
+      SetTrigger("shoot");
+      const float spread = kSmartShotSpread * Skills.shotSpread;
+      const Vec3 u = engine::SafeNormalize(target - Position());
+      const Vec3 aim = Position() + RotateY(Vec3(u.x, 0.f, u.z), engine::Random::Range(-spread, spread)) * 10.f;
+      Shoot(aim, engine::Random::Range(kSmartShotPowerMin, kSmartShotPowerMax),
+            engine::Random::Range(kSmartShotLiftMin, kSmartShotLiftMax));
+      return true;
+    }
+  }
+  // Pressed in his own half, a defender often just kicks it into touch.
+  const bool pressed = ClosestOpponent < rules.passPressure;
+  if (pressed && DistanceFromDefenseGoal < kClearFromOwnGoal && engine::Random::Range(0.f, 1.f) < rules.clearToTouch) {
+    ClearToTouch();
+    return true;
+  }
+  // Under pressure, or after a touch or two, the freest team-mate gets it.
+  if (pressed || BallTouches >= 2) {
+    if (PlayerController* R = FreestTeamMate()) {
+      SetTrigger("pass");
+      const float e = Skills.passErrorDeg;
+      Vec3 aim = R->Position() + engine::SafeNormalize(R->PlayerVelocity) * kLeadAhead;
+      Vec3 d = RotateY(Flat(aim - Position()), engine::Random::Range(-e, e));
+      PassAlong(d.x, d.z);
+      BallTouches = 0;
+      mc.LastPlayerPosse = this;
+      return true;
+    }
+    // Nobody free and an opponent on him near his own goal: clear it long, towards touch.
+    if (pressed && DistanceFromDefenseGoal < kClearFromOwnGoal) {
+      ClearToTouch();
+      return true;
+    }
+  }
+  return false;
+}
+
+void PlayerController::ClearToTouch() {
+  const float along = HomePlayer ? 1.f : -1.f;
+  const float side = Position().z >= 0.f ? 1.f : -1.f;
+  const Vec3 u = engine::SafeNormalize(Vec3(along * kClearanceAlong, 0.f, side * kClearanceAcross));
+  const Vec3 w(u.x, kClearanceLift, u.z);
+  SetBallVelocity(kClearancePower * w);
+  FaceBody(w);
+  ResetTrigger("idle");
+  ResetTrigger("run");
+  SetTrigger("shoot");
+  PlayKickSound();
+  BallTouches = 0;
 }
 
 // Rule D: a touch in the dribble direction that stays furthest from every opponent's next

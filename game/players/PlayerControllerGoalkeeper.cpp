@@ -33,7 +33,7 @@ engine::Sequence PlayerController::GoalkeeperBallAttention() {
     MatchController* mc = matchController;
     bool watch = mc && mc->BallTransform && mc->PlayingMatch && !IsGoalkeeperSideJumping &&
                  !IsGoalkeeperUpJumping && !mc->IsGoalkeeperBall && HomePlayer != mc->IsHomeBall &&
-                 mc->LastPlayerTouch;
+                 mc->LastPlayerTouch && mc->LastBallStriker != this;
     if (watch) {
       const Vec3 ball = mc->BallTransform->position();
       const Vec3 bv = ballRigidBody ? ballRigidBody->velocity() : Vec3(0.f);
@@ -57,8 +57,8 @@ engine::Sequence PlayerController::GoalkeeperBallAttention() {
         const Vec3 toI = I - B;
         // Ahead of the ball: t > 0 is the same test as unit(V) == unit(I − B).
         cross = t > 0.f && glm::length(toI) > engine::kNormaliseEpsilon &&
-                glm::length(toI) <= kCrossingReach &&
-                glm::length(Vec3(I.x - keeper.x, 0.f, I.z - keeper.z)) <= kKeeperReach;
+                glm::length(toI) <= kCrossingReach * Skills.keeperReach &&
+                glm::length(Vec3(I.x - keeper.x, 0.f, I.z - keeper.z)) <= kKeeperReach * Skills.keeperReach;
       }
       if (cross) {
         DefenseHitPoint = Vec3(I.x, 0.f, I.z);
@@ -120,6 +120,7 @@ engine::Sequence PlayerController::GoalkeeperDefendSequence() {
   PlayerController* R = mc->TeamPlayers(HomePlayer)[static_cast<size_t>(engine::Random::Range(1, 4))];
   if (R && ballRigidBody)
     ballRigidBody->SetVelocity(kThrowSpeed * engine::SafeNormalize(R->Position() - Position()));
+  if (matchController) matchController->LastBallStriker = this;
   SetTrigger("goalkeeper-launch-ball");
 
   co_await engine::Wait{kAfterThrowTime};

@@ -12,6 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Joystick.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
 
@@ -211,7 +212,7 @@ void PlayerController::UpdateNameLabel() {
 void PlayerController::UpdateMovement(const Vec3& P, float m, std::string_view clip, float dt) {
   MatchController& mc = *matchController;
   const Vec3 CD = CollidingDirection;
-  const float S = PlayerSpeed;
+  const float S = PlayerSpeed * Skills.speed;
 
   // 1. Penalty taker runs at the ball.
   if (IsShootingPenalty) {
@@ -232,7 +233,7 @@ void PlayerController::UpdateMovement(const Vec3& P, float m, std::string_view c
   if (IsGoalkeeperSideJumping) {
     Vec3 D(DefenseHitPoint.x - P.x, 0.f, DefenseHitPoint.z - P.z);
     float d = glm::length(D);
-    float step = S * kSideJumpSpeedFactor * dt;
+    float step = S * kSideJumpSpeedFactor * Skills.keeperReach * dt;
     if (d < step)
       transform->Translate(D);
     else
@@ -281,13 +282,17 @@ void PlayerController::UpdateMovement(const Vec3& P, float m, std::string_view c
   auto boost = [&] {
     if ((mc.IsDribbling && userSide) || mc.PressureLevel >= 1) m += kSprintBoost;
   };
+  // At Normal and Hard the computer sprints to the ball and with it.
+  const float computerSprint = userSide ? 0.f : Difficulty::Rules().computerSprint;
   Vec3 T(0.f);
   if (ballDist < kWithBallRange && mc.LastPlayerTouch == this && openPlay) {
     T = ballDistance;
     if (mc.IsDribbling && userSide) m += kSprintBoost;
+    m += computerSprint;
   } else if (closestPlayerFromBallTeam == this && openPlay) {
     T = ballDistanceLag;
     if (SelectedPlayer) boost();
+    m += computerSprint;
   } else if (SelectedPlayer && openPlay) {
     if (mc.PressureLevel < 1) {
       T = JoystickDirection() * S;

@@ -287,6 +287,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   const Palette pal = MakePalette();
 
   ConfigureMatchLayers(scene.System<engine::PhysicsWorld>());
+  scene.System<engine::PhysicsWorld>().SetGravity(Vec3(0.f, -d.gravity, 0.f));
 
   // --- singletons and the interface ---
   GameObject* gameObj = scene.CreateObject("GameController");

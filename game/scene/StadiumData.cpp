@@ -223,6 +223,7 @@ StadiumLoad LoadStadium(const std::string& path) {
   d.groundBounciness = r.Num(pitch, "groundBounciness", d.groundBounciness, 0.f, 1.f, "pitch");
   d.groundFriction = r.Num(pitch, "groundFriction", d.groundFriction, 0.f, 2.f, "pitch");
   d.groundRolling = r.Num(pitch, "groundRolling", d.groundRolling, 0.f, 1.f, "pitch");
+  d.gravity = r.Num(pitch, "gravity", d.gravity, 1.f, 100.f, "pitch");
   const json& ball = j.value("ball", json::object());
   d.ballRadius = r.Num(ball, "radius", d.ballRadius, 0.05f, 1.f, "ball");
   d.ballMass = r.Num(ball, "mass", d.ballMass, 0.05f, 10.f, "ball");

@@ -52,6 +52,7 @@ struct StadiumData {
   float groundBounciness = 0.55f;
   float groundFriction = 0.6f;
   float groundRolling = 0.08f;
+  float gravity = 9.81f;  // downward pull on the ball, units per second squared
   float ballRadius = 0.3f;
   float ballMass = 0.45f;
   float ballDrag = 0.1f;

@@ -15,6 +15,7 @@
 #include "engine/render/Camera.h"
 #include "game/ads/InterstitialHolder.h"
 #include "game/ads/LocalAdvertisingProvider.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
@@ -302,6 +303,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
   r["mode"] = "quick_match";
   r["seed"] = options.seed;
   r["user"] = std::string(UserPolicyName(options.user));
+  r["difficulty"] = std::string(Difficulty::Name(Difficulty::Current()));
   r["teams"] = {{"home", {{"id", home}, {"name", teamNames[static_cast<size_t>(home)]}}},
                 {"away", {{"id", away}, {"name", teamNames[static_cast<size_t>(away)]}}}};
   r["home_score"] = result.homeScore;

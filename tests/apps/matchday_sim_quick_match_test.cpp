@@ -82,6 +82,8 @@ TEST(QuickMatchCli, RefusesTeamIdsOutsideTheTableAndMixedRuns) {
       {"--home", "32"},  {"--away", "-1"},           {"--home", "x"},
       {"--home", "1.5"}, {"--away", ""},             {"--home", "3", "--open-play", "10"},
       {"--home", "3", "--seconds", "5"},
+      {"--home", "3", "--difficulty", "expert"},
+      {"--home", "3", "--difficulty", "Normal"},
   };
   for (const auto& args : bad) {
     Output o = Sim(args);
@@ -90,6 +92,29 @@ TEST(QuickMatchCli, RefusesTeamIdsOutsideTheTableAndMixedRuns) {
     EXPECT_NE(o.err.find("matchday-sim: "), std::string::npos) << o.err;
   }
   EXPECT_NE(Sim({"--home", "40"}).err.find("team id from 0 to 31"), std::string::npos);
+}
+
+TEST(QuickMatchCli, EveryDifficultyRepeatsExactlyAndClassicIsTheDefault) {
+  const std::vector<std::string> match{"--home", "4", "--away", "21", "--seed", "9", "--user", "bot", "--json"};
+  auto with = [&](const char* level) {
+    std::vector<std::string> args = match;
+    args.push_back("--difficulty");
+    args.push_back(level);
+    return args;
+  };
+  EXPECT_EQ(Sim(with("classic")).out, Sim(match).out);
+  for (const char* level : {"classic", "normal", "hard"}) {
+    SCOPED_TRACE(level);
+    Output first = Sim(with(level));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(Sim(with(level)).out, first.out);
+    auto r = nlohmann::json::parse(first.out, nullptr, false);
+    ASSERT_FALSE(r.is_discarded());
+    EXPECT_EQ(r["difficulty"], level);
+    CheckMatch(r);
+  }
+  Output bad = Sim(with("expert"));
+  EXPECT_NE(bad.err.find("--difficulty needs one of classic, normal, hard"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(MatchFrameTest, AHalfEndsOnlyWithTheBallNearTheCentreThenWaitsForTheSecon
   EXPECT_EQ(Label(15), "Half   Time");
   EXPECT_TRUE(mc->GoToBanch);
   EXPECT_FALSE(ObjectShown(3));  // no penalty row at half time
+  EXPECT_FALSE(ObjectShown(30));  // nor the match's figures: the second-half control sits there
   EXPECT_TRUE(gui->IsPanelActive(14));
   EXPECT_FALSE(gc->IsAwaitingSecondHalf());
   Advance(1.1);
@@ -161,6 +162,15 @@ TEST_F(MatchFrameTest, AddedTimeStopsAfterFiveDisplayedMinutesWhereverTheBallIs)
   EXPECT_EQ(Label(15), "Half   Time");
   EXPECT_NEAR(Ball().x, 0.f, 1e-3f);  // put on the centre spot as at every half's end
   EXPECT_NEAR(Ball().z, 0.f, 1e-3f);
+  // After the whistle the ball neither scores nor goes out for a restart.
+  const int before = gc->HomeScore + gc->AwayScore;
+  const Vec3 mouth = mc->AwayGoalTransform[0]->position();
+  PlaceBall(Vec3(mouth.x - 5.f, 0.5f, mouth.z));
+  BallBody()->SetVelocity(Vec3(25.f, 0.f, 0.f));
+  Advance(1.0);
+  EXPECT_EQ(gc->HomeScore + gc->AwayScore, before);
+  EXPECT_FALSE(mc->IsGoalScored);
+  EXPECT_FALSE(mc->IsBallExit);
 }
 
 TEST_F(MatchFrameTest, TheSecondHalfEndsInAShootOutWhenLevelElseAtFullTime) {

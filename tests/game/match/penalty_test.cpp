@@ -202,6 +202,14 @@ TEST_F(PenaltyTest, ALevelShootOutGoesOnInPairsUntilOneSideLeadsAfterBothKicked)
   EXPECT_EQ(gui->labelTexts[26]->text, "6");
   EXPECT_EQ(gui->labelTexts[27]->text, "5");
   EXPECT_TRUE(gui->objects[3]->activeSelf());  // the penalty row of the result panel
+  // The match's figures beside it: home left, away right, a row each.
+  mc->Statistics.Corner(false);
+  mc->ShowStatistics(true);
+  EXPECT_TRUE(gui->objects[30]->activeSelf());
+  EXPECT_EQ(gui->labelTexts[154]->text, "0");
+  EXPECT_EQ(gui->labelTexts[155]->text, "1");
+  EXPECT_EQ(gui->labelTexts[156]->text, "50%");
+  EXPECT_EQ(gui->labelTexts[159]->text, "0/0");
 }
 
 TEST_F(PenaltyTest, EarlyTerminationBeforeTheTenthKick) {

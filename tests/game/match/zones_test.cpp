@@ -37,7 +37,7 @@ TEST_F(Zones, EachWayOutMakesItsOneReport) {
       {"into the away goal", Vec3(46, 0.3f, 0), Vec3(20, 0, 0), MatchEventType::Goal, true},
       {"into the home goal (own goal)", Vec3(-46, 0.3f, 1), Vec3(-20, 0, 0), MatchEventType::Goal, false},
       {"wide of the away goal", Vec3(46, 0.3f, 15), Vec3(20, 0, 0), MatchEventType::GoalKick, false},
-      {"over the away crossbar", Vec3(40, 1.f, 0), Vec3(25, 9, 0), MatchEventType::GoalKick, false},
+      {"over the away crossbar", Vec3(40, 1.f, 0), Vec3(25, 16, 0), MatchEventType::GoalKick, false},
       {"wide of the home goal off a home boot", Vec3(-46, 0.3f, -15), Vec3(-20, 0, 0), MatchEventType::Corner, false},
   };
   for (const Case& c : cases) {

@@ -324,7 +324,20 @@ void Collect(GameObject& o, const GameObject& panel, const std::string& path, st
 // shown in turn at one place (the sound switch shows on or off). Carried overlaps (a
 // caption on its own button, a label on its backdrop) are allowed by the hierarchy and
 // need no entry; images are not compared (a logo under its name is fine).
-const std::set<std::pair<std::string, std::string>> kIntendedOverlaps = {{"mute_on", "mute_off"}};
+// The result panel shows the second-half control at half time and the match's figures at
+// full time, at one place.
+const std::set<std::pair<std::string, std::string>> kIntendedOverlaps = {
+    {"mute_on", "mute_off"},
+    {"SecondHalfButton", "StatsHome0"}, {"SecondHalfButton", "StatsCaption0"}, {"SecondHalfButton", "StatsAway0"},
+    {"SecondHalfButton", "StatsHome1"}, {"SecondHalfButton", "StatsCaption1"}, {"SecondHalfButton", "StatsAway1"},
+    {"SecondHalfButton", "StatsHome2"}, {"SecondHalfButton", "StatsCaption2"}, {"SecondHalfButton", "StatsAway2"},
+    {"SecondHalfButton", "StatsHome3"}, {"SecondHalfButton", "StatsCaption3"}, {"SecondHalfButton", "StatsAway3"},
+    {"SecondHalfButton", "StatsHome4"}, {"SecondHalfButton", "StatsCaption4"}, {"SecondHalfButton", "StatsAway4"},
+    {"CONTINUE5", "StatsHome0"}, {"CONTINUE5", "StatsCaption0"}, {"CONTINUE5", "StatsAway0"},
+    {"CONTINUE5", "StatsHome1"}, {"CONTINUE5", "StatsCaption1"}, {"CONTINUE5", "StatsAway1"},
+    {"CONTINUE5", "StatsHome2"}, {"CONTINUE5", "StatsCaption2"}, {"CONTINUE5", "StatsAway2"},
+    {"CONTINUE5", "StatsHome3"}, {"CONTINUE5", "StatsCaption3"}, {"CONTINUE5", "StatsAway3"},
+    {"CONTINUE5", "StatsHome4"}, {"CONTINUE5", "StatsCaption4"}, {"CONTINUE5", "StatsAway4"}};
 
 bool Intended(const Element& a, const Element& b) {
   return kIntendedOverlaps.count({a.object->name, b.object->name}) || kIntendedOverlaps.count({b.object->name, a.object->name});

@@ -1,0 +1,50 @@
+// How hard the computer plays. Classic is the game's original rules, untouched; Normal and
+// Hard make the computer a real opponent (a fair shoot-out, sprinting, shooting through a
+// lane, passing to the freest team-mate, team ratings, varied kick-offs). The level is the
+// integer setting "Difficulty" (0 Classic, the default; 1 Normal; 2 Hard), read at every
+// kick-off; the settings menu changes it through SetDifficulty. Owned by the match code.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+enum class DifficultyLevel : int32_t { Classic = 0, Normal = 1, Hard = 2 };
+
+// What a level changes. Classic has every switch off and every factor neutral.
+struct DifficultyRules {
+  bool fairShootOut = false;     // the computer picks its aim and dive without the user's choice
+  bool readsHabits = false;      // ...and leans on what the user chose before
+  bool teamRatings = false;      // speed, control, finishing and goalkeeping change play
+  bool smartComputer = false;    // lanes for shots, the freest team-mate for passes
+  bool variedKickOffs = false;   // kick-off places and receivers vary
+  float computerSprint = 0.f;    // added to the computer's run factor when chasing or carrying
+  float shotRange = 0.f;         // the computer shoots through an open lane from this near
+  float passPressure = 0.f;      // an opponent this near makes the computer pass
+  float habitWeight = 0.f;       // chance of acting on the user's habit in the shoot-out
+  float clearToTouch = 0.f;      // chance that a pressed computer defender kicks it into touch
+  bool tipsWide = false;         // a goalkeeper's parry goes wide of the goal, not back into play
+};
+
+class Difficulty {
+ public:
+  static constexpr std::string_view kSettingsKey = "Difficulty";
+
+  static DifficultyLevel Current() { return current_; }
+  static const DifficultyRules& Rules() { return RulesFor(current_); }
+  static const DifficultyRules& RulesFor(DifficultyLevel level);
+  // Reads the stored level; a value outside 0..2 is Classic, with a log line.
+  static DifficultyLevel Reload();
+  // Stores a level chosen in the settings menu (an id outside 0..2 is refused with a
+  // log line and changes nothing) and makes it current. False when refused.
+  static bool Set(int32_t level);
+
+  // "classic", "normal", "hard".
+  static std::string_view Name(DifficultyLevel level);
+  static bool Parse(std::string_view text, DifficultyLevel& out);
+
+ private:
+  static inline DifficultyLevel current_ = DifficultyLevel::Classic;
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/difficulty/TeamRatings.h"
+
+#include <algorithm>
+
+#include "game/flow/PlayerDataObject.h"
+#include "game/flow/TeamDataObject.h"
+
+namespace game {
+
+namespace {
+
+// The shipped teams' skills run from about 40 to 90.
+constexpr float kPoorSkill = 50.f;
+constexpr float kBestSkill = 88.f;
+
+float Rate(float average) { return std::clamp((average - kPoorSkill) / (kBestSkill - kPoorSkill), 0.f, 1.f); }
+
+}  // namespace
+
+TeamRatings TeamRatings::Of(const TeamDataObject* team) {
+  TeamRatings r;
+  if (!team || team->TeamPlayers.empty()) return r;
+  float speed = 0.f, control = 0.f, finishing = 0.f;
+  int outfield = 0;
+  for (size_t i = 0; i < team->TeamPlayers.size(); ++i) {
+    const PlayerDataObject* p = team->TeamPlayers[i];
+    if (!p || i == 0) continue;  // record 0 keeps goal
+    speed += static_cast<float>(p->PlayerSpeed);
+    control += static_cast<float>(p->PlayerControl + p->PlayerDribble) * 0.5f;
+    finishing += static_cast<float>(p->PlayerFinishing + p->PlayerShotPower) * 0.5f;
+    ++outfield;
+  }
+  if (outfield > 0) {
+    r.speed = Rate(speed / static_cast<float>(outfield));
+    r.control = Rate(control / static_cast<float>(outfield));
+    r.finishing = Rate(finishing / static_cast<float>(outfield));
+  }
+  if (const PlayerDataObject* keeper = team->TeamPlayers[0]) r.goalkeeping = Rate(static_cast<float>(keeper->PlayerGoalkeeping));
+  return r;
+}
+
+SkillFactors TeamRatings::Factors() const {
+  SkillFactors f;
+  f.speed = 0.88f + 0.24f * speed;
+  f.passErrorDeg = 4.f + 8.f * (1.f - control);
+  f.shotSpread = 1.7f - 1.2f * finishing;
+  f.keeperReach = 0.7f + 0.3f * goalkeeping;
+  return f;
+}
+
+}  // namespace game

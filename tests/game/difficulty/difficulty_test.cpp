@@ -1,0 +1,147 @@
+// Difficulty levels: the stored setting and its binding, the computer's fair shoot-out,
+// team ratings, and what Normal changes in the computer's play, each against Classic.
+#include <gtest/gtest.h>
+
+#include "engine/platform/SettingsStore.h"
+#include "engine/ui/UiBindings.h"
+#include "game/difficulty/Difficulty.h"
+#include "game/difficulty/ShootOutMind.h"
+#include "game/difficulty/TeamRatings.h"
+#include "game/match/MatchFixture.h"
+
+namespace game::testing {
+namespace {
+
+// Each test starts from an empty in-memory store (Classic) and leaves it so.
+class DifficultyTest : public MatchFixture {
+ protected:
+  void SetUp() override {
+    engine::SettingsStore::UseFolderForInstance("");
+    engine::SettingsStore::Instance().DeleteAll();
+    Difficulty::Reload();
+    MatchFixture::SetUp();
+  }
+  void TearDown() override {
+    MatchFixture::TearDown();
+    engine::SettingsStore::Instance().DeleteAll();
+    Difficulty::Reload();
+  }
+  void Store(int level) {
+    engine::SettingsStore::Instance().SetInt("Difficulty", level);
+    Difficulty::Reload();
+  }
+};
+
+TEST_F(DifficultyTest, TheStoredLevelAndTheSettingsMenusBinding) {
+  EXPECT_EQ(Difficulty::Current(), DifficultyLevel::Classic);  // nothing stored: Classic
+  engine::UiBindings* b = engine::UiBindings::Of(scene());
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->Has("SetDifficulty"));
+  struct Case { int pressed; DifficultyLevel now; int stored; };
+  const Case cases[] = {{2, DifficultyLevel::Hard, 2}, {1, DifficultyLevel::Normal, 1},
+                        {3, DifficultyLevel::Normal, 1},  // refused, unchanged
+                        {-1, DifficultyLevel::Normal, 1}, {0, DifficultyLevel::Classic, 0}};
+  for (const Case& c : cases) {
+    b->Invoke("SetDifficulty", c.pressed);
+    EXPECT_EQ(Difficulty::Current(), c.now) << c.pressed;
+    EXPECT_EQ(engine::SettingsStore::Instance().GetInt("Difficulty"), c.stored) << c.pressed;
+  }
+  // A damaged stored value plays Classic and is left for the menu to overwrite.
+  Store(9);
+  EXPECT_EQ(Difficulty::Current(), DifficultyLevel::Classic);
+  DifficultyLevel parsed{};
+  EXPECT_TRUE(Difficulty::Parse("hard", parsed));
+  EXPECT_EQ(parsed, DifficultyLevel::Hard);
+  EXPECT_FALSE(Difficulty::Parse("Hard", parsed));
+}
+
+TEST(ShootOutMindTest, NormalIgnoresTheUserAndHardReadsHisHabits) {
+  const DifficultyRules& normal = Difficulty::RulesFor(DifficultyLevel::Normal);
+  const DifficultyRules& hard = Difficulty::RulesFor(DifficultyLevel::Hard);
+  ShootOutMind mind;
+  for (int k = 0; k < 4; ++k) mind.UserKicked(3);  // always shoots left
+  for (int k = 0; k < 4; ++k) mind.UserDived(2);   // always dives right
+  // Normal: the draw alone decides, every target reachable, the user's aim included.
+  EXPECT_EQ(mind.KeeperDive(normal, 0, 0.f), 2);
+  EXPECT_EQ(mind.KeeperDive(normal, 1, 0.f), 6);
+  EXPECT_EQ(mind.KeeperDive(normal, 2, 0.f), 3);
+  EXPECT_EQ(mind.KickerAim(normal, 0, 0.f), 2);  // even where the user usually dives
+  // Hard leans on the habit when its lean draw says so, else plays the draw.
+  EXPECT_EQ(mind.KeeperDive(hard, 0, 0.f), 3);
+  EXPECT_NE(mind.KickerAim(hard, 0, 0.f), 2);
+  EXPECT_EQ(mind.KeeperDive(hard, 1, 0.99f), 6);
+  // With no habit known yet, Hard plays the draw.
+  ShootOutMind fresh;
+  EXPECT_EQ(fresh.KeeperDive(hard, 1, 0.f), 6);
+  EXPECT_EQ(fresh.KickerAim(hard, 2, 0.f), 3);
+}
+
+TEST_F(DifficultyTest, TeamRatingsChangeTheSidesOnlyAboveClassic) {
+  // Vietnam (slow, weak) against Germany (fast, strong) from the shipped table.
+  gc->CurrentHomeTeamID = 0;
+  gc->CurrentAwayTeamID = 10;
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    Store(level);
+    mc->ResetPlayers(true);
+    const SkillFactors& weak = H(5)->Skills;
+    const SkillFactors& strong = A(5)->Skills;
+    if (level == 0) {
+      EXPECT_EQ(weak.speed, 1.f);
+      EXPECT_EQ(strong.speed, 1.f);
+      EXPECT_EQ(weak.passErrorDeg, 0.f);
+      EXPECT_EQ(weak.shotSpread, 1.f);
+      EXPECT_EQ(A(0)->Skills.keeperReach, 1.f);
+    } else {
+      EXPECT_GT(strong.speed, weak.speed);
+      EXPECT_LT(strong.passErrorDeg, weak.passErrorDeg);
+      EXPECT_LT(strong.shotSpread, weak.shotSpread);
+      EXPECT_GT(A(0)->Skills.keeperReach, H(0)->Skills.keeperReach);
+    }
+  }
+}
+
+TEST_F(DifficultyTest, KickOffPlacesVaryOnlyAboveClassic) {
+  for (int level : {0, 1}) {
+    Store(level);
+    mc->ResetPlayers(true);
+    const Vec3 first = Pos(H(6));
+    mc->ResetPlayers(true);
+    const Vec3 second = Pos(H(6));
+    if (level == 0) {
+      ExpectNear(first, second);
+    } else {
+      EXPECT_GT(engine::Distance(first, second), 1e-3f);
+      EXPECT_LT(first.x, 0.f);  // still in his own half
+      EXPECT_LT(second.x, 0.f);
+    }
+  }
+}
+
+TEST_F(DifficultyTest, AtNormalTheComputerShootsThroughAnOpenLane) {
+  // An away (computer) footballer 27 units from the home goal with the ball, his first touch,
+  // nobody between him and the goal: Classic dribbles on, Normal shoots.
+  for (int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    SetUp();
+    Store(level);
+    PlayerController* striker = A(9);
+    striker->gameObject->SetActive(true);
+    mc->IsPlayerHome = true;
+    mc->PlayingMatch = true;
+    mc->IsHomeBall = false;
+    mc->LastPlayerTouch = striker;
+    const Vec3 goal = mc->HomeGoalTransform[0]->position();
+    Place(striker, Vec3(goal.x + 27.f, 1.f, 3.f));
+    mc->RefreshDistances();
+    PlaceBall(Vec3(goal.x + 29.f, 0.3f, 3.f));
+    BallBody()->SetVelocity(Vec3(-4.f, 0.f, 0.f));
+    mc->LastBallStriker = nullptr;
+    for (int f = 0; f < 120 && mc->LastBallStriker != striker; ++f) Advance(1.0 / 60.0);
+    ASSERT_EQ(mc->LastBallStriker, striker) << "he reached the ball";
+    EXPECT_EQ(mc->Statistics.Of(false).shots, level == 0 ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
