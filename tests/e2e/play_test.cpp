@@ -115,7 +115,8 @@ TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
   }
   ASSERT_TRUE(WindowPanelShown(paused)) << "Escape pauses with the pause panel";
   Key("Escape");
-  Shot resumed = GrabUntil("resumed", 10s, [](const Shot& s) { return !WindowPanelShown(s); });
+  // The pause window fades out over a few frames: wait for the play view to be clear.
+  Shot resumed = GrabUntil("resumed", 20s, [](const Shot& s) { return !WindowPanelShown(s) && ScoreboardShown(s); });
   EXPECT_FALSE(WindowPanelShown(resumed)) << "a second Escape resumes";
   EXPECT_TRUE(ScoreboardShown(resumed));
   ASSERT_EQ(kill(game_, 0), 0) << "the game is still running\n" << log_;
