@@ -96,7 +96,8 @@ Report RunOpenPlay(const SimOptions& options) {
 
 // A whole quick match from the menu: teams, score, shoot-out, events with the clock,
 // statistics by side, frames, hash. A team id the table lacks is a usage error.
-Report RunQuickMatch(const SimOptions& options, int& exitCode) {
+// Broken invariants still print the report, then make the run fail (exit 1).
+Report RunQuickMatch(const SimOptions& options, int& exitCode, bool& broken) {
   ResetProcessState(options);
   game::QuickMatchOptions o;
   o.homeTeam = options.homeTeam;
@@ -109,8 +110,11 @@ Report RunQuickMatch(const SimOptions& options, int& exitCode) {
     exitCode = result.errors.empty() || result.errors.back().rfind("team id", 0) != 0 ? kExitFailed : kExitUsage;
     return {};
   }
-  if (!result.invariants.ok())
+  if (!result.invariants.ok()) {
+    broken = true;
     for (const std::string& b : result.invariants.breaches) std::fprintf(stderr, "matchday-sim: %s\n", b.c_str());
+    if (result.invariants.breaches.empty()) std::fprintf(stderr, "matchday-sim: the match broke its invariants\n");
+  }
   return result.report;
 }
 
@@ -123,17 +127,18 @@ void PrintText(const Report& r) {
 int Run(const SimOptions& options) {
   Report report;
   int failure = kExitFailed;
+  bool broken = false;  // the run finished but what it must show did not hold
   switch (options.mode) {
     case SimMode::Demo: report = RunDemo(options); break;
     case SimMode::OpenPlay: report = RunOpenPlay(options); break;
-    case SimMode::QuickMatch: report = RunQuickMatch(options, failure); break;
+    case SimMode::QuickMatch: report = RunQuickMatch(options, failure, broken); break;
   }
   if (report.is_null()) return failure;
   if (options.json)
     std::printf("%s\n", report.dump(2).c_str());
   else
     PrintText(report);
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  return std::fflush(stdout) == 0 && !broken ? kExitOk : kExitFailed;
 }
 
 }  // namespace

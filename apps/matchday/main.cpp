@@ -143,6 +143,14 @@ int main(int argc, char** argv) {
   engine::Scene scene([&built](engine::Scene& s) { built = game::BuildMatchScene(s); });
   scene.Build();
   for (const std::string& e : built.errors) engine::Log::Write("scene: " + e);
+  if (!built.unplayable.empty()) {
+    // A layout the match needs is missing: a game that can never end is not started.
+    for (const std::string& why : built.unplayable) std::fprintf(stderr, "matchday: cannot play: %s\n", why.c_str());
+    renderer.Shutdown();
+    window.Close();
+    SDL_Quit();
+    return kExitFailed;
+  }
   auto dress = [&]() {
     auto* gc = game::GameController::instance;
     if (gc && opt.homeTeam >= 0) {
