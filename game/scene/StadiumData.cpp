@@ -172,16 +172,22 @@ StadiumData DefaultStadium() {
 }
 
 StadiumLoad LoadStadium(const std::string& path) {
-  StadiumLoad out;
-  out.data = DefaultStadium();
   engine::DataFileRead file = engine::ReadDataFile(path);
   if (!file.ok()) {
+    StadiumLoad out;
+    out.data = DefaultStadium();
     out.errors.push_back(path + ": " + file.error + ", default stadium used");
     return out;
   }
+  return ParseStadium(file.bytes, path);
+}
+
+StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
+  StadiumLoad out;
+  out.data = DefaultStadium();
   json doc;
   std::string why;
-  if (!engine::ParseDataJson(file.bytes, doc, why) || !doc.is_object()) {
+  if (!engine::ParseDataJson(text, doc, why) || !doc.is_object()) {
     out.errors.push_back(path + ": " + (why.empty() ? "not valid JSON: not an object" : why) +
                          ", default stadium used");
     return out;
