@@ -224,6 +224,12 @@ int main(int argc, char** argv) {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
+      // Fullscreen keys before anything else: play takes every key, and Alt+Enter must not
+      // also press the focused menu button.
+      if (matchday::InputRouter::IsFullscreenToggle(ev)) {
+        window.ToggleFullscreen();
+        continue;
+      }
 #if MATCHDAY_HAS_ENGINE_UI_SDL
       // Game commands first, then the interface; during play the arrows steer the
       // footballer, not the menu focus (pause excepted).
@@ -249,14 +255,8 @@ int main(int argc, char** argv) {
         }
       }
 #endif
-      if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
-        bool down = ev.type == SDL_KEYDOWN;
-        SDL_Keycode k = ev.key.keysym.sym;
-        if (down && !ev.key.repeat &&
-            (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
-          window.ToggleFullscreen();
-        if (down && k == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
-      }
+      // Esc not taken by the game (outside play) leaves fullscreen.
+      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
     }
     input.Frame(scene, std::min(dt, kMaxFrameSeconds));
 
