@@ -21,6 +21,7 @@ std::string Quoted(std::string_view v) {
 
 std::string ApplySeed(SimOptions& o, std::string_view v) {
   if (!ParseUnsigned(v, o.seed)) return "needs a whole number from 0 to 18446744073709551615, got " + Quoted(v);
+  o.seedGiven = true;
   return {};
 }
 
@@ -66,6 +67,13 @@ std::string ApplyUser(SimOptions& o, std::string_view v) {
   return {};
 }
 
+std::string ApplyReplay(SimOptions& o, std::string_view v) {
+  if (v.empty()) return "needs the path of a match record";
+  o.replayFile = std::string(v);
+  o.mode = SimMode::Replay;
+  return {};
+}
+
 std::string ApplyJson(SimOptions& o, std::string_view) {
   o.json = true;
   return {};
@@ -83,6 +91,8 @@ constexpr FlagSpec kFlags[] = {
     {"--home", "ID", "play a whole quick match with team ID (0-31) at home (default 0)", ApplyHome},
     {"--away", "ID", "the quick match's away team ID (0-31, default 1)", ApplyAway},
     {"--user", "none|bot|monkey", "who holds the phone in --open-play or a quick match (default none)", ApplyUser},
+    {"--replay", "FILE", "replay a session recorded by matchday --record, checking every frame's state hash",
+     ApplyReplay},
     {"--json", "", "print the result as JSON", ApplyJson},
     {"--help", "", "show this help", ApplyHelp},
 };
@@ -147,6 +157,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     if (std::string why = flag->apply(options, value); !why.empty())
       return fail(std::string(name) + " " + why);
   }
+  if (options.mode == SimMode::Replay &&
+      (options.openPlayGiven || options.teamGiven || options.userGiven || options.secondsGiven || options.seedGiven))
+    return fail("--replay plays the record as it was made; it takes no --seed, --seconds, --open-play, --home, "
+                "--away or --user");
   if (options.openPlayGiven && options.teamGiven)
     return fail("--open-play and a quick match (--home, --away) are different runs; give one");
   if (options.userGiven && options.mode == SimMode::Demo)

@@ -13,6 +13,7 @@ enum class SimMode {
   Demo,      // the small demo scene, advanced for --seconds
   OpenPlay,  // the match scene from the kick-off, --open-play seconds of game time
   QuickMatch,  // a whole quick match from the menu to full time (--home, --away)
+  Replay,      // a recorded session of the windowed game, checked frame by frame (--replay)
 };
 
 // Who holds the phone during --open-play and a quick match.
@@ -32,6 +33,8 @@ struct SimOptions {
   int32_t awayTeam = 1;  // --away
   bool openPlayGiven = false;
   bool teamGiven = false;  // --home or --away
+  bool seedGiven = false;
+  std::string replayFile;  // --replay: a record written by matchday --record (or its last session)
 };
 
 // Team ids of the shipped team table.

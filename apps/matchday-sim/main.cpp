@@ -18,6 +18,10 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/sim/OpenPlay.h"
 #include "game/sim/QuickMatch.h"
+#if MATCHDAY_SIM_REPLAY
+#include "apps/matchday/Replay.h"
+#include "game/replay/MatchRecord.h"
+#endif
 
 namespace matchday_sim {
 namespace {
@@ -118,6 +122,48 @@ Report RunQuickMatch(const SimOptions& options, int& exitCode, bool& broken) {
   return result.report;
 }
 
+// A session recorded by the windowed game, replayed and checked frame by frame. A record
+// it cannot read, or one from another build or other data, is refused with exit 1; so is
+// a replay whose state hash differs from the record's at any frame.
+Report RunReplay(const SimOptions& options, bool& broken) {
+#if MATCHDAY_SIM_REPLAY
+  game::MatchRecord record;
+  std::string error;
+  if (!game::ReadMatchRecord(options.replayFile, record, error)) {
+    std::fprintf(stderr, "matchday-sim: %s\n", error.c_str());
+    return {};
+  }
+  matchday::HeadlessReplay r = matchday::ReplayHeadless(record);
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "matchday-sim: %s: %s\n", options.replayFile.c_str(), r.error.c_str());
+    return {};
+  }
+  Report out;
+  out["mode"] = "replay";
+  out["record"] = options.replayFile;
+  out["build"] = record.build;
+  out["seed"] = record.seed;
+  out["frames"] = r.frames;
+  out["recorded_frames"] = record.frames.size();
+  out["record_complete"] = r.complete;
+  out["state_hash"] = HashText(r.hash);
+  out["recorded_state_hash"] = HashText(r.recordedHash);
+  out["matched"] = r.ok;
+  out["first_mismatch_frame"] = r.firstMismatch;
+  if (!r.ok) {
+    broken = true;
+    std::fprintf(stderr, "matchday-sim: the replay left the record at frame %lld\n",
+                 static_cast<long long>(r.firstMismatch));
+  }
+  return out;
+#else
+  (void)broken;
+  std::fprintf(stderr, "matchday-sim: this build has no replays (the windowed game was not built)\n");
+  (void)options;
+  return {};
+#endif
+}
+
 void PrintText(const Report& r) {
   std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
   for (const auto& [key, value] : r.items())
@@ -132,6 +178,7 @@ int Run(const SimOptions& options) {
     case SimMode::Demo: report = RunDemo(options); break;
     case SimMode::OpenPlay: report = RunOpenPlay(options); break;
     case SimMode::QuickMatch: report = RunQuickMatch(options, failure, broken); break;
+    case SimMode::Replay: report = RunReplay(options, broken); break;
   }
   if (report.is_null()) return failure;
   if (options.json)

@@ -294,10 +294,10 @@ TEST_F(Router, MenusMoveWithArrowsAndTabAndEnterConfirms) {
   Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, true));
   Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, false));
   EXPECT_NE(Focused(), "QuickMatchButton") << "Tab walks on";
-  SDL_SetModState(KMOD_LSHIFT);
-  Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, true));
+  SDL_Event shiftTab = Key(SDL_SCANCODE_TAB, SDLK_TAB, true);
+  shiftTab.key.keysym.mod = KMOD_LSHIFT;
+  Send(shiftTab);
   Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, false));
-  SDL_SetModState(KMOD_NONE);
   EXPECT_EQ(Focused(), "QuickMatchButton") << "Shift+Tab walks back";
   EXPECT_TRUE(Send(Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true)));
   Send(Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false));
