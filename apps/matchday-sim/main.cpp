@@ -167,7 +167,8 @@ Report RunReplay(const SimOptions& options, bool& broken) {
 void PrintText(const Report& r) {
   std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
   for (const auto& [key, value] : r.items())
-    if (key != "mode") std::printf("  %-16s %s\n", key.c_str(), value.dump().c_str());
+    if (key != "mode")
+      std::printf("  %-16s %s\n", key.c_str(), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
 int Run(const SimOptions& options) {
@@ -182,7 +183,7 @@ int Run(const SimOptions& options) {
   }
   if (report.is_null()) return failure;
   if (options.json)
-    std::printf("%s\n", report.dump(2).c_str());
+    std::printf("%s\n", report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
   else
     PrintText(report);
   return std::fflush(stdout) == 0 && !broken ? kExitOk : kExitFailed;

@@ -31,6 +31,15 @@ int NestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
+// Parser messages quote the bytes they stopped at; a log line and a JSON report must stay
+// valid UTF-8, so anything but printable ASCII is shown as '?'.
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+  return out;
+}
+
 }  // namespace
 
 DataFileRead ReadDataFile(const std::string& path, size_t maxBytes) {
@@ -92,11 +101,11 @@ bool ParseDataJson(std::string_view text, nlohmann::json& out, std::string& erro
     out = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
     out = nlohmann::json();
-    error = std::string("not valid JSON: ") + e.what();
+    error = "not valid JSON: " + Printable(e.what());
     return false;
   } catch (const std::exception& e) {  // out of memory on a huge document
     out = nlohmann::json();
-    error = std::string("cannot be parsed: ") + e.what();
+    error = "cannot be parsed: " + Printable(e.what());
     return false;
   }
   return true;
