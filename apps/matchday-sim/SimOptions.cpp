@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,48 @@ std::string ApplyReplay(SimOptions& o, std::string_view v) {
   return {};
 }
 
+std::string ApplyTournament(SimOptions& o, std::string_view v) {
+  uint64_t id = 0;
+  if (!ParseUnsigned(v, id) || id > static_cast<uint64_t>(kLastTeamID))
+    return "needs a team id from " + std::to_string(kFirstTeamID) + " to " + std::to_string(kLastTeamID) + ", got " +
+           Quoted(v);
+  o.tournamentTeam = static_cast<int32_t>(id);
+  o.mode = SimMode::Tournament;
+  o.tournamentGiven = true;
+  return {};
+}
+
+std::string ApplyRounds(SimOptions& o, std::string_view v) {
+  uint64_t k = 0;
+  if (!ParseUnsigned(v, k) || k > 1000) return "needs a number of rounds from 0 to 1000, got " + Quoted(v);
+  o.rounds = static_cast<int>(k);
+  o.roundsGiven = true;
+  return {};
+}
+
+std::string ApplyDataDir(SimOptions& o, std::string_view v) {
+  if (v.empty()) return "needs a folder, got \"\"";
+  std::error_code ec;
+  const std::filesystem::path dir{std::string(v)};
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+    return "needs a folder, but " + Quoted(v) + " is a file";
+  o.dataDir = std::string(v);
+  return {};
+}
+
+std::string ApplyTeamsFile(SimOptions& o, std::string_view v) {
+  std::ifstream in{std::string(v)};
+  if (v.empty() || !in) return "needs a readable teams file, cannot read " + Quoted(v);
+  o.teamsFile = std::string(v);
+  return {};
+}
+
+std::string ApplyCupOdds(SimOptions& o, std::string_view) {
+  o.mode = SimMode::CupOdds;
+  o.cupOddsGiven = true;
+  return {};
+}
+
 std::string ApplyJson(SimOptions& o, std::string_view) {
   o.json = true;
   return {};
@@ -93,6 +137,13 @@ constexpr FlagSpec kFlags[] = {
     {"--user", "none|bot|monkey", "who holds the phone in --open-play or a quick match (default none)", ApplyUser},
     {"--replay", "FILE", "replay a session recorded by matchday --record, checking every frame's state hash",
      ApplyReplay},
+    {"--tournament", "TEAM", "play a whole tournament with team TEAM (continues one stored in --data-dir)",
+     ApplyTournament},
+    {"--rounds", "K", "with --tournament: stop after K rounds; a later run continues", ApplyRounds},
+    {"--data-dir", "DIR", "keep the settings store (the tournament) in folder DIR (default: in memory)", ApplyDataDir},
+    {"--teams-file", "FILE", "another team table for --tournament or --cup-odds (20 teams play the league)",
+     ApplyTeamsFile},
+    {"--cup-odds", "", "print each team's chance of winning the tournament stored in --data-dir", ApplyCupOdds},
     {"--json", "", "print the result as JSON", ApplyJson},
     {"--help", "", "show this help", ApplyHelp},
 };
@@ -157,10 +208,25 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     if (std::string why = flag->apply(options, value); !why.empty())
       return fail(std::string(name) + " " + why);
   }
-  if (options.mode == SimMode::Replay &&
-      (options.openPlayGiven || options.teamGiven || options.userGiven || options.secondsGiven || options.seedGiven))
-    return fail("--replay plays the record as it was made; it takes no --seed, --seconds, --open-play, --home, "
-                "--away or --user");
+  if (!options.replayFile.empty() &&
+      (options.openPlayGiven || options.teamGiven || options.userGiven || options.secondsGiven || options.seedGiven ||
+       options.tournamentGiven || options.cupOddsGiven || options.roundsGiven || !options.dataDir.empty() ||
+       !options.teamsFile.empty()))
+    return fail("--replay plays the record as it was made; it takes no other run, --seed, --seconds or --user");
+  {
+    const int runs = options.openPlayGiven + options.teamGiven + options.tournamentGiven + options.cupOddsGiven;
+    if (runs > 1)
+      return fail("--open-play, a quick match (--home, --away), --tournament and --cup-odds are different runs; "
+                  "give one");
+  }
+  if (options.roundsGiven && !options.tournamentGiven) return fail("--rounds only applies to --tournament");
+  if (!options.dataDir.empty() && !options.tournamentGiven && !options.cupOddsGiven)
+    return fail("--data-dir only applies to --tournament or --cup-odds");
+  if (!options.teamsFile.empty() && !options.tournamentGiven && !options.cupOddsGiven)
+    return fail("--teams-file only applies to --tournament or --cup-odds");
+  if (options.userGiven && options.cupOddsGiven) return fail("--user does not apply to --cup-odds");
+  if (options.secondsGiven && (options.tournamentGiven || options.cupOddsGiven))
+    return fail("--seconds does not apply to --tournament or --cup-odds");
   if (options.openPlayGiven && options.teamGiven)
     return fail("--open-play and a quick match (--home, --away) are different runs; give one");
   if (options.userGiven && options.mode == SimMode::Demo)

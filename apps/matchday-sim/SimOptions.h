@@ -14,6 +14,8 @@ enum class SimMode {
   OpenPlay,  // the match scene from the kick-off, --open-play seconds of game time
   QuickMatch,  // a whole quick match from the menu to full time (--home, --away)
   Replay,      // a recorded session of the windowed game, checked frame by frame (--replay)
+  Tournament,  // a whole tournament, or its next rounds (--tournament, --rounds)
+  CupOdds,     // the chances of the stored tournament (--cup-odds)
 };
 
 // Who holds the phone during --open-play and a quick match.
@@ -35,6 +37,13 @@ struct SimOptions {
   bool teamGiven = false;  // --home or --away
   bool seedGiven = false;
   std::string replayFile;  // --replay: a record written by matchday --record (or its last session)
+  int32_t tournamentTeam = 0;  // --tournament: the tournament team
+  int rounds = -1;             // --rounds: stop after this many rounds (-1: to the end)
+  std::string dataDir;         // --data-dir: the settings store's folder ("" in memory)
+  std::string teamsFile;       // --teams-file: another team table (20 teams: the league)
+  bool tournamentGiven = false;
+  bool cupOddsGiven = false;
+  bool roundsGiven = false;
 };
 
 // Team ids of the shipped team table.

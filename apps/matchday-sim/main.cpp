@@ -18,6 +18,7 @@
 #include "engine/platform/SettingsStore.h"
 #include "game/sim/OpenPlay.h"
 #include "game/sim/QuickMatch.h"
+#include "game/sim/Tournament.h"
 #if MATCHDAY_SIM_REPLAY
 #include "apps/matchday/Replay.h"
 #include "game/replay/MatchRecord.h"
@@ -31,6 +32,7 @@ using Report = nlohmann::ordered_json;
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
+constexpr int kCupOddsTrials = 10000;
 
 // Everything a run depends on starts from the same place: clock, random stream, quit
 // flag, and a settings store in memory, so the player's saved tournament cannot leak in.
@@ -164,6 +166,44 @@ Report RunReplay(const SimOptions& options, bool& broken) {
 #endif
 }
 
+// A whole tournament, or its next --rounds rounds, kept in --data-dir's settings store.
+Report RunTournament(const SimOptions& options, int& exitCode) {
+  ResetProcessState(options);
+  engine::SettingsStore::UseFolderForInstance(options.dataDir);
+  game::TournamentRunOptions o;
+  o.team = options.tournamentTeam;
+  o.seed = options.seed;
+  o.user = PolicyFor(options.user);
+  o.teamsFile = options.teamsFile;
+  o.rounds = options.rounds;
+  game::TournamentRunResult result = game::RunTournament(o);
+  const bool saved = engine::SettingsStore::Instance().FlushIfDirty();
+  if (!result.ok) {
+    for (const std::string& e : result.errors) std::fprintf(stderr, "matchday-sim: %s\n", e.c_str());
+    exitCode = result.usageError ? kExitUsage : kExitFailed;
+    return {};
+  }
+  if (!saved) {
+    std::fprintf(stderr, "matchday-sim: the settings store in %s could not be written\n", options.dataDir.c_str());
+    return {};
+  }
+  return result.report;
+}
+
+// The chances of the tournament stored in --data-dir; never writes to it.
+Report RunCupOdds(const SimOptions& options) {
+  ResetProcessState(options);
+  engine::SettingsStore::UseFolderForInstance(options.dataDir);
+  std::vector<std::string> names;
+  std::vector<float> forces;
+  std::string error;
+  if (!game::LoadTeamTable("", options.teamsFile, names, forces, error)) {
+    std::fprintf(stderr, "matchday-sim: %s\n", error.c_str());
+    return {};
+  }
+  return game::CupOddsReport(names, forces, kCupOddsTrials, options.seed);
+}
+
 void PrintText(const Report& r) {
   std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
   for (const auto& [key, value] : r.items())
@@ -179,6 +219,8 @@ int Run(const SimOptions& options) {
     case SimMode::Demo: report = RunDemo(options); break;
     case SimMode::OpenPlay: report = RunOpenPlay(options); break;
     case SimMode::QuickMatch: report = RunQuickMatch(options, failure, broken); break;
+    case SimMode::Tournament: report = RunTournament(options, failure); break;
+    case SimMode::CupOdds: report = RunCupOdds(options); break;
     case SimMode::Replay: report = RunReplay(options, broken); break;
   }
   if (report.is_null()) return failure;

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
+#include "game/tournament/TournamentRecords.h"
 
 namespace engine {
 class AudioSource;
@@ -25,6 +27,9 @@ class Text;
 
 namespace game {
 
+namespace tournament {
+struct CupOdds;
+}
 class GUIManager;
 class MatchController;
 class SmoothFollow;
@@ -150,6 +155,9 @@ class GameController : public engine::ComponentOf<GameController> {
   static constexpr float kClockTickWait = 0.22f;
   static constexpr int32_t kAddedTimeFrom = -7;  // MatchTimer below this: added time
   static constexpr float kHalfEndCentreDistance = 25.f;
+  // Added time never runs past five displayed minutes: at this MatchTimer the clock stops
+  // and the half ends at the first moment no goal or restart is under way.
+  static constexpr int32_t kAddedTimeCap = -300;
   static constexpr int32_t kFirstKnockoutMatch = 48;
   // "mm:ss" of elapsed match seconds into `buf` (no heap).
   static std::string_view ClockText(int32_t elapsedSeconds, char (&buf)[16]);
@@ -221,6 +229,74 @@ class GameController : public engine::ComponentOf<GameController> {
   std::vector<engine::Text*> LeaderboardTeamOdds;
   std::vector<engine::Text*> RRLeaderboardTeamOdds;
   std::vector<engine::Text*> TournamentStageOdds;
+
+  // --- tournament (GameControllerTournament.cpp; the rules are game/tournament's, run on
+  // the settings store's entries, so every query re-reads what is stored) ---
+  using Match = tournament::Match;
+  using TeamRanked = tournament::TeamRanked;
+  // Knockout teams of matches 56 + k (k = 0..7; entry 8 unused), kNoTeam while undecided.
+  // Rewritten by UpdateFinals2 from the stored results.
+  std::array<int32_t, 9> FinalsMatchesHomeTeam{};
+  std::array<int32_t, 9> FinalsMatchesAwayTeam{};
+  std::vector<Match> Matches() const;
+  int32_t GetCurrentRound() const;
+  void ResetTournament();
+  std::vector<TeamRanked> TeamsRanked(int32_t groupID) const;
+  // Draws and stores the result of every unplayed match of `round`.
+  void SimulateMatches(int32_t round);
+  float GetTeamForce(int32_t TeamID) const;
+  int32_t GetHomeScore(float forceDiference) const;
+  int32_t GetAwayScore(float forceDiference) const;
+  // Refreshes the whole tournament screen (tables, bracket, league table) and asks for
+  // fresh cup odds.
+  void UpdateLeaderboardMatches();
+  std::vector<Match> MatchesFinals() const;
+  std::vector<Match> MatchesFinals2() const;
+  void UpdateFinals2();
+  int32_t GetWinnerTeamID(int32_t matchID) const;
+  int32_t GetLoserTeamID(int32_t matchID) const;
+  engine::Sequence EndTournament();
+  void NewTournamentPopUp();
+  void StartNewTournament();
+  void SelectTournamentTeam(int32_t selectedTeamID);
+  void ContinueTournament();
+  engine::Sequence ContinueTournamentSequence();
+  void ExitTournament();
+  engine::Sequence ExitTournamentSequence();
+  void StartTournamentMatch();
+  void PreMatch();
+  // Ignored while matchInit is set; otherwise starts the tournament match's intro.
+  void PreMatchAdvance();
+  void PreMatchBack();
+  // The stored "tournamentTeamID"; an entry that is not a team of the table (negative, too
+  // large, not a number) reads as team 0, with a log line.
+  int32_t ReadTournamentTeamID() const;
+  // Strength of every team of the table, by id.
+  std::vector<float> TeamForces() const;
+  // Finds the tournament team's match of the current round: sets TournamentMatchID, the
+  // current sides and the user's side. False when the team has no match left.
+  bool FindTournamentMatch();
+  // Tournament full time: saves the user's result, simulates the rest of the round.
+  void SaveTournamentResult(int32_t round);
+  bool IsTournamentScreenShown() const;
+  // Cup odds: worked out on a worker from a copy of the entries and written into the
+  // odds labels by a later frame; never changes what is stored.
+  static constexpr int kCupOddsTrials = 4000;
+  static constexpr int kCupOddsPickUpFrames = 10;  // frames after the request
+  bool ShowCupOdds = true;
+  int32_t CupOddsUpdates = 0;  // odds written into the labels so far
+  std::string CupOddsText(int32_t teamID) const;  // "" when none is known
+
+ private:
+  void ShowTournamentScreen();
+  void HideTournamentScreen();
+  void RequestCupOdds();
+  engine::Sequence PickUpCupOdds(std::shared_future<std::shared_ptr<const tournament::CupOdds>> pending);
+  engine::Sequence ChampionSequence();
+  std::shared_ptr<const tournament::CupOdds> cupOdds_;
+  uint64_t cupOddsRequest_ = 0;
+
+ public:
 
  private:
   void FinishMatch();

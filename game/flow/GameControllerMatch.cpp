@@ -17,6 +17,7 @@
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
 #include "game/players/PlayerController.h"
+#include "game/tournament/TournamentStore.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -110,6 +111,7 @@ engine::Sequence GameController::MatchIntro() {
   if (!matchController) matchController = MatchController::instance;
   GUIManager* gui = guiManager;
   MatchController* mc = matchController;
+  if (mc) mc->Statistics.Reset();  // a new match's figures
   SmoothFollow* camera = cameraSmoothFollow;
   engine::AudioSource* music = AudioSources.size() > kSoundMenuMusic ? AudioSources[kSoundMenuMusic] : nullptr;
   engine::AudioSource* crowd = AudioSources.size() > kSoundCrowd ? AudioSources[kSoundCrowd] : nullptr;
@@ -232,7 +234,8 @@ engine::Sequence GameController::MatchIntro() {
 
 engine::Sequence GameController::TimerRun() {
   MatchController* mc = matchController ? matchController : MatchController::instance;
-  if (!mc || (!mc->IsBallExit && !mc->IsGoalScored)) MatchTimer -= kClockStep;
+  const bool capped = MatchTimer <= kAddedTimeCap;
+  if (!capped && (!mc || (!mc->IsBallExit && !mc->IsGoalScored))) MatchTimer -= kClockStep;
   MatchTimerCorrected = kHalfSeconds - MatchTimer;
   co_await engine::Wait{kClockTickWait};
   if (MatchTimer >= kAddedTimeFrom) {
@@ -243,7 +246,8 @@ engine::Sequence GameController::TimerRun() {
   }
   // Added time: the label keeps 45:00 until the ball comes near the centre.
   const Vec3 ball = mc ? mc->BallPosition() : Vec3(0.f);
-  if (!HalfMayEnd(ball, mc && mc->IsGoalScored)) {
+  const bool stoppage = mc && (mc->IsGoalScored || mc->IsBallExit || mc->IsGoalkeeperBall);
+  if (!HalfMayEnd(ball, mc && mc->IsGoalScored) && !(MatchTimer <= kAddedTimeCap && !stoppage)) {
     StartSequence(TimerRun(), "TimerRun");
     co_return;
   }
@@ -315,8 +319,22 @@ engine::Sequence GameController::EndHalf() {
   if (mc) mc->GoToExit = false;
   if (gui) gui->EnablePanel(kPanelCurtain);
   co_await engine::Wait{1.f};
-  // The tournament's full time (saving, simulating the round, the champion) comes with the
-  // tournament; until then every match returns the way a quick match does.
+  if (CurrentMatchType == 1) {
+    // Tournament full time: the result is saved and the rest of the round simulated in
+    // this one frame, so the settings file never holds half a round.
+    SaveTournamentResult(GetCurrentRound());
+    UpdateLeaderboardMatches();
+    if (IsCupConfiguration() && GetWinnerTeamID(tournament::kFinalMatch) == TournamentTeamID) {
+      StartSequence(ChampionSequence(), "ChampionSequence");
+      co_return;
+    }
+    if (gui) gui->EnablePanel(kPanelMenuBackdrop);
+    StartSequence(ContinueTournamentSequence(), "ContinueTournament");
+    PlaySound(kSoundMenuMusic);
+    if (AudioSources.size() > kSoundCrowd && AudioSources[kSoundCrowd]) AudioSources[kSoundCrowd]->Stop();
+    FinishMatch();
+    co_return;
+  }
   if (gui) gui->EnablePanel(kPanelMenuBackdrop);
   co_await engine::Wait{1.f};
   PlaySound(kSoundMenuMusic);

@@ -16,6 +16,7 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
+#include "game/tournament/TournamentStore.h"
 
 namespace game {
 
@@ -91,6 +92,7 @@ struct PendingRestart {
   int32_t awayTeamID = 1;
   int32_t homeKit = 0;
   int32_t awayKit = 0;
+  int32_t matchType = 0;  // a tournament match restarts as the same tournament match
 };
 PendingRestart gPendingRestart;
 
@@ -107,7 +109,7 @@ void RestartMatch(GameController& gc) {
   engine::Scene* sc = gc.scene();
   if (!sc) return;
   gPendingRestart = PendingRestart{true, gc.CurrentHomeTeamID, gc.CurrentAwayTeamID, gc.KitHomeTeamID,
-                                   gc.KitAwayTeamID};
+                                   gc.KitAwayTeamID, gc.CurrentMatchType};
   engine::Time::timeScale = kGameTimeScale;
   sc->RequestReload();
 }
@@ -122,7 +124,7 @@ void GameController::MenuStartUp() {
     guiManager->EnablePanel(kPanelMenuBackdrop);
     guiManager->EnablePanel(kPanelMainMenu);
   }
-  TournamentTeamID = engine::SettingsStore::Instance().GetInt("tournamentTeamID");
+  TournamentTeamID = ReadTournamentTeamID();
   CheckContinueTournamentButton();
   PlaySound(kSoundMenuMusic);
   UpdateButtonLogos();
@@ -146,6 +148,25 @@ void GameController::MenuStartUp() {
   if (gPendingRestart.pending) {
     const PendingRestart restart = gPendingRestart;
     gPendingRestart = PendingRestart{};
+    if (restart.matchType == 1) {
+      // The stored tournament still offers the match that was left: it is found again from
+      // the entries and starts over from its intro, in the kits it was played in.
+      if (FindTournamentMatch()) {
+        CurrentMatchType = 1;
+        MatchTimer = kHalfSeconds;
+        MatchHalf = 1;
+        HomeScore = 0;
+        AwayScore = 0;
+        UpdateUniformSelection(true, CurrentHomeTeamID);
+        UpdateUniformSelection(false, CurrentAwayTeamID);
+        if (restart.homeKit != KitHomeTeamID) ChangeTournamentUniformColor(true);
+        if (restart.awayKit != KitAwayTeamID) ChangeTournamentUniformColor(false);
+        PreMatchAdvance();
+      } else {
+        ContinueTournament();
+      }
+      return;
+    }
     SelectQuickMatchHomeTeam(restart.homeTeamID);
     SelectQuickMatchAwayTeam(restart.awayTeamID);
     if (restart.homeKit != KitHomeTeamID) ChangeUniformColor(true);
@@ -169,6 +190,14 @@ void GameController::RegisterBindings() {
   b->Register("ReastartLevel", [this] { ExitToMenu(*this); });
   b->Register("RestartMatch", [this] { RestartMatch(*this); });
   b->Register("ExitGame", [] { engine::Device::Quit(); });  // the app loop ends after this frame
+  b->Register("SelectTournamentTeam", [this](int id) { SelectTournamentTeam(id); });
+  b->Register("NewTournamentPopUp", [this] { NewTournamentPopUp(); });
+  b->Register("StartNewTournament", [this] { StartNewTournament(); });
+  b->Register("ContinueTournament", [this] { ContinueTournament(); });
+  b->Register("ExitTournament", [this] { ExitTournament(); });
+  b->Register("StartTournamentMatch", [this] { StartTournamentMatch(); });
+  b->Register("PreMatchAdvance", [this] { PreMatchAdvance(); });
+  b->Register("PreMatchBack", [this] { PreMatchBack(); });
   MatchController* mc = matchController ? matchController : MatchController::instance;
   if (!mc) return;
   b->Register("ButtonPassClick", [mc] { mc->ButtonPassClick(); });
@@ -195,7 +224,7 @@ void GameController::CheckContinueTournamentButton() {
   if (!guiManager) guiManager = GUIManager::instance;
   if (!guiManager) return;
   guiManager->SetButtonInteractable(kButtonContinueTournament,
-                                    engine::SettingsStore::Instance().GetInt("tournament") == 1);
+                                    engine::SettingsStore::Instance().GetInt(tournament::kTournamentKey) == 1);
 }
 
 void GameController::QuickMatchOpen() {

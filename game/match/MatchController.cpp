@@ -1,5 +1,7 @@
 // Match state, kick-off placement, the user's footballer selection and the distance refresh.
 #include "game/match/MatchController.h"
+
+#include "engine/core/Time.h"
 #include "game/match/StableRank.h"
 
 #include <algorithm>
@@ -122,6 +124,11 @@ void MatchController::ResetPlayers(bool isHomeBall) {
   taker->transform->SetPosition(isHomeBall ? Vec3(0.f, 1.f, 1.7f) : Vec3(0.f, 1.f, -1.7f));
   taker->PassOnFirstTouch = true;
   LastPlayerTouch = taker;
+}
+
+void MatchController::Update() {
+  if (PlayingMatch && !IsGoalScored && !IsBallExit && !IsPenaltyShooting)
+    Statistics.Possession(IsHomeBall, engine::Time::deltaTime);
 }
 
 void MatchController::UpdateSelectedPlayer(bool changePlayer) {

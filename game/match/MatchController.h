@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Transform.h"
+#include "game/match/MatchStatistics.h"
 
 namespace engine {
 class GameObject;
@@ -87,11 +88,19 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Transform* PenaltyShootTransform = nullptr;
   engine::GameObject* CelebrationScenaryObject = nullptr;
   int32_t PenaltyRound = 0;
+  // A shoot-out kick is under way: from the aim until the kick is judged. Only a goal in
+  // that window counts; a ball knocked in while the footballers walk off or wait for the
+  // next aim does not.
+  bool PenaltyKickLive = false;
+  // This match's figures (shots, corners, possession, passes); reset by the match intro.
+  MatchStatistics Statistics;
 
   // --- lifecycle ---
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // Counts live play time towards the possession of the side on the ball.
+  void Update() override;
 
   // --- match state and selection ---
   void RunMatch();

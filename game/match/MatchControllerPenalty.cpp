@@ -119,6 +119,7 @@ engine::Sequence MatchController::PenaltyInit() {
   StopBall();
   if (BallTransform) BallTransform->SetPosition(Vec3(0.f, 0.5f, 0.f));
   PenaltyRound = 0;
+  PenaltyKickLive = false;
   if (gc) gc->HomePenaltyScore = gc->AwayPenaltyScore = 0;
   WhitenMarkers(guiManager);
   co_await engine::Wait{1.f};
@@ -167,7 +168,9 @@ void MatchController::PositionPenaltyObjects() {
     Place(keeper, spot + kKeeperOffset);
     keeper->FaceBody(Vec3(1.f, 0.f, 0.f));
   }
-  Place(kicking[kGoalkeeperIndex], kCentreSpot);
+  // The kicking side's goalkeeper waits at the centre spot, unless he takes this kick
+  // himself (sudden death): then he stands where every kicker starts.
+  if (kicking[kGoalkeeperIndex] != kicker) Place(kicking[kGoalkeeperIndex], kCentreSpot);
 }
 
 void MatchController::ButtonPenaltyClick(int32_t positionID) {
@@ -185,6 +188,7 @@ engine::Sequence MatchController::PerformPenalty() {
   const bool userKicks = homeKicks == IsPlayerHome;
   PlayerController* kicker = TeamPlayers(homeKicks)[static_cast<size_t>(PenaltyKickerIndex(r))];
   if (kicker) kicker->IsShootingPenalty = true;
+  PenaltyKickLive = true;
   PenaltyCPUTargetID = PenaltyComputerTarget(userKicks, r, PenaltyPlayerTargetID, engine::Random::Range(0, 1));
   co_await engine::Wait{1.f};
 
@@ -211,6 +215,9 @@ engine::Sequence MatchController::PerformPenalty() {
 
   if (engine::Image* m = Marker(guiManager, PenaltyMarkerImage(r)))
     if (Distance2(m->color, kMarkerGreen) >= kSameColour) m->color = kMarkerRed;
+  // The kick is judged: whatever the ball does from here on is not this kick's.
+  PenaltyKickLive = false;
+  if (kicker) kicker->IsShootingPenalty = false;
   PenaltyRound = r + 1;
   const int kicks = PenaltyRound;
   for (int side = 0; side < 2; ++side)
@@ -237,6 +244,10 @@ engine::Sequence MatchController::PerformPenalty() {
 
 void MatchController::PenaltyGoalScored() {
   GameController* gc = gameController ? gameController : GameController::instance;
+  // Between kicks and after the last one the score is final. The report stays latched
+  // (JustCollide) until the next kick's placement clears it.
+  if (!PenaltyKickLive) return;
+  PenaltyKickLive = false;  // one goal a kick, however the ball bounces in the net
   if (engine::Image* m = Marker(guiManager, PenaltyMarkerImage(PenaltyRound))) m->color = kMarkerGreen;
   if (gc) {
     if (PenaltyRound % 2 == 1)

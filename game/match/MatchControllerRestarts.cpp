@@ -13,11 +13,13 @@
 #include "engine/ui/Joystick.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/flow/TeamDataObject.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchEvents.h"
 #include "game/match/RefereeController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
+#include "game/tournament/TournamentStore.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -61,6 +63,7 @@ void MatchController::GoalScored(bool isHomeGoal) {
     return;
   }
   FirstShootOK = false;
+  Statistics.Goal(isHomeGoal);
   if (gameController) {
     if (isHomeGoal)
       ++gameController->HomeScore;
@@ -141,6 +144,7 @@ void MatchController::BallSideExit(Vec3 exitPosition) {
   // the ball and a goalkeeper after that placement.
   if (IsPenaltyShooting) return;
   IsBallExit = true;
+  Statistics.BallOut();
   StartSequence(BallSideExitSequence(exitPosition), "BallSideExitSequence");
 }
 
@@ -193,6 +197,7 @@ void MatchController::BallBottomExit(bool isHomeSide, Vec3 exitPosition) {
   // the ball and a goalkeeper after that placement.
   if (IsPenaltyShooting) return;
   IsBallExit = true;
+  Statistics.BallOut();
   StartSequence(BallBottomExitSequence(isHomeSide, exitPosition), "BallBottomExitSequence");
 }
 
@@ -201,7 +206,10 @@ engine::Sequence MatchController::BallBottomExitSequence(bool isHomeSide, Vec3 e
   // A corner when the side whose goal line it is touched last.
   const bool lastHome = LastPlayerTouch ? LastPlayerTouch->HomePlayer : !IsHomeBall;
   const bool corner = isHomeSide == lastHome;
-  if (corner) IsCorner = true;
+  if (corner) {
+    IsCorner = true;
+    Statistics.Corner(!isHomeSide);
+  }
   IsHomeBall = !isHomeSide;
   MatchEvents::Record(corner ? MatchEventType::Corner : MatchEventType::GoalKick,
                       corner ? !isHomeSide : isHomeSide, corner ? kThrowInReceiverIndex : kGoalkeeperIndex);
@@ -234,9 +242,6 @@ engine::Sequence MatchController::BallBottomExitSequence(bool isHomeSide, Vec3 e
 }
 
 engine::Sequence MatchController::CelebrationInit(bool isTesting) {
-  // Who won and how the sides are dressed come with the tournament and the kits; the
-  // staging below is the ceremony itself.
-  (void)isTesting;
   if (gameController && !gameController->playerGenerated) {
     gameController->GenerateFootballerModels();
     co_await engine::Wait{0.1f};
@@ -245,6 +250,15 @@ engine::Sequence MatchController::CelebrationInit(bool isTesting) {
     if (HomeTeamPlayers[static_cast<size_t>(i)]) HomeTeamPlayers[static_cast<size_t>(i)]->gameObject->SetActive(true);
     if (AwayTeamPlayers[static_cast<size_t>(i)]) AwayTeamPlayers[static_cast<size_t>(i)]->gameObject->SetActive(true);
   }
+  if (gameController && !isTesting) {
+    // The cup celebrates the winner of the final, the league the tournament team; the
+    // developer's test has chosen its team already.
+    gameController->CurrentHomeTeamID = gameController->IsCupConfiguration()
+                                            ? gameController->GetWinnerTeamID(tournament::kFinalMatch)
+                                            : gameController->TournamentTeamID;
+    gameController->CurrentAwayTeamID = 1;
+  }
+  if (gameController) gameController->PlayerCustomization();
   if (gameController && gameController->cameraSmoothFollow) gameController->cameraSmoothFollow->positionID = 1;
   if (CelebrationScenaryObject) CelebrationScenaryObject->SetActive(true);
   static constexpr int kCelebrations[] = {2, 4, 3, 5, 4, 2, 3, 5, 2, 4, 5, 2, 4, 3, 5};
@@ -261,9 +275,13 @@ engine::Sequence MatchController::CelebrationInit(bool isTesting) {
     std::snprintf(name, sizeof name, "celebrate-%d", kCelebrations[i]);
     Trigger(h, name);
   }
-  // The captain's index is in the team record, which comes with the tournament; until
-  // then the kick-off taker lifts the trophy.
-  PlayerController* captain = HomeTeamPlayers[kKickOffTakerIndex];
+  // The captain of the team record lifts the trophy.
+  int captainIndex = 0;
+  if (gameController)
+    if (const TeamDataObject* team = gameController->TeamData(gameController->CurrentHomeTeamID))
+      captainIndex = team->PlayerCaptainID;
+  if (captainIndex < 0 || captainIndex >= kRosterSize) captainIndex = 0;
+  PlayerController* captain = HomeTeamPlayers[static_cast<size_t>(captainIndex)];
   if (captain && CelebrationTransform[11]) {
     captain->transform->SetPosition(CelebrationTransform[11]->position());
     if (engine::Animator* body = Body(captain)) body->transform->SetRotation(CelebrationTransform[11]->rotation());

@@ -200,6 +200,9 @@ void PlayerController::ResetPlayer() {
   if (InitialPosition) transform->SetPosition(InitialPosition->position());
   Tackled = false;
   IsCelebrating = false;
+  // A shoot-out kicker who never reached the ball must not run at it in the next kick
+  // or the next match.
+  IsShootingPenalty = false;
   SetTrigger("idle");
   Vec3 p = transform->position();
   FaceBody(Vec3(-p.x, 0.f, -p.z));

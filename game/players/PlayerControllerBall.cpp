@@ -77,6 +77,7 @@ void PlayerController::PassAlong(float dx, float dz) {
   FaceBody(d);
   PlayKickSound();
   MatchEvents::Record(MatchEventType::Pass, HomePlayer);
+  matchController->Statistics.Pass(HomePlayer, this);
 }
 
 // Rule L: a pass half a unit ahead of the receiver's run.
@@ -98,6 +99,7 @@ void PlayerController::Shoot(const Vec3& aim, float power, float lift) {
   BallTouches = 0;
   matchController->FirstShootOK = true;
   MatchEvents::Record(MatchEventType::Shot, HomePlayer);
+  matchController->Statistics.Shot(HomePlayer);
 }
 
 void PlayerController::BallCollide(engine::Collider& /*ball*/) {
@@ -125,12 +127,14 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
     SetTrigger("shoot");
     PlayKickSound();
   } else if (IsGoalkeeper && !mc.IsBallExit && !mc.IsGoalScored) {
+    if (!mc.IsGoalkeeperBall && !IsGoalkeeperJumping) mc.Statistics.Touch(HomePlayer, true, this);
     GoalkeeperContact(V, s);
   } else {
     const bool ownSideTouchedLast = mc.LastPlayerTouch && mc.LastPlayerTouch->HomePlayer == HomePlayer;
     const bool playable = !IsKickClip(CurrentClip()) &&
                           ((s < kControlSpeed && ownSideTouchedLast) || s < kCatchSpeed);
     if (playable) {
+      mc.Statistics.Touch(HomePlayer, false, this);
       PlayerController* last = mc.LastPlayerTouch;
       if (last && last->HomePlayer != HomePlayer) {
         if (Tackling)
@@ -162,6 +166,7 @@ void PlayerController::GoalkeeperContact(const Vec3& V, float s) {
     SetTrigger("pass");
     PlayKickSound();
     MatchEvents::Record(MatchEventType::Pass, HomePlayer);
+    mc.Statistics.Pass(HomePlayer, this);
     PassOnFirstTouch = false;
     BallTouches = 0;
   } else if (!mc.IsGoalkeeperBall && !IsGoalkeeperJumping) {
@@ -217,6 +222,7 @@ void PlayerController::UserContact(PlayerController* F1, PlayerController* F2) {
     mc.IsShootPending = false;
     mc.FirstShootOK = true;
     MatchEvents::Record(MatchEventType::Shot, HomePlayer);
+    mc.Statistics.Shot(HomePlayer);
   } else if (mc.IsPassPending) {
     SetTrigger("pass");
     PlayerController* R = mc.MinorAnglePlayer(HomePlayer, j, Position());

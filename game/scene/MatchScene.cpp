@@ -296,7 +296,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   out.matchController = mc;
   TeamsBuildOptions teamOptions;
   teamOptions.drawKitTextures = options.drawKitTextures;
-  TeamsBuild teams = BuildTeams(scene, dir + "/teams.json", teamOptions);
+  TeamsBuild teams = BuildTeams(scene, options.teamsFile.empty() ? dir + "/teams.json" : options.teamsFile, teamOptions);
   for (const std::string& e : teams.errors) {
     engine::Log::Write("teams: " + e);
     out.errors.push_back("teams: " + e);

@@ -58,6 +58,7 @@ struct MatchSceneOptions {
   bool buildInterface = true;    // the canvas and panels of assets/ui
   bool drawKitTextures = true;   // full shirt textures per team (off: one-texel stand-ins)
   bool drawParticles = true;     // goal bursts simulated (off: they keep only their clock)
+  std::string teamsFile;         // empty: teams.json of the asset folder (a 20-team file plays the league)
 };
 
 struct [[nodiscard]] MatchSceneBuild {

@@ -12,6 +12,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBindings.h"
+#include "engine/render/Camera.h"
 #include "game/ads/AdvertisingClient.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
@@ -20,6 +21,7 @@
 #include "game/players/PlayerController.h"
 #include "game/scene/MatchScene.h"
 #include "game/sim/OpenPlay.h"
+#include "game/view/SmoothFollow.h"
 
 namespace game {
 
@@ -181,7 +183,11 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
   bool wasPlaying = false;
   int lastRound = 0;
   int lastPenaltyTotal = 0;
-  long homeFrames = 0, playFrames = 0;
+  Json addedTime = Json::array();  // displayed seconds of added time, by half
+  // Live play in the follow view, and the frames of it with the ball in the picture at
+  // every window shape the game is played at.
+  long liveFollowFrames = 0, ballShownFrames = 0;
+  engine::Camera* camera = gc->cameraSmoothFollow ? gc->cameraSmoothFollow->gameObject->GetComponent<engine::Camera>() : nullptr;
 
   auto flowEvent = [&](const char* type, const char* side = nullptr) {
     Json ev;
@@ -230,16 +236,25 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
     }
 
     if (mc->PlayingMatch) {
-      ++playFrames;
-      homeFrames += mc->IsHomeBall;
       if (gc->MatchTimer < 0 && clock != "45:00") breach(inv.addedTimeShows4500, "the clock left 45:00 in added time");
+      if (gc->MatchTimer < GameController::kAddedTimeCap)
+        breach(inv.addedTimeCapped, "a half ran past five minutes of added time");
+      const bool live = !mc->IsGoalScored && !mc->IsBallExit;
+      if (live && camera && gc->cameraSmoothFollow->positionID == SmoothFollow::kViewFollow) {
+        ++liveFollowFrames;
+        bool shown = true;
+        for (float aspect : SmoothFollow::kPlayAspects) shown = shown && SmoothFollow::Shows(*camera, mc->BallPosition(), aspect);
+        ballShownFrames += shown;
+      }
     }
     if (mc->PlayingMatch && !wasPlaying) flowEvent(gc->MatchHalf == 1 ? "kick_off" : "second_half");
     if (!mc->PlayingMatch && wasPlaying && (mc->GoToBanch || mc->GoToExit)) {
       // The clock ended the half this frame.
       const bool shootOut = gc->MatchHalf == 2 && mc->GoToBanch;
       flowEvent(gc->MatchHalf == 1 ? "half_time" : shootOut ? "shoot_out" : "full_time");
-      if (glm::length(gc->HalfEndBallPosition) >= GameController::kHalfEndCentreDistance)
+      addedTime.push_back(std::max(0, -gc->MatchTimer));
+      if (glm::length(gc->HalfEndBallPosition) >= GameController::kHalfEndCentreDistance &&
+          gc->MatchTimer > GameController::kAddedTimeCap)
         breach(inv.halvesEndNearCentre, "a half ended with the ball far from the centre");
       if (gc->MatchHalf == 2 && gc->HomeScore == gc->AwayScore && !shootOut)
         breach(inv.levelGoesToPenalties, "a level match ended without a shoot-out");
@@ -300,14 +315,17 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
   }
   r["events"] = std::move(events);
   if (MatchEvents::Dropped() > 0) r["events_dropped"] = MatchEvents::Dropped();
-  const double homeShare = playFrames ? static_cast<double>(homeFrames) / static_cast<double>(playFrames) : 0.5;
+  const MatchStatistics& stats = mc->Statistics;
   auto side = [&](bool isHome) {
+    const MatchStatistics::Side& f = stats.Of(isHome);
     Json s;
     s["goals"] = isHome ? result.homeScore : result.awayScore;
-    s["possession"] = std::round((isHome ? homeShare : 1.0 - homeShare) * 1000.0) / 1000.0;
-    s["shots"] = MatchEvents::Shots(isHome);
-    s["passes"] = MatchEvents::Passes(isHome);
-    s["corners"] = MatchEvents::CountOf(MatchEventType::Corner, isHome);
+    s["possession"] = std::round(stats.PossessionShare(isHome) * 1000.0) / 1000.0;
+    s["shots"] = f.shots;
+    s["shots_on_target"] = f.shotsOnTarget;
+    s["passes"] = f.passes;
+    s["passes_completed"] = f.passesCompleted;
+    s["corners"] = f.corners;
     s["throw_ins"] = MatchEvents::CountOf(MatchEventType::ThrowIn, isHome);
     s["goal_kicks"] = MatchEvents::CountOf(MatchEventType::GoalKick, isHome);
     s["tackles"] = MatchEvents::CountOf(MatchEventType::Tackle, isHome);
@@ -316,11 +334,17 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
     return s;
   };
   r["statistics"] = {{"home", side(true)}, {"away", side(false)}};
+  r["added_time"] = std::move(addedTime);
+  r["ball_on_screen"] = {{"frames", liveFollowFrames},
+                         {"share", liveFollowFrames ? std::round(1e4 * static_cast<double>(ballShownFrames) /
+                                                                 static_cast<double>(liveFollowFrames)) / 1e4
+                                                    : 1.0}};
   r["interstitials_requested"] = adverts ? adverts->showRequests : 0;
   r["frames"] = result.frames;
   r["invariants"] = {{"ok", inv.ok()},
                      {"finished", inv.finished},
                      {"halves_end_near_centre", inv.halvesEndNearCentre},
+                     {"added_time_capped", inv.addedTimeCapped},
                      {"added_time_shows_45_00", inv.addedTimeShows4500},
                      {"scoreboard_matches", inv.scoreboardMatches},
                      {"level_goes_to_penalties", inv.levelGoesToPenalties},

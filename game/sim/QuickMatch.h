@@ -26,7 +26,9 @@ struct QuickMatchOptions {
 // What a whole match must show; the first breach of each kind is described.
 struct QuickMatchInvariants {
   bool finished = true;               // full time reached within the frame budget
-  bool halvesEndNearCentre = true;    // each half ended with the ball under 25 from the centre
+  bool halvesEndNearCentre = true;    // each half ended with the ball under 25 from the centre,
+                                      // unless five minutes of added time had run
+  bool addedTimeCapped = true;        // no half ran past five displayed minutes of added time
   bool addedTimeShows4500 = true;     // label 10 reads 45:00 whenever the clock is below zero
   bool scoreboardMatches = true;      // labels 11-14 hold the score at full time
   bool levelGoesToPenalties = true;   // a level match went to a shoot-out
@@ -34,7 +36,7 @@ struct QuickMatchInvariants {
   bool positionsFinite = true;
   std::vector<std::string> breaches;
   bool ok() const {
-    return finished && halvesEndNearCentre && addedTimeShows4500 && scoreboardMatches && levelGoesToPenalties &&
+    return finished && halvesEndNearCentre && addedTimeCapped && addedTimeShows4500 && scoreboardMatches && levelGoesToPenalties &&
            shootOutHasWinner && positionsFinite;
   }
 };

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "game/match/MatchController.h"
 
 namespace game {
@@ -31,6 +32,13 @@ Vec2 SmoothFollow::FollowTarget(const Vec3& ball, bool isHomeBall, float initial
   const float x = std::clamp(ball.x, -kFollowMaxX, kFollowMaxX) + (isHomeBall ? kPossessionLead : -kPossessionLead);
   const float z = std::max(ball.z + initialZ, kFollowMinZ);
   return {x, z};
+}
+
+bool SmoothFollow::Shows(const engine::Camera& camera, const Vec3& point, float aspect, float margin) {
+  const engine::Vec4 clip = camera.ProjectionMatrix(aspect) * camera.ViewMatrix() * engine::Vec4(point, 1.f);
+  if (clip.w <= 0.f) return false;  // behind the camera
+  const float edge = (1.f - margin) * clip.w;
+  return std::abs(clip.x) <= edge && std::abs(clip.y) <= edge;
 }
 
 float SmoothFollow::BlendFraction(float rate, float dt) { return std::clamp(rate * dt, 0.f, 1.f); }

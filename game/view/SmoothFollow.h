@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+class Camera;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -62,6 +63,12 @@ class SmoothFollow : public engine::ComponentOf<SmoothFollow> {
   // The anchor of view p (p - 1), or nullptr when that anchor does not exist.
   engine::Transform* AnchorForView(int32_t view) const;
   engine::Transform* Anchor(int32_t index) const;
+  // The point lies inside the camera's picture for a viewport of `aspect` (width /
+  // height), `margin` of the half-size in from each edge.
+  static bool Shows(const engine::Camera& camera, const engine::Vec3& point, float aspect, float margin = 0.f);
+  // The window shapes the game is played at (1280x720, 800x480): the ball must stay in
+  // the picture at each.
+  static constexpr float kPlayAspects[2] = {16.f / 9.f, 5.f / 3.f};
 
  private:
   void FollowBall(float dt);

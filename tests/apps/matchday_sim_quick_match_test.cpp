@@ -32,6 +32,7 @@ void CheckMatch(const nlohmann::json& r) {
   EXPECT_EQ(r["statistics"]["away"]["goals"], away);
   std::vector<std::string> flow;
   int goals = 0;
+  int penaltiesScored[2] = {0, 0};  // home, away
   const std::regex clock("[0-4][0-9]:[0-5][0-9]|45:00");
   for (const auto& e : r["events"]) {
     const std::string type = e["type"];
@@ -40,11 +41,17 @@ void CheckMatch(const nlohmann::json& r) {
         type == "shoot_out")
       flow.push_back(type);
     goals += type == "goal";
+    if (type == "penalty" && e["scored"].get<bool>()) ++penaltiesScored[e["side"] == "home" ? 0 : 1];
     if (type == "half_time" || type == "full_time" || type == "shoot_out") {
       EXPECT_EQ(e["clock"], "45:00");
     }
   }
   EXPECT_EQ(goals, home + away);
+  if (shootOut) {
+    // The shoot-out score is the kicks scored, nothing knocked in after the last one.
+    EXPECT_EQ(r["home_penalties"], penaltiesScored[0]);
+    EXPECT_EQ(r["away_penalties"], penaltiesScored[1]);
+  }
   const std::vector<std::string> expected{"kick_off", "half_time", "second_half", shootOut ? "shoot_out" : "full_time"};
   EXPECT_EQ(flow, expected);
   EXPECT_GE(r["interstitials_requested"].get<int>(), 2);  // half time and full time
@@ -52,7 +59,8 @@ void CheckMatch(const nlohmann::json& r) {
 
 TEST(QuickMatchCli, PlaysWholeMatchesThatMeetTheQualityBarsAndRepeatExactly) {
   struct Case { const char* home; const char* away; const char* seed; const char* user; };
-  const Case cases[] = {{"0", "31", "2", "bot"}, {"12", "12", "7", "none"}, {"5", "20", "4", "monkey"}};
+  const Case cases[] = {{"0", "31", "2", "bot"}, {"12", "12", "7", "none"}, {"5", "20", "4", "monkey"},
+                       {"0", "3", "64", "bot"}};
   std::string first;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.home) + " v " + c.away + " seed " + c.seed + " " + c.user);

@@ -141,6 +141,28 @@ TEST_F(MatchFrameTest, AHalfEndsOnlyWithTheBallNearTheCentreThenWaitsForTheSecon
   EXPECT_EQ(gc->RunningSequences("SecondHalf"), 0);
 }
 
+TEST_F(MatchFrameTest, AddedTimeStopsAfterFiveDisplayedMinutesWhereverTheBallIs) {
+  gui->UpdateLabelText(10, "45:00");
+  gc->MatchHalf = 1;
+  gc->MatchTimer = 0;
+  HoldBall(Vec3(40.f, 0.5f, 20.f));  // never near the centre
+  StartClock();
+  // A restart under way when the five minutes are up: the half waits for it to finish.
+  for (int f = 0; f < 60 * 60 && gc->MatchTimer > -300; ++f) Advance(1.0 / 60.0);
+  mc->IsBallExit = true;
+  Advance(2.0);
+  EXPECT_TRUE(mc->PlayingMatch);
+  EXPECT_EQ(gc->MatchTimer, -300);  // five minutes shown, and the clock stands there
+  mc->IsBallExit = false;
+  Advance(0.5);
+  EXPECT_FALSE(mc->PlayingMatch);
+  EXPECT_EQ(gc->MatchTimer, -300);
+  EXPECT_EQ(gc->RunningSequences("TimerRun"), 0);
+  EXPECT_EQ(Label(15), "Half   Time");
+  EXPECT_NEAR(Ball().x, 0.f, 1e-3f);  // put on the centre spot as at every half's end
+  EXPECT_NEAR(Ball().z, 0.f, 1e-3f);
+}
+
 TEST_F(MatchFrameTest, TheSecondHalfEndsInAShootOutWhenLevelElseAtFullTime) {
   for (int home : {1, 2}) {
     SCOPED_TRACE(home == 1 ? "level" : "decided");

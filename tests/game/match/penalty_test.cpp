@@ -98,6 +98,12 @@ class PenaltyTest : public MatchFixture {
     ASSERT_TRUE(mc->PenaltyAuthorization);
     ASSERT_TRUE(mc->IsPenaltyShooting);
   }
+  // Rolls the ball into the home goal (where every shoot-out kick goes) by play.
+  void RollIntoHomeGoal() {
+    const Vec3 mouth = mc->HomeGoalTransform[0]->position();
+    PlaceBall(Vec3(mouth.x + 6.f, 0.5f, mouth.z));
+    BallBody()->SetVelocity(Vec3(-20.f, 0.f, 0.f));
+  }
   engine::Vec4 Marker(int kick) const { return gui->images[static_cast<size_t>(MC::PenaltyMarkerImage(kick))]->color; }
   GUIManager* gui = nullptr;
 };
@@ -132,13 +138,17 @@ TEST_F(PenaltyTest, AimsAreTakenOnlyWhenAwaitedAndTheKeepersDiveReachesByTheUser
 
 TEST_F(PenaltyTest, GoalsAreCreditedByParityAndMarkersShowGoalOrMiss) {
   StartShootOut(true);
-  mc->PenaltyRound = 3;  // an away kick
+  mc->PenaltyRound = 3;  // an away kick under way
+  mc->PenaltyKickLive = true;
   mc->PenaltyGoalScored();
   EXPECT_EQ(gc->AwayPenaltyScore, 1);
   EXPECT_EQ(gc->HomePenaltyScore, 0);
   EXPECT_EQ(Marker(3), engine::Vec4(0.f, 1.f, 0.f, 1.f));
   mc->PenaltyRound = 4;
+  mc->PenaltyKickLive = true;
   mc->PenaltyGoalScored();
+  EXPECT_EQ(gc->HomePenaltyScore, 1);
+  mc->PenaltyGoalScored();  // the same kick bouncing about in the net counts once
   EXPECT_EQ(gc->HomePenaltyScore, 1);
 
   // A kick without a goal leaves its marker red.
@@ -208,6 +218,92 @@ TEST_F(PenaltyTest, EarlyTerminationBeforeTheTenthKick) {
   EXPECT_EQ(mc->PenaltyRound, 6);
   EXPECT_FALSE(gui->IsPanelActive(28));
   EXPECT_EQ(gui->labelTexts[15]->text, "End   Match");
+}
+
+TEST_F(PenaltyTest, TheScoreIsFinalOnceTheShootOutIsDecided) {
+  StartShootOut(true);
+  gc->MatchHalf = 2;
+  mc->PenaltyRound = 5;
+  gc->HomePenaltyScore = 3;
+  gc->AwayPenaltyScore = 0;
+  mc->ButtonPenaltyClick(0);
+  PlaceBall(kFarAway);  // away misses its third: decided at 3-0
+  Advance(3.6);
+  ASSERT_EQ(mc->PenaltyRound, 6);
+  ASSERT_TRUE(mc->GoToExit);
+  ASSERT_TRUE(mc->IsPenaltyShooting);  // until the end-of-match sequence clears it
+  // Somebody walking off knocks the ball into the goal: the result stands.
+  mc->ballObject()->JustCollide = false;
+  RollIntoHomeGoal();
+  Advance(1.5);
+  EXPECT_EQ(gc->HomePenaltyScore, 3);
+  EXPECT_EQ(gc->AwayPenaltyScore, 0);
+  EXPECT_EQ(gui->labelTexts[26]->text, "3");
+}
+
+TEST_F(PenaltyTest, ABallKnockedInBetweenKicksIsNotTheNextKicksGoal) {
+  StartShootOut(true);
+  mc->ButtonPenaltyClick(1);
+  PlaceBall(kFarAway);
+  Advance(3.6);  // kick 0 judged a miss, kick 1 placed, its aim not yet given
+  ASSERT_EQ(mc->PenaltyRound, 1);
+  ASSERT_FALSE(mc->PenaltyKickLive);
+  RollIntoHomeGoal();
+  Advance(1.5);
+  EXPECT_EQ(gc->HomePenaltyScore + gc->AwayPenaltyScore, 0);
+}
+
+TEST_F(PenaltyTest, InSuddenDeathTheGoalkeepersTakeRealKicks) {
+  StartShootOut(true);
+  gc->MatchHalf = 2;
+  // Level at 4-4 with away's fifth kick to come; it misses by the test's hand, so the
+  // home goalkeeper takes kick 10 and the away goalkeeper kick 11, both by play.
+  mc->PenaltyRound = 9;
+  gc->HomePenaltyScore = 4;
+  gc->AwayPenaltyScore = 4;
+  mc->ButtonPenaltyClick(1);
+  PlaceBall(kFarAway);
+  Advance(3.6);
+  ASSERT_EQ(mc->PenaltyRound, 10);
+  Advance(2.1);
+  const Vec3 spot = mc->PenaltyShootTransform->position();
+  for (int kick : {10, 11}) {
+    SCOPED_TRACE(kick);
+    ASSERT_TRUE(mc->PenaltyAuthorization);
+    ASSERT_EQ(mc->PenaltyRound, kick);
+    PlayerController* kicker = mc->TeamPlayers(MC::PenaltyHomeKicks(kick))[kGoalkeeperIndex];
+    // He starts where every kicker starts, not at the centre spot.
+    EXPECT_LT(engine::Distance(Pos(kicker), spot), 7.f);
+    mc->ButtonPenaltyClick(kick == 10 ? 0 : 2);
+    ASSERT_TRUE(kicker->IsShootingPenalty);
+    bool struck = false;
+    for (int f = 0; f < 300 && !struck; ++f) {  // well before the kick is judged
+      Advance(1.0 / 60.0);
+      struck = !kicker->IsShootingPenalty && mc->PenaltyKickLive;
+    }
+    EXPECT_TRUE(struck) << "the goalkeeper never reached the ball";
+    // The ball was kicked towards the goal line.
+    EXPECT_LT(BallBody()->velocity().x, -10.f);
+    Advance(5.0);
+    EXPECT_EQ(mc->PenaltyRound, kick + 1);
+    if (!mc->PenaltyAuthorization) break;  // decided
+    EXPECT_FALSE(kicker->IsShootingPenalty);
+  }
+  for (int side = 0; side < 2; ++side)
+    for (PlayerController* p : mc->TeamPlayers(side == 0)) EXPECT_FALSE(p->IsShootingPenalty);
+}
+
+TEST_F(PenaltyTest, AKickerWhoNeverReachedTheBallDoesNotRunAtItLater) {
+  StartShootOut(true);
+  PlayerController* kicker = H(MC::PenaltyKickerIndex(0));
+  mc->ButtonPenaltyClick(1);
+  ASSERT_TRUE(kicker->IsShootingPenalty);
+  Place(kicker, Vec3(40.f, 1.f, 35.f));  // far from the spot: he cannot reach it in time
+  Advance(3.6);
+  EXPECT_FALSE(kicker->IsShootingPenalty);
+  kicker->IsShootingPenalty = true;  // and a kick-off placement clears it in any case
+  mc->ResetPlayers(true);
+  EXPECT_FALSE(kicker->IsShootingPenalty);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GUIManager.h"
+#include "game/flow/TeamDataObject.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game::testing {
@@ -190,17 +191,19 @@ TEST_F(Restarts, TrophyCeremonyPosesAtOnceWhenTheModelsExist) {
   ASSERT_TRUE(gc->playerGenerated) << "the scene builds the models up front";
   mc->StartSequence(mc->CelebrationInit(true), "CelebrationInit");
   // Same frame: every home footballer stands on his point, celebrating.
-  const int firstCelebrations[] = {2, 4, 3, 5, 4, 2, 3, 5, 2, 4};
-  for (int i = 0; i < 10; ++i) {
+  const int firstCelebrations[] = {2, 4, 3, 5, 4, 2, 3, 5, 2, 4, 5};
+  // The captain of the celebrating team's record lifts the trophy on point 11.
+  const int captain = gc->TeamData(gc->CurrentHomeTeamID)->PlayerCaptainID;
+  for (int i = 0; i < 11; ++i) {
     SCOPED_TRACE(i);
     EXPECT_TRUE(H(i)->gameObject->activeInHierarchy());
     EXPECT_TRUE(H(i)->IsCelebrating);
-    ExpectNear(Pos(H(i)), mc->CelebrationTransform[static_cast<size_t>(i)]->position());
+    ExpectNear(Pos(H(i)), mc->CelebrationTransform[static_cast<size_t>(i == captain ? 11 : i)]->position());
     const std::string trigger = "celebrate-" + std::to_string(firstCelebrations[i]);
     EXPECT_TRUE(H(i)->playerAnimator && H(i)->playerAnimator->WasTriggerFired(trigger)) << trigger;
     ExpectNear(Pos(A(i)), mc->PerfiladosTransform[static_cast<size_t>(i)]->position());
   }
-  ExpectNear(Pos(H(10)), mc->CelebrationTransform[11]->position());
+  EXPECT_TRUE(H(captain)->playerAnimator->WasTriggerFired("levantar-taca-" + std::to_string(gc->TrophyID)));
   EXPECT_TRUE(mc->CelebrationScenaryObject->activeSelf());
   EXPECT_EQ(built_.camera->positionID, 1);
 }
