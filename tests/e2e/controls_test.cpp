@@ -62,9 +62,9 @@ class ControlsInX : public testsupport::XGameTest {
       close(out[1]);
       setenv("DISPLAY", display_.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
-      // The software GL driver leaves allocations behind at exit (see the window tests).
+      // Leak checking stays on for the game (see support/GameInX.h).
       std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
-      setenv("ASAN_OPTIONS", (asan + "detect_leaks=0").c_str(), 1);
+      setenv("ASAN_OPTIONS", (asan + "detect_leaks=1").c_str(), 1);
       std::vector<std::string> all{GameBinary()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
