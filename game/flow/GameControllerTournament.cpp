@@ -91,6 +91,12 @@ void SetPlayersActive(MatchController* mc, bool on) {
       if (p) p->gameObject->SetActive(on);
 }
 
+// The trophy ceremony's stage taken down behind the curtain.
+void ClearCeremony(MatchController* mc) {
+  SetPlayersActive(mc, false);
+  if (mc && mc->CelebrationScenaryObject) mc->CelebrationScenaryObject->SetActive(false);
+}
+
 template <class T>
 T* At(const std::vector<T*>& list, size_t i) {
   return i < list.size() ? list[i] : nullptr;
@@ -624,8 +630,7 @@ engine::Sequence GameController::ChampionSequence() {
   co_await engine::Wait{6.f};
   if (gui) gui->EnablePanel(kPanelCurtain);
   co_await engine::Wait{1.f};
-  SetPlayersActive(mc, false);
-  if (mc && mc->CelebrationScenaryObject) mc->CelebrationScenaryObject->SetActive(false);
+  ClearCeremony(mc);
   StartSequence(ContinueTournamentSequence(), "ContinueTournament");
   PlaySound(kSoundMenuMusic);
   if (AudioSources.size() > kSoundCrowd && AudioSources[kSoundCrowd]) AudioSources[kSoundCrowd]->Stop();
@@ -653,8 +658,7 @@ engine::Sequence GameController::EndTournament() {
   co_await engine::Wait{6.f};
   if (gui) gui->EnablePanel(kPanelCurtain);
   co_await engine::Wait{1.f};
-  SetPlayersActive(mc, false);
-  if (mc && mc->CelebrationScenaryObject) mc->CelebrationScenaryObject->SetActive(false);
+  ClearCeremony(mc);
   ShowTournamentScreen();
   if (gui) gui->EnablePanel(kPanelTournamentFrame);
   co_await engine::Wait{1.f};

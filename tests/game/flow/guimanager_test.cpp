@@ -419,13 +419,14 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
     return b ? b->gameObject->name : std::string("(none)");
   };
   const Vec2 up(0.f, 1.f), down(0.f, -1.f), left(-1.f, 0.f), right(1.f, 0.f);
-  // The hidden tournament button, and the page buttons with no page to open, are never
-  // reached; the sound button is.
+  // The two modes, one above the other, then exit; the page buttons with no page to open
+  // are never reached; the sound button is.
   EXPECT_EQ(name(Vec2(0.f)), "QuickMatchButton");
+  EXPECT_EQ(name(down), "TournamentButton");
   EXPECT_EQ(name(down), "ExitMainButton");
   EXPECT_EQ(name(right), "mute_on");
   EXPECT_EQ(name(left), "QuickMatchButton");
-  EXPECT_EQ(name(down), "ExitMainButton");
+  EXPECT_EQ(name(down), "TournamentButton");
   EXPECT_EQ(name(up), "QuickMatchButton");
 
   s.ui.bindings->Register("QuickMatchOpen", [] {});
@@ -472,30 +473,27 @@ TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {
   EXPECT_TRUE(GUIManager::instance->panelAnimators[29]->gameObject->activeSelf());
 }
 
-TEST(ShippedInterface, MainMenuHidesTheTournamentButtonButKeepsItsBinding) {
+TEST(ShippedInterface, MainMenuOffersBothModesBetweenTheTitleAndExit) {
   ShippedInterface s;
   GUIManager& gm = s.gm();
   for (int id : {0, 1, 2}) gm.EnablePanel(id);
   GameObject* menu = gm.panelAnimators[2]->gameObject;
   GameObject* tournament = menu->Find("TournamentButton");
   ASSERT_NE(tournament, nullptr);
-  EXPECT_FALSE(tournament->activeInHierarchy()) << "its panels are not built yet";
-  // Brought back, it still opens the tournament menu.
-  tournament->SetActive(true);
+  EXPECT_TRUE(tournament->activeInHierarchy());
   tournament->GetComponent<Button>()->Click();
-  EXPECT_TRUE(gm.IsPanelActive(9));
-  tournament->SetActive(false);
+  EXPECT_TRUE(gm.IsPanelActive(9)) << "it opens the tournament menu";
 
-  // What is left stands centred between the title and the exit button.
+  // Title, quick match, tournament and exit stand centred, top to bottom, none touching.
   Rect screen = s.ui.canvas->rootRect();
-  Rect quick = s.RectOf(*menu->Find("QuickMatchButton"));
   Rect title = s.RectOf(*gm.labelTexts[31]->gameObject);
+  Rect quick = s.RectOf(*menu->Find("QuickMatchButton"));
+  Rect cup = s.RectOf(*tournament);
   Rect exit = s.RectOf(*menu->Find("ExitMainButton"));
-  EXPECT_NEAR(quick.center().x, screen.center().x, 0.5f);
-  const float above = title.min.y - quick.max.y, below = quick.min.y - exit.max.y;
-  EXPECT_GT(above, 0.f);
-  EXPECT_GT(below, 0.f);
-  EXPECT_NEAR(above, below, 0.15f * (above + below)) << "above " << above << ", below " << below;
+  for (const Rect& r : {quick, cup, exit}) EXPECT_NEAR(r.center().x, screen.center().x, 0.5f);
+  EXPECT_GT(title.min.y, quick.max.y);
+  EXPECT_GT(quick.min.y, cup.max.y);
+  EXPECT_GT(cup.min.y, exit.max.y);
 }
 
 TEST(ShippedInterface, CurtainTitleStaysClearOfTheIntro) {

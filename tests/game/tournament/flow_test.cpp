@@ -397,6 +397,36 @@ TEST_F(TournamentFlow, ADamagedOrPartlyWrittenSettingsFileLosesAtMostWhatWasNotW
   EXPECT_EQ(gc->TournamentMatchID, 32);  // round 2 of group 0: local 0 v local 1
 }
 
+TEST_F(TournamentFlow, CupOddsArriveInALaterFrameAndChangeNothingStored) {
+  Launch();
+  Press("NewTournamentPopUp");
+  Press("SelectTournamentTeam", 19);
+  auto text = [&] { return scene_->CreateObject("odds")->AddComponent<engine::Text>(); };
+  for (int i = 0; i < 32; ++i) gc->LeaderboardTeamOdds.push_back(i == 5 ? nullptr : text());
+  for (int i = 0; i < 5; ++i) gc->TournamentStageOdds.push_back(text());
+  const SettingsStore::Entries before = SettingsStore::Instance().entries();
+  const int updates = gc->CupOddsUpdates;
+  Press("ContinueTournament");
+  EXPECT_EQ(gc->CupOddsUpdates, updates);  // not in the frame of the request
+  ASSERT_TRUE(Until([&] { return gc->CupOddsUpdates > updates && ScreenSettled(); }));
+  EXPECT_EQ(SettingsStore::Instance().entries(), before);
+  // Group 4's rows: teams 16, 19, 17, 18 before any result; each shows its chance.
+  const std::vector<GameController::TeamRanked> g4 = gc->TeamsRanked(4);
+  for (int r = 0; r < 4; ++r) {
+    const std::string odds = gc->LeaderboardTeamOdds[static_cast<size_t>(16 + r)]->text;
+    EXPECT_EQ(odds, gc->CupOddsText(g4[static_cast<size_t>(r)].TeamID));
+    EXPECT_EQ(odds.back(), '%') << odds;
+  }
+  // The tournament team's stages: never more likely to go further.
+  int previous = 100;
+  for (engine::Text* stage : gc->TournamentStageOdds) {
+    ASSERT_FALSE(stage->text.empty());
+    const int percent = stage->text[0] == '<' ? 0 : std::stoi(stage->text);
+    EXPECT_LE(percent, previous);
+    previous = percent;
+  }
+}
+
 TEST_F(TournamentFlow, TheLeagueOfTwentyOffersAMatchEveryRound) {
   Launch(FixturePath("teams20.json"));
   ASSERT_EQ(gc->TeamDataObjects.size(), 20u);
