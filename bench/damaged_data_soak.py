@@ -25,6 +25,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 KINDS = ["truncate", "wrong_type", "missing_keys", "huge_array", "encoding", "flip"]
 
@@ -107,7 +108,7 @@ def damage(text, kind, rng):
 
 def run_variant(job):
     args, worker_dir, rel, index = job
-    rng = random.Random(hash((rel, index, args.seed)) & 0xFFFFFFFF)
+    rng = random.Random(zlib.crc32(f"{rel}:{index}:{args.seed}".encode()))  # the same variants every run
     kind = KINDS[index % len(KINDS)]
     original = open(os.path.join(args.assets, rel), encoding="utf-8").read()
     data = damage(original, kind, rng)
@@ -185,7 +186,9 @@ def main():
     bad = sum(c.get(k, 0) for c in tally.values() for k in ("hang", "crash", "other"))
     print(json.dumps({"files": len(files), "variants_each": args.variants, "crashes_hangs_other": bad,
                       "minutes": round((time.time() - start) / 60, 1)}, indent=2))
-    for pr in problems[:20]:
+    # The failures first, then a sample of the variants that loaded without a line.
+    problems.sort(key=lambda pr: pr["outcome"] == "silent")
+    for pr in problems[:40]:
         print(json.dumps(pr))
     return 1 if bad else 0
 
