@@ -43,7 +43,8 @@ TEST_F(MatchRecordTest, WhatIsWrittenReadsBackExactly) {
   h.awayTeam = 31;
   h.halfSeconds = 20;
   h.shootOut = true;
-  h.settings = std::string("matchday-settings 1\ns\tSoundOnOff\toff\n\x01\xff", 41);
+  static constexpr char kSettings[] = "matchday-settings 1\ns\tSoundOnOff\toff\n\x01\xff";
+  h.settings = std::string(kSettings, sizeof kSettings - 1);  // any bytes, control bytes included
   game::MatchRecordWriter w;
   std::string error;
   ASSERT_TRUE(w.Open(Path("a.record"), h, error)) << error;
