@@ -23,6 +23,7 @@ std::string Quoted(std::string_view v) {
 
 std::string ApplySeed(SimOptions& o, std::string_view v) {
   if (!ParseUnsigned(v, o.seed)) return "needs a whole number from 0 to 18446744073709551615, got " + Quoted(v);
+  o.seedGiven = true;
   return {};
 }
 
@@ -73,6 +74,13 @@ std::string ApplyDifficulty(SimOptions& o, std::string_view v) {
   else if (v == "normal") o.difficulty = 1;
   else if (v == "hard") o.difficulty = 2;
   else return "needs one of classic, normal, hard, got " + Quoted(v);
+  return {};
+}
+
+std::string ApplyReplay(SimOptions& o, std::string_view v) {
+  if (v.empty()) return "needs the path of a match record";
+  o.replayFile = std::string(v);
+  o.mode = SimMode::Replay;
   return {};
 }
 
@@ -135,6 +143,8 @@ constexpr FlagSpec kFlags[] = {
     {"--home", "ID", "play a whole quick match with team ID (0-31) at home (default 0)", ApplyHome},
     {"--away", "ID", "the quick match's away team ID (0-31, default 1)", ApplyAway},
     {"--user", "none|bot|monkey", "who holds the phone in --open-play or a quick match (default none)", ApplyUser},
+    {"--replay", "FILE", "replay a session recorded by matchday --record, checking every frame's state hash",
+     ApplyReplay},
     {"--tournament", "TEAM", "play a whole tournament with team TEAM (continues one stored in --data-dir)",
      ApplyTournament},
     {"--rounds", "K", "with --tournament: stop after K rounds; a later run continues", ApplyRounds},
@@ -207,6 +217,11 @@ ParseResult ParseCommandLine(int argc, const char* const* argv, SimOptions& opti
     if (std::string why = flag->apply(options, value); !why.empty())
       return fail(std::string(name) + " " + why);
   }
+  if (!options.replayFile.empty() &&
+      (options.openPlayGiven || options.teamGiven || options.userGiven || options.secondsGiven || options.seedGiven ||
+       options.tournamentGiven || options.cupOddsGiven || options.roundsGiven || !options.dataDir.empty() ||
+       !options.teamsFile.empty()))
+    return fail("--replay plays the record as it was made; it takes no other run, --seed, --seconds or --user");
   {
     const int runs = options.openPlayGiven + options.teamGiven + options.tournamentGiven + options.cupOddsGiven;
     if (runs > 1)

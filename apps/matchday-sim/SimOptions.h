@@ -13,6 +13,7 @@ enum class SimMode {
   Demo,      // the small demo scene, advanced for --seconds
   OpenPlay,  // the match scene from the kick-off, --open-play seconds of game time
   QuickMatch,  // a whole quick match from the menu to full time (--home, --away)
+  Replay,      // a recorded session of the windowed game, checked frame by frame (--replay)
   Tournament,  // a whole tournament, or its next rounds (--tournament, --rounds)
   CupOdds,     // the chances of the stored tournament (--cup-odds)
 };
@@ -34,6 +35,8 @@ struct SimOptions {
   int32_t awayTeam = 1;  // --away
   bool openPlayGiven = false;
   bool teamGiven = false;  // --home or --away
+  bool seedGiven = false;
+  std::string replayFile;  // --replay: a record written by matchday --record (or its last session)
   int32_t tournamentTeam = 0;  // --tournament: the tournament team
   int rounds = -1;             // --rounds: stop after this many rounds (-1: to the end)
   std::string dataDir;         // --data-dir: the settings store's folder ("" in memory)

@@ -1,18 +1,11 @@
-// A fingerprint of a scene's state for determinism checks: every live object's name,
-// active flag, world position and rotation, in the scene's own order. Two runs with the
-// same inputs must give the same value at every frame.
+// The simulator's names for the scene fingerprint, which lives in engine/core so the game
+// can record it each frame; same function, same JSON meaning.
 #pragma once
-#include <cstdint>
-#include <string>
-
-namespace engine {
-class Scene;
-}
+#include "engine/core/StateHash.h"
 
 namespace matchday_sim {
 
-uint64_t StateHash(const engine::Scene& scene);
-// Sixteen lower-case hex digits (JSON numbers cannot hold 64 bits exactly).
-std::string HashText(uint64_t hash);
+using engine::HashText;
+using engine::StateHash;
 
 }  // namespace matchday_sim

@@ -19,6 +19,10 @@
 #include "game/sim/OpenPlay.h"
 #include "game/sim/QuickMatch.h"
 #include "game/sim/Tournament.h"
+#if MATCHDAY_SIM_REPLAY
+#include "apps/matchday/Replay.h"
+#include "game/replay/MatchRecord.h"
+#endif
 
 namespace matchday_sim {
 namespace {
@@ -104,7 +108,8 @@ Report RunOpenPlay(const SimOptions& options) {
 
 // A whole quick match from the menu: teams, score, shoot-out, events with the clock,
 // statistics by side, frames, hash. A team id the table lacks is a usage error.
-Report RunQuickMatch(const SimOptions& options, int& exitCode) {
+// Broken invariants still print the report, then make the run fail (exit 1).
+Report RunQuickMatch(const SimOptions& options, int& exitCode, bool& broken) {
   ResetProcessState(options);
   game::QuickMatchOptions o;
   o.homeTeam = options.homeTeam;
@@ -117,9 +122,54 @@ Report RunQuickMatch(const SimOptions& options, int& exitCode) {
     exitCode = result.errors.empty() || result.errors.back().rfind("team id", 0) != 0 ? kExitFailed : kExitUsage;
     return {};
   }
-  if (!result.invariants.ok())
+  if (!result.invariants.ok()) {
+    broken = true;
     for (const std::string& b : result.invariants.breaches) std::fprintf(stderr, "matchday-sim: %s\n", b.c_str());
+    if (result.invariants.breaches.empty()) std::fprintf(stderr, "matchday-sim: the match broke its invariants\n");
+  }
   return result.report;
+}
+
+// A session recorded by the windowed game, replayed and checked frame by frame. A record
+// it cannot read, or one from another build or other data, is refused with exit 1; so is
+// a replay whose state hash differs from the record's at any frame.
+Report RunReplay(const SimOptions& options, bool& broken) {
+#if MATCHDAY_SIM_REPLAY
+  game::MatchRecord record;
+  std::string error;
+  if (!game::ReadMatchRecord(options.replayFile, record, error)) {
+    std::fprintf(stderr, "matchday-sim: %s\n", error.c_str());
+    return {};
+  }
+  matchday::HeadlessReplay r = matchday::ReplayHeadless(record);
+  if (!r.error.empty()) {
+    std::fprintf(stderr, "matchday-sim: %s: %s\n", options.replayFile.c_str(), r.error.c_str());
+    return {};
+  }
+  Report out;
+  out["mode"] = "replay";
+  out["record"] = options.replayFile;
+  out["build"] = record.build;
+  out["seed"] = record.seed;
+  out["frames"] = r.frames;
+  out["recorded_frames"] = record.frames.size();
+  out["record_complete"] = r.complete;
+  out["state_hash"] = HashText(r.hash);
+  out["recorded_state_hash"] = HashText(r.recordedHash);
+  out["matched"] = r.ok;
+  out["first_mismatch_frame"] = r.firstMismatch;
+  if (!r.ok) {
+    broken = true;
+    std::fprintf(stderr, "matchday-sim: the replay left the record at frame %lld\n",
+                 static_cast<long long>(r.firstMismatch));
+  }
+  return out;
+#else
+  (void)broken;
+  std::fprintf(stderr, "matchday-sim: this build has no replays (the windowed game was not built)\n");
+  (void)options;
+  return {};
+#endif
 }
 
 // A whole tournament, or its next --rounds rounds, kept in --data-dir's settings store.
@@ -165,25 +215,28 @@ Report RunCupOdds(const SimOptions& options) {
 void PrintText(const Report& r) {
   std::printf("Matchday simulator, %s run\n", r["mode"].get<std::string>().c_str());
   for (const auto& [key, value] : r.items())
-    if (key != "mode") std::printf("  %-16s %s\n", key.c_str(), value.dump().c_str());
+    if (key != "mode")
+      std::printf("  %-16s %s\n", key.c_str(), value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
 }
 
 int Run(const SimOptions& options) {
   Report report;
   int failure = kExitFailed;
+  bool broken = false;  // the run finished but what it must show did not hold
   switch (options.mode) {
     case SimMode::Demo: report = RunDemo(options); break;
     case SimMode::OpenPlay: report = RunOpenPlay(options); break;
-    case SimMode::QuickMatch: report = RunQuickMatch(options, failure); break;
+    case SimMode::QuickMatch: report = RunQuickMatch(options, failure, broken); break;
     case SimMode::Tournament: report = RunTournament(options, failure); break;
     case SimMode::CupOdds: report = RunCupOdds(options); break;
+    case SimMode::Replay: report = RunReplay(options, broken); break;
   }
   if (report.is_null()) return failure;
   if (options.json)
-    std::printf("%s\n", report.dump(2).c_str());
+    std::printf("%s\n", report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
   else
     PrintText(report);
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  return std::fflush(stdout) == 0 && !broken ? kExitOk : kExitFailed;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ const char* Usage() {
          "                [--screenshot-at SECONDS:FILE]...\n"
          "                [--window WxH] [--fullscreen] [--seed N] [--stats] [--teams H,A]\n"
          "                [--trace] [--half-seconds N] [--shoot-out] [--virtual-pad]\n"
+         "                [--record FILE | --replay FILE] [--monkey]\n"
          "  --autoplay             play a quick match through the menus by synthetic input\n"
          "  --autoplay-tournament  the same through the tournament menus: CONTINUE a saved\n"
          "                         tournament up to its next line-up, or start one with the\n"
@@ -56,7 +57,13 @@ const char* Usage() {
          "  --shoot-out            every match is level when its second half runs out and goes\n"
          "                         to the penalty shoot-out (for tests)\n"
          "  --virtual-pad          with --autoplay: plug in a virtual game controller and drive\n"
-         "                         a menu step and play with it, then unplug it\n";
+         "                         a menu step and play with it, then unplug it\n"
+         "  --record FILE          record the session (seed, build, every input event and each\n"
+         "                         frame's state hash) to FILE; without it the last session is\n"
+         "                         kept as last-session.record in the data folder\n"
+         "  --replay FILE          play a recorded session back in the window, checking every\n"
+         "                         frame's state hash (exit 1 at a difference)\n"
+         "  --monkey               with --autoplay: random key presses during play (for tests)\n";
 }
 
 std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
@@ -120,6 +127,11 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
       o.shootOut = true;
     } else if (a == "--virtual-pad") {
       o.virtualPad = true;
+    } else if (a == "--record" || a == "--replay") {
+      if (!value(v) || v.empty()) return flag + " needs a file";
+      (a == "--record" ? o.recordFile : o.replayFile) = std::string(v);
+    } else if (a == "--monkey") {
+      o.monkey = true;
     } else if (a == "--half-seconds") {
       if (!value(v)) return "--half-seconds needs a number of match seconds";
       long n = 0;
@@ -131,6 +143,12 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
   }
   if (o.autoplay && o.autoplayTournament) return "--autoplay and --autoplay-tournament: choose one";
   if (o.virtualPad && !o.autoplay) return "--virtual-pad needs --autoplay (the autoplay drives the pad)";
+  if (o.monkey && !o.autoplay) return "--monkey needs --autoplay (the autoplay walks the menus)";
+  if (!o.replayFile.empty() && !o.recordFile.empty()) return "--record and --replay: a replay is not recorded again";
+  if (!o.replayFile.empty() &&
+      (o.autoplay || o.seedGiven || o.homeTeam >= 0 || o.halfSeconds > 0 || o.shootOut))
+    return "--replay plays the record as it was made; it takes no --autoplay, --seed, --teams, --half-seconds "
+           "or --shoot-out";
   return {};
 }
 

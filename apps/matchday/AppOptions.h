@@ -28,6 +28,9 @@ struct AppOptions {
   int halfSeconds = 0;               // --half-seconds N: halves of N match seconds; 0: full
   bool shootOut = false;             // --shoot-out: level at full time, then penalties
   bool virtualPad = false;           // --virtual-pad: autoplay drives a virtual game controller
+  std::string recordFile;            // --record FILE: the session's record (default: last-session.record)
+  std::string replayFile;            // --replay FILE: a recorded session played back
+  bool monkey = false;               // --monkey: random key presses in play, with --autoplay
 };
 
 // Empty string when the arguments are fine, else a one-line message naming the flag.

@@ -398,6 +398,8 @@ namespace {
 // Set by the interface listener when an aim button's operation ran; the next Watch says
 // where that aim points on screen.
 bool gAimCalled = false;
+// A button was clicked this frame; Watch says so once the frame's changes are out.
+bool gClicked = false;
 
 std::string Caption(const engine::GameObject& button) {
   const engine::Text* t = button.GetComponentInChildren<engine::Text>();
@@ -479,6 +481,7 @@ void TestHooks::Attach(engine::Scene& scene) {
           line += " attack=" + std::to_string(mc->IsUserAttacking()) + " captions=" + std::to_string(captionsAttack);
         }
         Say(line);
+        gClicked = true;
         break;
       }
       case engine::UIEventKind::PanelShow:
@@ -545,6 +548,11 @@ void TestHooks::Watch(engine::Scene& scene) {
       side = along < -0.5f ? "left" : along > 0.5f ? "right" : "centre";
     }
     Say("PenaltyPlayerTargetID " + std::to_string(target) + " screen " + side);
+  }
+  // After every change a click made in this frame: tests wait for this line, not a time.
+  if (gClicked) {
+    gClicked = false;
+    Say("frame done");
   }
 }
 

@@ -82,6 +82,8 @@ class AutoplayDriver {
   // time, shoot-out, full time), flushed, so a test watching the output can act on it.
   // A whole match was played and the quick-match menu is showing again.
   bool finished() const { return finished_; }
+  // MATCHDAY_AUTOPLAY_HALF_SECONDS, 0 when not set.
+  int halfSeconds() const { return halfSeconds_; }
 
  private:
   enum class Stage {

@@ -14,7 +14,9 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/sdl/SdlUiInput.h"
+#include "engine/audio/AudioSource.h"
 #include "game/flow/GUIManager.h"
+#include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 
 namespace matchday {
@@ -22,7 +24,11 @@ namespace matchday {
 namespace {
 
 // Panel ids of the interface layout.
+constexpr int kPanelScoreboard = 13;
+constexpr int kPanelResult = 14;
 constexpr int kPanelMatchControls = 17;
+constexpr int kPanelPenaltyAim = 27;
+constexpr int kPanelPenaltyDisplay = 28;
 constexpr int kPanelPause = 29;
 
 constexpr const char* kPass = "PassButton";
@@ -126,6 +132,40 @@ void InputRouter::LetGo(engine::Scene& scene) {
   if (runHolders_) HoldRun(scene, runHolders_, false);
 }
 
+bool InputRouter::IsFullscreenToggle(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat) return false;
+  const SDL_Keycode k = e.key.keysym.sym;
+  return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
+}
+
+// From the intro to the end of the result panel, the half-time break and the shoot-out
+// included: whenever a clock or a sequence of the match runs.
+bool InputRouter::MatchUnderWay() const {
+  const game::GameController* gc = game::GameController::instance;
+  const game::MatchController* mc = game::MatchController::instance;
+  const game::GUIManager* gui = game::GUIManager::instance;
+  if (gc && (gc->matchInit || gc->IsAwaitingSecondHalf())) return true;
+  if (mc && (mc->PlayingMatch || mc->IsPenaltyShooting)) return true;
+  if (!gui) return false;
+  for (int id : {kPanelScoreboard, kPanelResult, kPanelMatchControls, kPanelPenaltyAim, kPanelPenaltyDisplay})
+    if (gui->IsPanelActive(id)) return true;
+  return false;
+}
+
+void InputRouter::Background(engine::Scene& scene) {
+  LetGo(scene);
+  engine::AudioListener::SetFocusMute(true);
+  if (Paused()) return;
+  if (Playing()) {
+    Pause(scene);  // through the pause button, as a player's press would
+    return;
+  }
+  if (!MatchUnderWay()) return;
+  if (game::MatchController* mc = game::MatchController::instance) mc->ButtonPauseClick();
+}
+
+void InputRouter::Foreground() { engine::AudioListener::SetFocusMute(false); }
+
 void InputRouter::Pause(engine::Scene& scene) {
   if (!Playing()) return;
   game::MatchController* mc = game::MatchController::instance;
@@ -190,14 +230,16 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-          e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-        LetGo(scene);
-        Pause(scene);
-      }
+          e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        Background(scene);
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+        Foreground();
       return false;  // the interface lets go of its pointers too
     case SDL_APP_WILLENTERBACKGROUND:
-      LetGo(scene);
-      Pause(scene);
+      Background(scene);
+      return false;
+    case SDL_APP_DIDENTERFOREGROUND:
+      Foreground();
       return false;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_FINGERDOWN:
@@ -208,7 +250,8 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
       const bool down = e.type == SDL_KEYDOWN;
       const SDL_Scancode code = e.key.keysym.scancode;
       if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_P) {
-        if (!ControlsShown()) return false;
+        // A pause taken outside open play (focus lost in the intro) is left the same way.
+        if (!ControlsShown() && !Paused()) return false;
         if (down && !e.key.repeat) TogglePause(scene);
         return true;
       }
@@ -238,7 +281,7 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       if (!PadById(e.cbutton.which)) return true;
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-        if (!ControlsShown()) return false;
+        if (!ControlsShown() && !Paused()) return false;
         if (down) TogglePause(scene);
         return true;
       }

@@ -42,6 +42,9 @@ class InputRouter {
   // Whether arrows, Tab, Enter and the d-pad should walk the menu focus now: whenever
   // the match controls are not up, and while the game is paused.
   bool MenuKeys(const engine::Scene& scene) const;
+  // F11 or Alt+Enter: main toggles fullscreen before anything else sees the event, in
+  // every state of the game.
+  static bool IsFullscreenToggle(const SDL_Event& e);
   // Once a frame after the events: steering from held keys or the stick, and the fade.
   void Frame(engine::Scene& scene, float unscaledDt);
   // Dims the on-screen controls in the list while a keyboard or pad drives the game.
@@ -65,6 +68,12 @@ class InputRouter {
   void Click(engine::Scene& scene, const char* button);
   void HoldRun(engine::Scene& scene, uint8_t holder, bool down);
   void LetGo(engine::Scene& scene);  // focus lost: nothing stays held
+  // Focus lost or the app sent to the background: the match pauses in every state with a
+  // running clock or a shoot-out, and the sound goes quiet in every state. Coming back
+  // brings the sound back but never resumes play.
+  void Background(engine::Scene& scene);
+  void Foreground();
+  bool MatchUnderWay() const;
   bool ControlsShown() const;
   bool Paused() const;
   bool Playing() const;

@@ -17,6 +17,8 @@
 #include "apps/matchday/Autoplay.h"
 #include "apps/matchday/Dresser.h"
 #include "apps/matchday/Input.h"
+#include "apps/matchday/MonkeyInput.h"
+#include "apps/matchday/Replay.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -31,12 +33,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
-#include "game/ads/Adverts.h"
-#include "game/ads/LocalAdvertisingProvider.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
+#include "game/replay/MatchRecord.h"
 #include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
@@ -91,6 +92,27 @@ int main(int argc, char** argv) {
     std::fputs(matchday::Usage(), stdout);
     return kExitOk;
   }
+  // --replay: the record is read and checked before any window opens.
+  std::optional<matchday::SessionReplay> replay;
+  if (!opt.replayFile.empty()) {
+    game::MatchRecord record;
+    std::string why;
+    if (!game::ReadMatchRecord(opt.replayFile, record, why)) {
+      std::fprintf(stderr, "matchday: %s\n", why.c_str());
+      return kExitFailed;
+    }
+    if (why = game::ReplayRefusal(record, game::DataDigest(matchday::AssetFolder())); !why.empty()) {
+      std::fprintf(stderr, "matchday: %s: %s\n", opt.replayFile.c_str(), why.c_str());
+      return kExitFailed;
+    }
+    replay.emplace(std::move(record));
+    int w = 0, h = 0;
+    replay->FirstScreen(w, h);
+    if (w > 0 && h > 0) {
+      opt.width = w;
+      opt.height = h;
+    }
+  }
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "matchday: cannot start SDL: %s\n", SDL_GetError());
@@ -127,42 +149,35 @@ int main(int argc, char** argv) {
 #endif
 
   const double renderAt = Since(launch);
-  engine::Time::Reset();
-  engine::Random::Seed(opt.seedGiven ? opt.seed : static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-
-  std::string teamError;
-  std::vector<engine::TeamLook> teams = engine::LoadTeamLooks(engine::TeamTablePath(), &teamError);
-  if (teams.empty()) {
-    engine::Log::Write("matchday: team table unusable (" + teamError + "), plain kits are used");
-    teams.resize(2);
-    teams[0].id = "Home";
-    teams[1].id = "Away";
-    teams[1].away.shirt = teams[1].away.shirt2 = {30, 60, 200, 255};
+  const unsigned seed = opt.seedGiven ? opt.seed : static_cast<unsigned>(Clock::now().time_since_epoch().count());
+  if (replay) {
+    matchday::BeginReplayedSession(replay->record());
+  } else {
+    engine::Time::Reset();
+    engine::Random::Seed(seed);
   }
+  // The session's test options: a replay's come from its record.
+  const int homeTeam = replay ? replay->record().homeTeam : opt.homeTeam;
+  const int awayTeam = replay ? replay->record().awayTeam : opt.awayTeam;
+  int halfSeconds = replay ? replay->record().halfSeconds : opt.halfSeconds;
+  const bool shootOut = replay ? replay->record().shootOut : opt.shootOut;
+
+  std::vector<engine::TeamLook> teams = matchday::LoadLooksForPlay();
   LogoPainter logos(teams);
 
   game::MatchSceneBuild built;
-  engine::Scene scene([&built](engine::Scene& s) {
-    built = game::BuildMatchScene(s);
-    // The build's own promotions stand in for an advertising service.
-    game::CreateAdverts(s, game::CreateLocalAdverts(s));
-  });
+  engine::Scene scene([&built](engine::Scene& s) { built = matchday::BuildPlayScene(s); });
   scene.Build();
   for (const std::string& e : built.errors) engine::Log::Write("scene: " + e);
-  auto dress = [&]() {
-    auto* gc = game::GameController::instance;
-    if (gc && opt.homeTeam >= 0) {
-      gc->CurrentHomeTeamID = opt.homeTeam;
-      gc->CurrentAwayTeamID = opt.awayTeam;
-    }
-    int hi = gc ? gc->CurrentHomeTeamID : 0, ai = gc ? gc->CurrentAwayTeamID : 1;
-    auto pick = [&](int id, int fallback) -> const engine::TeamLook& {
-      if (id >= 0 && id < static_cast<int>(teams.size())) return teams[static_cast<size_t>(id)];
-      return teams[static_cast<size_t>(std::min<int>(fallback, static_cast<int>(teams.size()) - 1))];
-    };
-    matchday::DressScene(scene, pick(hi, 0), pick(ai, 1));
-    game::WireMatchHud(scene);
-  };
+  if (!built.unplayable.empty()) {
+    // A layout the match needs is missing: a game that can never end is not started.
+    for (const std::string& why : built.unplayable) std::fprintf(stderr, "matchday: cannot play: %s\n", why.c_str());
+    renderer.Shutdown();
+    window.Close();
+    SDL_Quit();
+    return kExitFailed;
+  }
+  auto dress = [&]() { matchday::DressForPlay(scene, teams, homeTeam, awayTeam); };
   const double sceneAt = Since(launch);
   dress();
   const double dressedAt = Since(launch);
@@ -182,6 +197,30 @@ int main(int argc, char** argv) {
     // The real menus, through synthetic clicks and keys. Open play is never forced: on
     // a loaded machine the intro simply takes longer.
     autoplay.emplace(h, a, opt.virtualPad, opt.autoplayTournament);
+    // Its shortened halves go through the test hooks, so a record of the session holds them.
+    if (halfSeconds == 0) halfSeconds = autoplay->halfSeconds();
+  }
+  std::optional<matchday::MonkeyInput> monkey;
+  if (opt.monkey) monkey.emplace(seed);
+  // Every session is recorded: to --record FILE, else over the last session's record in the
+  // data folder, so a player's bug report can carry the session that went wrong.
+  matchday::SessionRecorder recorder;
+  if (!replay) {
+    std::string path = opt.recordFile;
+    const std::string folder = engine::SettingsStore::DefaultFolder();
+    if (path.empty() && !folder.empty()) path = folder + "/last-session.record";
+    std::string why;
+    if (!path.empty() &&
+        !recorder.Open(path, matchday::SessionHeader(seed, homeTeam, awayTeam, halfSeconds, shootOut), why)) {
+      if (!opt.recordFile.empty()) {
+        std::fprintf(stderr, "matchday: %s\n", why.c_str());
+        renderer.Shutdown();
+        window.Close();
+        SDL_Quit();
+        return kExitFailed;
+      }
+      engine::Log::Write("matchday: this session is not recorded: " + why);
+    }
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
@@ -194,7 +233,7 @@ int main(int argc, char** argv) {
   engine::FramePacer pacer;
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
   input.Open();
-  matchday::TestHooks hooks(opt.trace, opt.halfSeconds, opt.shootOut);
+  matchday::TestHooks hooks(opt.trace, halfSeconds, shootOut);
   engine::ResolutionGovernor governor(1.0 / kTargetFrameRate);
   float dt = 1.f / kTargetFrameRate;
   std::vector<uint8_t> pixels;
@@ -219,9 +258,18 @@ int main(int argc, char** argv) {
   while (running) {
     canvas = scene.FindComponent<engine::Canvas>();
     if (autoplay) autoplay->Frame(scene, window.handle(), Since(launch));
+    if (monkey) monkey->Frame(scene);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       if (ev.type == SDL_QUIT) running = false;
+      // Fullscreen keys before anything else: play takes every key, and Alt+Enter must not
+      // also press the focused menu button.
+      if (matchday::InputRouter::IsFullscreenToggle(ev)) {
+        window.ToggleFullscreen();
+        continue;
+      }
+      if (replay) continue;  // a replay's input is the record's, not this window's
+      recorder.Event(ev, toPixels(1.f, 1.f));
 #if MATCHDAY_HAS_ENGINE_UI_SDL
       // Game commands first, then the interface; during play the arrows steer the
       // footballer, not the menu focus (pause excepted).
@@ -247,23 +295,24 @@ int main(int argc, char** argv) {
         }
       }
 #endif
-      if (ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) {
-        bool down = ev.type == SDL_KEYDOWN;
-        SDL_Keycode k = ev.key.keysym.sym;
-        if (down && !ev.key.repeat &&
-            (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))))
-          window.ToggleFullscreen();
-        if (down && k == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
-      }
+      // Esc not taken by the game (outside play) leaves fullscreen.
+      if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
     }
-    input.Frame(scene, std::min(dt, kMaxFrameSeconds));
-
-    scene.Tick(std::min(dt, kMaxFrameSeconds));
-    hooks.Frame(scene);
-    playClock += std::min(dt, kMaxFrameSeconds);
-    engine::SettingsStore::Instance().FlushIfDirty();
-    // A restart rebuilds the scene at the end of a frame: dress the new one.
-    if (!scene.FindIncludingInactive("StadiumLooks")) dress();
+    if (replay) replay->Inject(scene, input);
+    const float stepDt = replay ? replay->dt() : std::min(dt, kMaxFrameSeconds);
+    matchday::StepFrame(scene, input, hooks, stepDt, dress);
+    playClock += stepDt;
+    if (replay) {
+      if (!replay->Check(scene)) {
+        std::fprintf(stderr, "matchday: the replay left the record at frame %lld\n",
+                     static_cast<long long>(replay->firstMismatch()));
+        exitCode = kExitFailed;
+        running = false;
+      }
+      if (replay->done()) running = false;
+    } else {
+      recorder.EndFrame(stepDt, scene);
+    }
     if (engine::Device::IsQuitRequested()) running = false;
     if (viaMenuFlow && playClock > kIntroGraceSeconds) {
       viaMenuFlow = false;
@@ -278,8 +327,10 @@ int main(int argc, char** argv) {
       // size is compared as well as the window's.
       const engine::Vec2 size = canvas->screenSize();
       const bool canvasStale = w > 0 && h > 0 && (size.x != static_cast<float>(w) || size.y != static_cast<float>(h));
-      if (w != canvasW || h != canvasH || canvasStale) {
+      // A replay's interface keeps the recorded sizes.
+      if (!replay && (w != canvasW || h != canvasH || canvasStale)) {
         canvas->SetScreenSize(w, h);
+        recorder.Screen(w, h);
         canvasW = w;
         canvasH = h;
       }
@@ -341,6 +392,9 @@ int main(int argc, char** argv) {
                 renderer.stats().triangles, renderer.renderScale);
   }
   engine::SettingsStore::Instance().FlushIfDirty();
+  recorder.Close();
+  if (replay && exitCode == kExitOk)
+    std::printf("replay: %lld frames, every state hash as recorded\n", static_cast<long long>(replay->frame()));
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
   engine::AudioBackend::Attach(nullptr);
   audio.Close();

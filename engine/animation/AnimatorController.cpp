@@ -6,13 +6,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
 
 namespace engine {
 namespace {
@@ -248,8 +247,9 @@ int AnimatorController::TargetOf(std::string_view trigger, int state) const {
 
 std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view name, std::string_view text,
                                                               std::string& error) {
-  auto doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  json doc;
+  if (!ParseDataJson(text, doc, error)) return nullptr;
+  if (!doc.is_object()) {
     error = "not a JSON object";
     return nullptr;
   }
@@ -474,15 +474,13 @@ const AnimatorController* AnimatorController::Get(std::string_view name) {
     return nullptr;
   }
   std::string path = AssetPath(std::string(name) + ".json");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Write("Animation: no controller file " + path);
+  DataFileRead file = ReadDataFile(path);
+  if (!file.ok()) {
+    Log::Write("Animation: no controller file " + path + " (" + file.error + ")");
     return nullptr;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
   std::string error;
-  slot = Parse(name, buf.str(), error);
+  slot = Parse(name, file.bytes, error);
   if (!slot) Log::Write("Animation: " + path + ": " + error);
   return slot.get();
 }

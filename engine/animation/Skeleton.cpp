@@ -1,6 +1,4 @@
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -9,6 +7,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Pose.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
 
 namespace engine {
 namespace {
@@ -71,8 +70,9 @@ Skeleton Skeleton::Default() {
 }
 
 bool Skeleton::LoadFromJson(std::string_view text, std::string& error) {
-  auto doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("bones") || !doc["bones"].is_array()) {
+  nlohmann::json doc;
+  std::string why;
+  if (!ParseDataJson(text, doc, why) || !doc.is_object() || !doc.contains("bones") || !doc["bones"].is_array()) {
     error = "expected an object with a \"bones\" array";
     return false;
   }
@@ -128,15 +128,13 @@ const Skeleton& Skeleton::Humanoid() {
   static const Skeleton skeleton = [] {
     Skeleton s = Default();
     std::string path = AnimatorController::AssetPath("skeleton.json");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      Log::Write("Animation: no skeleton at " + path + "; using the built-in layout");
+    DataFileRead file = ReadDataFile(path);
+    if (!file.ok()) {
+      Log::Write("Animation: no skeleton at " + path + " (" + file.error + "); using the built-in layout");
       return s;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
     std::string error;
-    if (!s.LoadFromJson(buf.str(), error))
+    if (!s.LoadFromJson(file.bytes, error))
       Log::Write("Animation: " + path + ": " + error + "; using the built-in layout");
     return s;
   }();

@@ -22,7 +22,7 @@ float Unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; }
 
 void AudioBackend::Attach(AudioBackend* backend) {
   current_ = backend;
-  if (backend) backend->SetGlobalPause(AudioListener::IsPaused());
+  if (backend) backend->SetGlobalPause(AudioListener::IsSilent());
 }
 
 AudioSource::AudioSource() : id_(NextSourceId()) {}
@@ -116,7 +116,12 @@ void AudioSource::LateUpdate() {
 
 void AudioListener::SetPause(bool paused) {
   paused_ = paused;
-  if (AudioBackend* b = AudioBackend::current()) b->SetGlobalPause(paused);
+  if (AudioBackend* b = AudioBackend::current()) b->SetGlobalPause(IsSilent());
+}
+
+void AudioListener::SetFocusMute(bool muted) {
+  focusMuted_ = muted;
+  if (AudioBackend* b = AudioBackend::current()) b->SetGlobalPause(IsSilent());
 }
 
 void AudioListener::SetVolume(float volume) { volume_ = Unit(volume); }

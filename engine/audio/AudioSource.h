@@ -66,11 +66,18 @@ class AudioListener {
  public:
   static void SetPause(bool paused);
   static bool IsPaused() { return paused_; }
+  // Silence while the window is in the background or without focus, apart from the
+  // player's sound switch (SetPause): coming back brings back exactly what the switch says.
+  static void SetFocusMute(bool muted);
+  static bool IsFocusMuted() { return focusMuted_; }
+  // What the back end is told: silent for either reason.
+  static bool IsSilent() { return paused_ || focusMuted_; }
   static void SetVolume(float volume);  // clamped to 0..1
   static float Volume() { return volume_; }
 
  private:
   static inline bool paused_ = false;
+  static inline bool focusMuted_ = false;
   static inline float volume_ = 1.f;
 };
 

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
 
 namespace engine {
 namespace {
@@ -146,7 +147,10 @@ size_t Spend(size_t want) {
 
 // Writes `bytes` to `path` and makes them durable before returning Ok.
 IoResult WriteDurably(const std::string& path, std::string_view bytes, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A fresh file of our own: whatever had the name before (a stale temporary, a pipe or a
+  // link someone put there) is removed, never written through or waited on.
+  ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     error = "cannot create " + path + ": " + ErrnoText();
     return IoResult::Failed;
@@ -199,33 +203,18 @@ void SyncFolder(const std::string& folder) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Through the data reader: only a regular file is opened, without blocking (a named pipe
+// in place of the file must not freeze the game), and never more than kMaxFileBytes.
 ReadResult ReadWhole(const std::string& path, std::string& out, std::string& error) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    error = "cannot open: " + ErrnoText();
-    return ReadResult::Failed;
+  DataFileRead file = ReadDataFile(path, kMaxFileBytes);
+  out = std::move(file.bytes);
+  switch (file.status) {
+    case DataFileRead::Status::Ok: return ReadResult::Ok;
+    case DataFileRead::Status::Missing: return ReadResult::Missing;
+    case DataFileRead::Status::Refused: break;
   }
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot read: " + ErrnoText();
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
-    if (out.size() > kMaxFileBytes) {
-      error = "larger than any settings file";
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-  }
-  ::close(fd);
-  return ReadResult::Ok;
+  error = file.error;
+  return ReadResult::Failed;
 }
 
 // A file on disk and whether it holds a whole store.
@@ -502,6 +491,7 @@ bool SettingsStore::Save() {
     r = IoResult::Failed;
   }
   const std::string bytes = Serialize(entries_);
+  const std::string backupTemp = BackupPath() + ".tmp." + std::to_string(::getpid());
   if (r == IoResult::Ok) r = WriteDurably(TempPath(), bytes, error);
   if (r == IoResult::Ok) {
     // The current main file becomes the backup only if it is whole: a damaged file must
@@ -509,7 +499,6 @@ bool SettingsStore::Save() {
     // place at every moment, so a crash anywhere leaves the old or the new contents.
     FileState main = Inspect(FilePath());
     if (main.good && main.bytes != bytes) {
-      const std::string backupTemp = BackupPath() + ".tmp." + std::to_string(::getpid());
       r = WriteDurably(backupTemp, main.bytes, error);
       if (r == IoResult::Ok) r = RenameOver(backupTemp, BackupPath(), error);
     }
@@ -518,7 +507,9 @@ bool SettingsStore::Save() {
   if (r == IoResult::Crashed) return false;  // simulated power cut: nothing more happens
   if (r == IoResult::Failed) {
     Log::Write("Settings: not saved, " + error);
+    // Neither temporary outlives a refused save (a full disk refuses either write).
     ::unlink(TempPath().c_str());
+    ::unlink(backupTemp.c_str());
     retryHeld_ = true;
     return false;
   }

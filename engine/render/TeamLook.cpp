@@ -1,157 +1,179 @@
 #include "engine/render/TeamLook.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
+#include "engine/data/DataReader.h"
 
 namespace engine {
 namespace {
-using nlohmann::json;
 
-Rgba8 ColorOf(const json& j, const char* key, Rgba8 fallback, const std::string& where) {
-  auto it = j.find(key);
-  if (it == j.end()) return fallback;
+Rgba8 ColorOf(const DataReader& j, const char* key, Rgba8 fallback) {
+  if (!j.Has(key)) return fallback;
   Rgba8 c;
-  if (!it->is_string() || !ParseHexColor(it->get<std::string>(), c)) {
-    Log::Write("teams: bad colour for \"" + std::string(key) + "\" in " + where);
+  std::string text;
+  if (!j.Child(key).IsString() || !ParseHexColor(text = j.node()[key].get<std::string>(), c)) {
+    j.Note(key, "bad colour (\"#rrggbb\" expected), default used");
     return fallback;
   }
   return c;
 }
 
-float Num(const json& j, const char* key, float fallback) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+KitLook::Pattern PatternOf(const DataReader& j) {
+  struct Named {
+    const char* name;
+    KitLook::Pattern pattern;
+  };
+  static constexpr Named kPatterns[] = {{"plain", KitLook::Pattern::Plain},   {"stripes", KitLook::Pattern::Stripes},
+                                        {"hoops", KitLook::Pattern::Hoops},   {"halves", KitLook::Pattern::Halves},
+                                        {"sash", KitLook::Pattern::Sash},     {"checker", KitLook::Pattern::Checker}};
+  const std::string p = j.String("pattern", "plain");
+  for (const Named& n : kPatterns)
+    if (p == n.name) return n.pattern;
+  j.Note("pattern", "unknown kit pattern \"" + p + "\", plain used");
+  return KitLook::Pattern::Plain;
 }
 
-KitLook ParseKit(const json& j, const std::string& where) {
+KitLook ParseKit(const DataReader& j) {
   KitLook k;
-  if (!j.is_object()) {
-    Log::Write("teams: missing kit " + where);
+  if (!j.IsObject()) {
+    j.Note("missing kit (plain white used)");
     return k;
   }
-  k.shirt = ColorOf(j, "shirt", k.shirt, where);
-  k.shirt2 = ColorOf(j, "shirt2", k.shirt, where);
-  k.shorts = ColorOf(j, "shorts", k.shorts, where);
-  k.socks = ColorOf(j, "socks", k.socks, where);
-  k.number = ColorOf(j, "number", k.number, where);
-  std::string p = j.value("pattern", std::string("plain"));
-  if (p == "plain") k.pattern = KitLook::Pattern::Plain;
-  else if (p == "stripes") k.pattern = KitLook::Pattern::Stripes;
-  else if (p == "hoops") k.pattern = KitLook::Pattern::Hoops;
-  else if (p == "halves") k.pattern = KitLook::Pattern::Halves;
-  else if (p == "sash") k.pattern = KitLook::Pattern::Sash;
-  else if (p == "checker") k.pattern = KitLook::Pattern::Checker;
-  else Log::Write("teams: unknown kit pattern \"" + p + "\" in " + where);
+  k.shirt = ColorOf(j, "shirt", k.shirt);
+  k.shirt2 = ColorOf(j, "shirt2", k.shirt);
+  k.shorts = ColorOf(j, "shorts", k.shorts);
+  k.socks = ColorOf(j, "socks", k.socks);
+  k.number = ColorOf(j, "number", k.number);
+  k.pattern = PatternOf(j);
   return k;
 }
 
-FlagLook ParseFlag(const json& j, const std::string& where) {
+// Colours listed under `key`; bad entries are reported and left out.
+std::vector<Rgba8> ColorList(const DataReader& j, const char* key, size_t max) {
+  std::vector<Rgba8> out;
+  const DataReader list = j.Child(key);
+  if (j.Has(key) && !list.IsArray()) list.Note("is not a list of colours");
+  for (size_t i = 0; i < list.Size() && out.size() < max; ++i) {
+    std::string text;
+    Rgba8 col;
+    const DataReader c = list.At(i);
+    if (c.AsString(text) && ParseHexColor(text, col)) out.push_back(col);
+    else if (c.IsString()) c.Note("bad colour");
+  }
+  return out;
+}
+
+FlagEmblem ParseEmblem(const DataReader& e) {
+  FlagEmblem m;
+  m.type = e.String("type", std::string());
+  m.x = e.Float("x", m.x, -kMaxFlagUnits, kMaxFlagUnits);
+  m.y = e.Float("y", m.y, -kMaxFlagUnits, kMaxFlagUnits);
+  m.w = e.Float("w", 0.f, 0.f, kMaxFlagUnits);
+  m.h = e.Float("h", 0.f, 0.f, kMaxFlagUnits);
+  m.r = e.Float("r", 0.f, 0.f, kMaxFlagUnits);
+  m.width = e.Float("width", 0.f, 0.f, kMaxFlagUnits);
+  m.length = e.Float("length", 0.f, 0.f, kMaxFlagUnits);
+  m.inner = e.Float("inner", 0.f, 0.f, kMaxFlagUnits);
+  m.offset = e.Float("offset", 0.f, -kMaxFlagUnits, kMaxFlagUnits);
+  m.size = e.Float("size", 0.f, 0.f, kMaxFlagUnits);
+  m.angle = e.Float("angle", 0.f, -3600.f, 3600.f);
+  m.rotation = e.Float("rotation", 0.f, -3600.f, 3600.f);
+  // "points" is a count for stars and a list of corners for polygons.
+  if (!e.Child("points").IsArray()) m.points = e.Int("points", 5, 2, kMaxEmblemCount);
+  m.rays = e.Int("rays", 16, 1, kMaxEmblemCount);
+  m.rows = e.Int("rows", 0, 0, kMaxEmblemCount);
+  m.cols = e.Int("cols", 0, 0, kMaxEmblemCount);
+  m.color = ColorOf(e, "color", m.color);
+  if (e.Has("border")) {
+    m.hasBorder = true;
+    m.border = ColorOf(e, "border", m.border);
+  }
+  m.colors = ColorList(e, "colors", kMaxEmblemCount);
+  const DataReader ps = e.Child("points");
+  for (size_t i = 0; i < ps.Size() && m.polygon.size() < kMaxEmblemCount; ++i) {
+    const DataReader p = ps.At(i);
+    if (p.Size() == 2 && p.At(0).IsNumber() && p.At(1).IsNumber())
+      m.polygon.push_back({p.At(0).AsFloat(0.f, -kMaxFlagUnits, kMaxFlagUnits),
+                           p.At(1).AsFloat(0.f, -kMaxFlagUnits, kMaxFlagUnits)});
+    else
+      p.Note("a corner is two numbers (left out)");
+  }
+  const DataReader bs = e.Child("bars");
+  for (size_t i = 0; i < bs.Size() && m.bars.size() < kMaxEmblemCount; ++i) m.bars.push_back(bs.At(i).AsInt(1, 0, 64));
+  return m;
+}
+
+FlagLook ParseFlag(const DataReader& j) {
   FlagLook f;
-  if (!j.is_object()) {
-    Log::Write("teams: missing flag for " + where);
+  if (!j.IsObject()) {
+    j.Note("missing flag (plain white used)");
     return f;
   }
-  f.field = ColorOf(j, "field", f.field, where);
-  if (auto s = j.find("stripes"); s != j.end() && s->is_object()) {
-    f.vertical = s->value("direction", std::string("horizontal")) == "vertical";
-    if (auto cs = s->find("colors"); cs != s->end() && cs->is_array())
-      for (const auto& c : *cs) {
-        Rgba8 col;
-        if (c.is_string() && ParseHexColor(c.get<std::string>(), col)) f.stripes.push_back(col);
-        else Log::Write("teams: bad stripe colour in " + where);
-      }
-    if (auto rs = s->find("ratios"); rs != s->end() && rs->is_array())
-      for (const auto& r : *rs) f.ratios.push_back(r.is_number() ? std::max(0.f, r.get<float>()) : 1.f);
+  f.field = ColorOf(j, "field", f.field);
+  if (const DataReader s = j.Child("stripes"); s.IsObject()) {
+    f.vertical = s.String("direction", "horizontal") == "vertical";
+    f.stripes = ColorList(s, "colors", kMaxEmblemCount);
+    const DataReader rs = s.Child("ratios");
+    for (size_t i = 0; i < rs.Size() && f.ratios.size() < kMaxEmblemCount; ++i)
+      f.ratios.push_back(rs.At(i).AsFloat(1.f, 0.f, 1000.f));
     if (f.ratios.size() != f.stripes.size()) f.ratios.assign(f.stripes.size(), 1.f);
   }
-  if (auto es = j.find("emblems"); es != j.end() && es->is_array())
-    for (const auto& e : *es) {
-      if (!e.is_object()) continue;
-      FlagEmblem m;
-      m.type = e.value("type", std::string());
-      m.x = Num(e, "x", m.x);
-      m.y = Num(e, "y", m.y);
-      m.w = Num(e, "w", 0.f);
-      m.h = Num(e, "h", 0.f);
-      m.r = Num(e, "r", 0.f);
-      m.width = Num(e, "width", 0.f);
-      m.length = Num(e, "length", 0.f);
-      m.inner = Num(e, "inner", 0.f);
-      m.offset = Num(e, "offset", 0.f);
-      m.size = Num(e, "size", 0.f);
-      m.angle = Num(e, "angle", 0.f);
-      m.rotation = Num(e, "rotation", 0.f);
-      m.points = static_cast<int>(Num(e, "points", 5.f));
-      m.rays = static_cast<int>(Num(e, "rays", 16.f));
-      m.rows = static_cast<int>(Num(e, "rows", 0.f));
-      m.cols = static_cast<int>(Num(e, "cols", 0.f));
-      m.color = ColorOf(e, "color", m.color, where);
-      if (e.contains("border")) {
-        m.hasBorder = true;
-        m.border = ColorOf(e, "border", m.border, where);
-      }
-      if (auto cs = e.find("colors"); cs != e.end() && cs->is_array())
-        for (const auto& c : *cs) {
-          Rgba8 col;
-          if (c.is_string() && ParseHexColor(c.get<std::string>(), col)) m.colors.push_back(col);
-        }
-      if (auto ps = e.find("points"); ps != e.end() && ps->is_array())
-        for (const auto& p : *ps)
-          if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
-            m.polygon.push_back({p[0].get<float>(), p[1].get<float>()});
-      if (auto bs = e.find("bars"); bs != e.end() && bs->is_array())
-        for (const auto& b : *bs) m.bars.push_back(b.is_number() ? b.get<int>() : 1);
-      f.emblems.push_back(std::move(m));
-    }
+  const DataReader es = j.Child("emblems");
+  for (size_t i = 0; i < es.Size() && f.emblems.size() < kMaxEmblemCount; ++i)
+    if (const DataReader e = es.At(i); e.IsObject()) f.emblems.push_back(ParseEmblem(e));
   return f;
 }
 }  // namespace
 
 std::vector<TeamLook> ParseTeamLooks(std::string_view text, std::string* error) {
   std::vector<TeamLook> out;
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    if (error) *error = "not valid JSON";
+  nlohmann::json doc;
+  std::string why;
+  if (!ParseDataJson(text, doc, why)) {
+    if (error) *error = why;
     return out;
   }
-  auto teams = doc.find("teams");
-  if (!doc.is_object() || teams == doc.end() || !teams->is_array()) {
+  DataLog log("teams");
+  const DataReader root(doc, log);
+  const DataReader teams = root.Child("teams");
+  if (!root.IsObject() || !teams.IsArray()) {
     if (error) *error = "no \"teams\" array";
     return out;
   }
-  for (const auto& t : *teams) {
-    if (!t.is_object()) continue;
+  if (teams.Size() > kMaxTeamLooks)
+    teams.Note(std::to_string(teams.Size()) + " teams, only the first " + std::to_string(kMaxTeamLooks) + " are read");
+  for (size_t i = 0; i < teams.Size() && i < kMaxTeamLooks; ++i) {
+    const DataReader t = teams.At(i);
+    if (!t.IsObject()) continue;
     TeamLook look;
-    look.id = t.value("id", std::string());
-    look.name = t.value("name", look.id);
+    look.id = t.String("id", std::string());
+    look.name = t.String("name", look.id);
     if (look.id.empty()) {
-      Log::Write("teams: a team without an id is skipped");
+      t.Note("a team without an id is skipped");
       continue;
     }
-    look.flag = ParseFlag(t.value("flag", json()), look.id);
-    json kits = t.value("kits", json::object());
-    look.home = ParseKit(kits.value("home", json()), look.id + " home");
-    look.away = ParseKit(kits.value("away", json()), look.id + " away");
-    look.goalkeeper = ParseKit(kits.value("goalkeeper", json()), look.id + " goalkeeper");
+    look.flag = ParseFlag(t.Child("flag"));
+    const DataReader kits = t.Child("kits");
+    if (t.Has("kits") && !kits.IsObject()) kits.Note("is not an object of kits");
+    look.home = ParseKit(kits.Child("home"));
+    look.away = ParseKit(kits.Child("away"));
+    look.goalkeeper = ParseKit(kits.Child("goalkeeper"));
     out.push_back(std::move(look));
   }
+  log.WriteToLog();
   if (out.empty() && error) *error = "no team could be read";
   return out;
 }
 
 std::vector<TeamLook> LoadTeamLooks(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
+  DataFileRead file = ReadDataFile(path);
+  if (!file.ok()) {
+    if (error) *error = "cannot open " + path + " (" + file.error + ")";
     return {};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseTeamLooks(ss.str(), error);
+  return ParseTeamLooks(file.bytes, error);
 }
 
 std::string AssetPath(std::string_view file) {

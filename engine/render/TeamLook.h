@@ -20,6 +20,12 @@ struct KitLook {
   Rgba8 number{20, 20, 20, 255};
 };
 
+// Bounds of the team table's flag values: positions and sizes in flag fractions, and the
+// count of emblems, corners, colours, stars and rays. Larger values are damage.
+inline constexpr float kMaxFlagUnits = 10.f;
+inline constexpr int kMaxEmblemCount = 64;
+inline constexpr size_t kMaxTeamLooks = 64;  // teams read from the table
+
 // One shape of a flag, in flag fractions (see assets/README.md).
 struct FlagEmblem {
   std::string type;

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/data/DataFile.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -39,6 +39,8 @@ namespace {
 constexpr int kMaxId = 255;
 // Deeper nesting than any real layout; stops a damaged file from exhausting the stack.
 constexpr int kMaxDepth = 32;
+// Larger than any screen's text; beyond it a size is a typing error.
+constexpr double kMaxFontSize = 512.0;
 
 enum class Kind { Panel, Group, Object, Label, Image, Button, Slider, Joystick };
 
@@ -74,7 +76,7 @@ bool FindKind(std::string_view name, Kind& out) {
 
 bool IsNumberArray(const json& j, size_t minLen, size_t maxLen) {
   if (!j.is_array() || j.size() < minLen || j.size() > maxLen) return false;
-  return std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number(); });
+  return std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); });
 }
 
 int HexDigit(char c) {
@@ -179,7 +181,7 @@ class Checker {
   void Id(const json& e, const char* key, Kind table, const std::string& where) {
     auto it = e.find(key);
     if (it == e.end()) return;
-    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > kMaxId)
+    if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > kMaxId)
       return Fail(where, std::string("\"") + key + "\" must be an integer 0.." + std::to_string(kMaxId));
     int id = it->get<int>();
     std::string tag = std::string(TableName(table)) + " " + std::to_string(id);
@@ -265,7 +267,7 @@ class Checker {
     };
     auto isBool = [](const json& j) { return j.is_boolean(); };
     auto isString = [](const json& j) { return j.is_string(); };
-    auto isNumber = [](const json& j) { return j.is_number(); };
+    auto isNumber = [](const json& j) { return j.is_number() && std::isfinite(j.get<double>()); };
     typed("active", isBool, "a boolean");
     typed("bold", isBool, "a boolean");
     typed("interactable", isBool, "a boolean");
@@ -278,7 +280,8 @@ class Checker {
     typed("value", isNumber, "a number");
     typed("min", isNumber, "a number");
     typed("max", isNumber, "a number");
-    typed("fontSize", [](const json& j) { return j.is_number() && j.get<float>() > 0.f; }, "a positive number");
+    typed("fontSize", [](const json& j) { return j.is_number() && j.get<double>() > 0.0 && j.get<double>() <= kMaxFontSize; },
+          "a positive number up to 512");
     typed("deadZone", [](const json& j) { return j.is_number() && j.get<float>() >= 0.f && j.get<float>() < 1.f; },
           "a number from 0 to below 1");
     typed("align", [](const json& j) {
@@ -465,6 +468,7 @@ class Builder {
 UiLoadResult Failed(std::string_view source, std::vector<std::string> errors) {
   UiLoadResult r;
   r.ok = false;
+  r.failedFiles.emplace_back(source);
   for (auto& e : errors) {
     std::string line = "ui: " + std::string(source) + ": " + e + " (nothing loaded from this file)";
     Log::Write(line);
@@ -537,30 +541,21 @@ std::string UiAssetDir() {
 UiLoadResult LoadUiLayoutText(Scene& scene, GameObject& root, std::string_view text, std::string_view source,
                               UiLayout& into) {
   json doc;
-  try {
-    doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    return Failed(source, {std::string("not valid JSON: ") + e.what()});
-  }
+  std::string why;
+  if (!ParseDataJson(text, doc, why)) return Failed(source, {why});
   return LoadParsed(scene, root, doc, source, into);
 }
 
 UiLoadResult LoadUiLayoutFile(Scene& scene, GameObject& root, const std::string& path, UiLayout& into) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failed(path, {"cannot be read"});
   if (std::shared_ptr<const json> doc = CachedDocument(path)) return LoadParsed(scene, root, *doc, path, into);
   std::error_code e1, e2;
   const std::uintmax_t size = std::filesystem::file_size(path, e1);
   const auto modified = std::filesystem::last_write_time(path, e2);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
+  DataFileRead file = ReadDataFile(path);
+  if (!file.ok()) return Failed(path, {"cannot be read (" + file.error + ")"});
   auto doc = std::make_shared<json>();
-  try {
-    *doc = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    return Failed(path, {std::string("not valid JSON: ") + e.what()});
-  }
+  std::string why;
+  if (!ParseDataJson(file.bytes, *doc, why)) return Failed(path, {why});
   // Stamped before reading, so a file changed while it was read is read again next time.
   if (!e1 && !e2) KeepDocument(path, size, modified, doc);
   return LoadParsed(scene, root, *doc, path, into);
@@ -581,6 +576,7 @@ UiLoadResult LoadUiLayoutFolder(Scene& scene, GameObject& root, const std::strin
     total.filesLoaded += r.filesLoaded;
     total.elements += r.elements;
     total.errors.insert(total.errors.end(), r.errors.begin(), r.errors.end());
+    total.failedFiles.insert(total.failedFiles.end(), r.failedFiles.begin(), r.failedFiles.end());
   }
   return total;
 }

@@ -55,6 +55,7 @@ struct [[nodiscard]] UiLoadResult {
   int filesLoaded = 0;
   int elements = 0;                 // objects created
   std::vector<std::string> errors;  // one line each, also written to the log
+  std::vector<std::string> failedFiles;  // the sources that loaded nothing
 };
 
 // The folder of layout files: $MATCHDAY_ASSETS/ui when set, else the build's asset folder.

@@ -114,11 +114,11 @@ engine::Sequence DebugController::TestTitleSceneSequence(int32_t teamID) {
   gc->CurrentHomeTeamID = teamID;
   if (gui) gui->DisableActivePanels();
   if (mc) mc->StartSequence(mc->CelebrationInit(true), "CelebrationInit");
-  co_await engine::Wait(kCurtainOpenDelay);
+  co_await engine::Wait{kCurtainOpenDelay};
   if (gui) gui->DisablePanel(kPanelCurtain);
-  co_await engine::Wait(kCeremonyLength);
+  co_await engine::Wait{kCeremonyLength};
   if (gui) gui->EnablePanel(kPanelCurtain);
-  co_await engine::Wait(kMenuReturnDelay);
+  co_await engine::Wait{kMenuReturnDelay};
   if (gui) {
     gui->EnablePanel(kPanelMenuBackdrop);
     gui->EnablePanel(kPanelMainMenu);

@@ -177,6 +177,23 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
   engine::UiLoadResult loaded = engine::LoadUiLayoutFolder(scene, *root, dir, layout);
   out.ok = loaded.ok;
   out.errors = std::move(loaded.errors);
+  {
+    // A match is played through these panels; without one of them it can never end.
+    struct Needed {
+      int id;
+      const char* what;
+    };
+    static constexpr Needed kNeeded[] = {{2, "main menu"},        {6, "quick-match menu"}, {13, "scoreboard"},
+                                         {14, "result panel"},    {17, "match controls"},  {27, "shoot-out aim"},
+                                         {29, "pause panel"}};
+    std::string failed;
+    for (const std::string& f : loaded.failedFiles) failed += (failed.empty() ? "" : ", ") + f;
+    for (const Needed& n : kNeeded)
+      if (static_cast<size_t>(n.id) >= layout.panels.size() || !layout.panels[static_cast<size_t>(n.id)])
+        out.unplayable.push_back(std::string("no ") + n.what + " (panel " + std::to_string(n.id) + "): " +
+                                 (failed.empty() ? "no layout file in " + dir + " defines it"
+                                                 : "not loaded from " + failed));
+  }
 
   engine::GameObject* host = options.guiManagerHost ? options.guiManagerHost : scene.CreateObject("GUIManager");
   GUIManager* gm = host->AddComponent<GUIManager>();

@@ -91,6 +91,10 @@ struct [[nodiscard]] InterfaceBuild {
   // logo's parent is its picker slot (the button that picks the team). Empty slots are
   // null when the layout lacks a picker.
   std::vector<engine::Image*> teamPickerLogos;
+  // Panels without which no match can be played (menu, match controls, result, pause,
+  // shoot-out aim), one line each naming what is missing and the layout files that
+  // failed to load. Empty when a match can be played; the apps refuse to start otherwise.
+  std::vector<std::string> unplayable;
 };
 
 // Creates the canvas and every panel of assets/ui/*.json, and the GUIManager with its

@@ -311,6 +311,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     ui.uiDir = dir + "/ui";
     InterfaceBuild built = BuildInterface(scene, ui);
     for (const std::string& e : built.errors) out.errors.push_back("interface: " + e);
+    out.unplayable = built.unplayable;
     out.guiManager = built.guiManager;
     gc->ButtonLogoTeams = built.teamPickerLogos;
     if (built.canvas)

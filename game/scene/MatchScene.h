@@ -64,6 +64,9 @@ struct MatchSceneOptions {
 struct [[nodiscard]] MatchSceneBuild {
   bool ok = false;
   std::vector<std::string> errors;  // what was wrong with the data (safe defaults used)
+  // Why no match can be played with this data (see InterfaceBuild::unplayable); the
+  // apps print these and exit 1 rather than show a game that can never end.
+  std::vector<std::string> unplayable;
   GameController* gameController = nullptr;
   MatchController* matchController = nullptr;
   GUIManager* guiManager = nullptr;

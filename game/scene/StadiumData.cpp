@@ -1,8 +1,10 @@
 #include "game/scene/StadiumData.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <nlohmann/json.hpp>
+
+#include "engine/data/DataFile.h"
+#include "engine/data/DataReader.h"
 
 namespace game {
 
@@ -29,59 +31,35 @@ constexpr std::array<Slot, 11> kFormation{{
     {-2, 7, 34, 7, -13, 8},
 }};
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// More points than any list of the stadium needs; the rest of a longer list is damage.
+constexpr size_t kMaxPoints = 256;
 
-class Reader {
- public:
-  explicit Reader(std::vector<std::string>& errors) : errors_(errors) {}
+using Reader = engine::DataReader;
+using Need = engine::DataReader::Need;
+constexpr float kStadiumExtent = 150.f;  // a generous box around the pitch
 
-  float Num(const json& j, const char* key, float fallback, float lo, float hi, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) {
-      Missing(where + "." + key);
-      return fallback;
-    }
-    const json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
-      errors_.push_back(where + "." + key + ": out of range, default used");
-      return fallback;
-    }
-    return v.get<float>();
+float Num(const Reader& j, const char* key, float fallback, float lo, float hi) {
+  return j.Float(key, fallback, lo, hi, Need::Required);
+}
+
+// A point inside the stadium box.
+Vec3 Point(const Reader& v, const Vec3& fallback) {
+  if (v.Size() == 3 && v.At(0).IsNumber() && v.At(1).IsNumber() && v.At(2).IsNumber()) {
+    const double x = v.node()[0].get<double>(), y = v.node()[1].get<double>(), z = v.node()[2].get<double>();
+    if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z) && std::abs(x) <= kStadiumExtent &&
+        std::abs(z) <= kStadiumExtent && y >= -1.0 && y <= kStadiumExtent)
+      return Vec3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
   }
-
-  bool Flag(const json& j, const char* key, bool fallback, const std::string& where) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_boolean()) {
-      Missing(where + "." + key);
-      return fallback;
-    }
-    return j[key].get<bool>();
-  }
-
-  // A point inside the stadium box (a generous margin around the pitch).
-  Vec3 Point(const json& v, const Vec3& fallback, const std::string& where) {
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number()) {
-      Vec3 p(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-      if (Finite(p) && std::abs(p.x) <= kStadiumExtent && std::abs(p.z) <= kStadiumExtent && p.y >= -1.f &&
-          p.y <= kStadiumExtent)
-        return p;
-    }
-    errors_.push_back(where + ": not a point inside the stadium, default used");
+  v.Note("not a point inside the stadium, default used");
+  return fallback;
+}
+Vec3 Point(const Reader& j, const char* key, const Vec3& fallback) {
+  if (!j.Has(key)) {
+    j.Note(key, "missing, default used");
     return fallback;
   }
-  Vec3 Point(const json& j, const char* key, const Vec3& fallback, const std::string& where) {
-    if (!j.is_object() || !j.contains(key)) {
-      Missing(where + "." + key);
-      return fallback;
-    }
-    return Point(j[key], fallback, where + "." + key);
-  }
-
-  void Missing(const std::string& what) { errors_.push_back(what + ": missing, default used"); }
-
-  static constexpr float kStadiumExtent = 150.f;
-
- private:
-  std::vector<std::string>& errors_;
-};
+  return Point(j.Child(key), fallback);
+}
 
 std::vector<Vec3> DefaultGoalPoints(float lineX) {
   const float s = lineX > 0.f ? 1.f : -1.f;
@@ -93,72 +71,64 @@ std::vector<Vec3> DefaultGoalPoints(float lineX) {
   return out;
 }
 
-void ReadGoal(Reader& r, const json& j, GoalData& g, const std::string& where, std::vector<std::string>& errors) {
+void ReadGoal(const Reader& j, GoalData& g) {
   const float s = g.lineX > 0.f ? 1.f : -1.f;
-  g.lineX = s * std::abs(r.Num(j, "lineX", g.lineX, -120.f, 120.f, where));
-  g.halfWidth = r.Num(j, "halfWidth", g.halfWidth, 1.f, 20.f, where);
-  g.height = r.Num(j, "height", g.height, 1.f, 10.f, where);
-  g.depth = r.Num(j, "depth", g.depth, 0.5f, 10.f, where);
-  g.postRadius = r.Num(j, "postRadius", g.postRadius, 0.02f, 1.f, where);
+  g.lineX = s * std::abs(Num(j, "lineX", g.lineX, -120.f, 120.f));
+  g.halfWidth = Num(j, "halfWidth", g.halfWidth, 1.f, 20.f);
+  g.height = Num(j, "height", g.height, 1.f, 10.f);
+  g.depth = Num(j, "depth", g.depth, 0.5f, 10.f);
+  g.postRadius = Num(j, "postRadius", g.postRadius, 0.02f, 1.f);
   g.points.clear();
-  if (j.is_object() && j.contains("points") && j["points"].is_array()) {
-    int i = 0;
-    for (const json& p : j["points"]) {
-      const Vec3 fallback(g.lineX + s * 0.6f, 1.2f, 0.f);
-      g.points.push_back(r.Point(p, fallback, where + ".points[" + std::to_string(i++) + "]"));
-    }
+  const Reader points = j.Child("points");
+  for (size_t i = 0; i < std::min(points.Size(), kMaxPoints); ++i) {
+    const Vec3 fallback(g.lineX + s * 0.6f, 1.2f, 0.f);
+    g.points.push_back(Point(points.At(i), fallback));
   }
   if (static_cast<int>(g.points.size()) < StadiumData::kMinGoalPoints) {
-    errors.push_back(where + ".points: fewer than seven aim points, default points used");
+    points.Note("fewer than seven aim points, default points used");
     g.points = DefaultGoalPoints(g.lineX);
   }
 }
 
-void ReadSide(Reader& r, const json& j, std::array<FootballerData, 11>& side, const std::string& where,
-              std::vector<std::string>& errors) {
-  if (!j.is_array() || j.size() != side.size()) {
-    errors.push_back(where + ": needs eleven footballers, default formation used");
+void ReadSide(const Reader& j, std::array<FootballerData, 11>& side) {
+  if (!j.IsArray() || j.Size() != side.size()) {
+    j.Note("needs eleven footballers, default formation used");
     return;
   }
   for (size_t i = 0; i < side.size(); ++i) {
-    const json& f = j[i];
+    const Reader f = j.At(i);
     FootballerData& d = side[i];
-    const std::string w = where + "[" + std::to_string(i) + "]";
     d.goalkeeper = i == 0;  // roster index 0 is the goalkeeper, whatever the data says
-    d.initial = r.Point(f, "initial", d.initial, w);
-    d.attack = r.Point(f, "attack", d.attack, w);
-    d.defense = r.Point(f, "defense", d.defense, w);
-    d.goToAttackSpeed = r.Num(f, "goToAttackSpeed", d.goToAttackSpeed, 0.1f, 3.f, w);
-    d.goToDefenseSpeed = r.Num(f, "goToDefenseSpeed", d.goToDefenseSpeed, 0.1f, 3.f, w);
-    d.playerSpeed = r.Num(f, "playerSpeed", d.playerSpeed, 0.5f, 20.f, w);
-    if (f.is_object() && f.contains("name") && f["name"].is_string()) d.name = f["name"].get<std::string>();
+    d.initial = Point(f, "initial", d.initial);
+    d.attack = Point(f, "attack", d.attack);
+    d.defense = Point(f, "defense", d.defense);
+    d.goToAttackSpeed = Num(f, "goToAttackSpeed", d.goToAttackSpeed, 0.1f, 3.f);
+    d.goToDefenseSpeed = Num(f, "goToDefenseSpeed", d.goToDefenseSpeed, 0.1f, 3.f);
+    d.playerSpeed = Num(f, "playerSpeed", d.playerSpeed, 0.5f, 20.f);
+    d.name = f.String("name", d.name);
   }
 }
 
-void ReadPointList(Reader& r, const json& j, const char* key, std::vector<Vec3>& out, size_t minCount,
-                   std::vector<std::string>& errors) {
-  if (!j.contains(key) || !j[key].is_array() || j[key].size() < minCount) {
-    errors.push_back(std::string(key) + ": too few points, default used");
+void ReadPointList(const Reader& j, const char* key, std::vector<Vec3>& out, size_t minCount) {
+  const Reader list = j.Child(key);
+  if (list.Size() < minCount) {
+    list.Note("too few points, default used");
     return;
   }
   std::vector<Vec3> read;
-  int i = 0;
-  for (const json& p : j[key]) {
-    const Vec3 fallback = static_cast<size_t>(i) < out.size() ? out[static_cast<size_t>(i)] : Vec3(0.f, 1.f, 0.f);
-    read.push_back(r.Point(p, fallback, std::string(key) + "[" + std::to_string(i) + "]"));
-    ++i;
-  }
+  for (size_t i = 0; i < std::min(list.Size(), kMaxPoints); ++i)
+    read.push_back(Point(list.At(i), i < out.size() ? out[i] : Vec3(0.f, 1.f, 0.f)));
   out = std::move(read);
 }
 
 template <size_t N>
-void ReadPointArray(Reader& r, const json& j, const char* key, std::array<Vec3, N>& out,
-                    std::vector<std::string>& errors) {
-  if (!j.contains(key) || !j[key].is_array() || j[key].size() != N) {
-    errors.push_back(std::string(key) + ": needs " + std::to_string(N) + " points, default used");
+void ReadPointArray(const Reader& j, const char* key, std::array<Vec3, N>& out) {
+  const Reader list = j.Child(key);
+  if (list.Size() != N) {
+    list.Note("needs " + std::to_string(N) + " points, default used");
     return;
   }
-  for (size_t i = 0; i < N; ++i) out[i] = r.Point(j[key][i], out[i], std::string(key) + "[" + std::to_string(i) + "]");
+  for (size_t i = 0; i < N; ++i) out[i] = Point(list.At(i), out[i]);
 }
 
 }  // namespace
@@ -202,97 +172,105 @@ StadiumData DefaultStadium() {
 }
 
 StadiumLoad LoadStadium(const std::string& path) {
-  StadiumLoad out;
-  out.data = DefaultStadium();
-  std::ifstream in(path);
-  if (!in) {
-    out.errors.push_back(path + ": cannot be read, default stadium used");
+  engine::DataFileRead file = engine::ReadDataFile(path);
+  if (!file.ok()) {
+    StadiumLoad out;
+    out.data = DefaultStadium();
+    out.errors.push_back(path + ": " + file.error + ", default stadium used");
     return out;
   }
-  json j = json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    out.errors.push_back(path + ": not valid JSON, default stadium used");
+  return ParseStadium(file.bytes, path);
+}
+
+StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
+  StadiumLoad out;
+  out.data = DefaultStadium();
+  json doc;
+  std::string why;
+  if (!engine::ParseDataJson(text, doc, why) || !doc.is_object()) {
+    out.errors.push_back(path + ": " + (why.empty() ? "not valid JSON: not an object" : why) +
+                         ", default stadium used");
     return out;
   }
   out.ok = true;
-  Reader r(out.errors);
+  engine::DataLog log(path);
+  const Reader j(doc, log);
   StadiumData& d = out.data;
-  const json& pitch = j.value("pitch", json::object());
-  d.halfLength = r.Num(pitch, "halfLength", d.halfLength, 20.f, 100.f, "pitch");
-  d.halfWidth = r.Num(pitch, "halfWidth", d.halfWidth, 10.f, 80.f, "pitch");
-  d.groundBounciness = r.Num(pitch, "groundBounciness", d.groundBounciness, 0.f, 1.f, "pitch");
-  d.groundFriction = r.Num(pitch, "groundFriction", d.groundFriction, 0.f, 2.f, "pitch");
-  d.groundRolling = r.Num(pitch, "groundRolling", d.groundRolling, 0.f, 1.f, "pitch");
-  d.gravity = r.Num(pitch, "gravity", d.gravity, 1.f, 100.f, "pitch");
-  const json& ball = j.value("ball", json::object());
-  d.ballRadius = r.Num(ball, "radius", d.ballRadius, 0.05f, 1.f, "ball");
-  d.ballMass = r.Num(ball, "mass", d.ballMass, 0.05f, 10.f, "ball");
-  d.ballDrag = r.Num(ball, "drag", d.ballDrag, 0.f, 5.f, "ball");
-  d.ballAngularDrag = r.Num(ball, "angularDrag", d.ballAngularDrag, 0.f, 5.f, "ball");
-  d.ballBounciness = r.Num(ball, "bounciness", d.ballBounciness, 0.f, 1.f, "ball");
-  d.ballStart = r.Point(ball, "start", d.ballStart, "ball");
+  const Reader pitch = j.Child("pitch");
+  d.halfLength = Num(pitch, "halfLength", d.halfLength, 20.f, 100.f);
+  d.halfWidth = Num(pitch, "halfWidth", d.halfWidth, 10.f, 80.f);
+  d.groundBounciness = Num(pitch, "groundBounciness", d.groundBounciness, 0.f, 1.f);
+  d.groundFriction = Num(pitch, "groundFriction", d.groundFriction, 0.f, 2.f);
+  d.groundRolling = Num(pitch, "groundRolling", d.groundRolling, 0.f, 1.f);
+  d.gravity = Num(pitch, "gravity", d.gravity, 1.f, 100.f);
+  const Reader ball = j.Child("ball");
+  d.ballRadius = Num(ball, "radius", d.ballRadius, 0.05f, 1.f);
+  d.ballMass = Num(ball, "mass", d.ballMass, 0.05f, 10.f);
+  d.ballDrag = Num(ball, "drag", d.ballDrag, 0.f, 5.f);
+  d.ballAngularDrag = Num(ball, "angularDrag", d.ballAngularDrag, 0.f, 5.f);
+  d.ballBounciness = Num(ball, "bounciness", d.ballBounciness, 0.f, 1.f);
+  d.ballStart = Point(ball, "start", d.ballStart);
   d.homeGoal.lineX = -d.halfLength;
   d.awayGoal.lineX = d.halfLength;
-  ReadGoal(r, j.value("homeGoal", json::object()), d.homeGoal, "homeGoal", out.errors);
-  ReadGoal(r, j.value("awayGoal", json::object()), d.awayGoal, "awayGoal", out.errors);
-  d.standsMargin = r.Num(j, "standsMargin", d.standsMargin, 5.f, 40.f, "stadium");
-  d.standsHeight = r.Num(j, "standsHeight", d.standsHeight, 5.f, 100.f, "stadium");
-  d.zoneDepth = r.Num(j, "zoneDepth", d.zoneDepth, 2.f, 100.f, "stadium");
-  d.zoneHeight = r.Num(j, "zoneHeight", d.zoneHeight, 5.f, 200.f, "stadium");
-  ReadPointArray(r, j, "corners", d.corners, out.errors);
-  ReadPointArray(r, j, "goalKicks", d.goalKicks, out.errors);
-  d.homeBench = r.Point(j, "homeBench", d.homeBench, "stadium");
-  d.awayBench = r.Point(j, "awayBench", d.awayBench, "stadium");
-  d.exit = r.Point(j, "exit", d.exit, "stadium");
-  ReadPointArray(r, j, "celebration", d.celebration, out.errors);
-  d.celebrationFacing = r.Point(j, "celebrationFacing", d.celebrationFacing, "stadium");
-  ReadPointList(r, j, "perfilados", d.perfilados, 11, out.errors);
-  ReadPointList(r, j, "fotos", d.fotos, 1, out.errors);
-  d.penaltySpot = r.Point(j, "penaltySpot", d.penaltySpot, "stadium");
-  const json& cam = j.value("camera", json::object());
-  d.camera.position = r.Point(cam, "position", d.camera.position, "camera");
-  d.camera.lookAt = r.Point(cam, "lookAt", d.camera.lookAt, "camera");
-  d.cameraFieldOfView = r.Num(cam, "fieldOfView", d.cameraFieldOfView, 10.f, 120.f, "camera");
-  if (cam.contains("anchors") && cam["anchors"].is_array() && cam["anchors"].size() >= StadiumData::kAnchors) {
+  ReadGoal(j.Child("homeGoal"), d.homeGoal);
+  ReadGoal(j.Child("awayGoal"), d.awayGoal);
+  d.standsMargin = Num(j, "standsMargin", d.standsMargin, 5.f, 40.f);
+  d.standsHeight = Num(j, "standsHeight", d.standsHeight, 5.f, 100.f);
+  d.zoneDepth = Num(j, "zoneDepth", d.zoneDepth, 2.f, 100.f);
+  d.zoneHeight = Num(j, "zoneHeight", d.zoneHeight, 5.f, 200.f);
+  ReadPointArray(j, "corners", d.corners);
+  ReadPointArray(j, "goalKicks", d.goalKicks);
+  d.homeBench = Point(j, "homeBench", d.homeBench);
+  d.awayBench = Point(j, "awayBench", d.awayBench);
+  d.exit = Point(j, "exit", d.exit);
+  ReadPointArray(j, "celebration", d.celebration);
+  d.celebrationFacing = Point(j, "celebrationFacing", d.celebrationFacing);
+  ReadPointList(j, "perfilados", d.perfilados, 11);
+  ReadPointList(j, "fotos", d.fotos, 1);
+  d.penaltySpot = Point(j, "penaltySpot", d.penaltySpot);
+  const Reader cam = j.Child("camera");
+  d.camera.position = Point(cam, "position", d.camera.position);
+  d.camera.lookAt = Point(cam, "lookAt", d.camera.lookAt);
+  d.cameraFieldOfView = Num(cam, "fieldOfView", d.cameraFieldOfView, 10.f, 120.f);
+  const Reader anchorList = cam.Child("anchors");
+  if (anchorList.Size() >= StadiumData::kAnchors) {
     std::vector<PoseData> anchors;
-    int i = 0;
-    for (const json& a : cam["anchors"]) {
-      const std::string w = "camera.anchors[" + std::to_string(i) + "]";
-      const PoseData fallback = static_cast<size_t>(i) < d.anchors.size() ? d.anchors[static_cast<size_t>(i)] : PoseData{};
-      anchors.push_back({r.Point(a, "position", fallback.position, w), r.Point(a, "lookAt", fallback.lookAt, w)});
-      ++i;
+    for (size_t i = 0; i < std::min(anchorList.Size(), kMaxPoints); ++i) {
+      const Reader a = anchorList.At(i);
+      const PoseData fallback = i < d.anchors.size() ? d.anchors[i] : PoseData{};
+      anchors.push_back({Point(a, "position", fallback.position), Point(a, "lookAt", fallback.lookAt)});
     }
     d.anchors = std::move(anchors);
   } else {
-    out.errors.push_back("camera.anchors: needs at least nine anchors, default used");
+    anchorList.Note("needs at least nine anchors, default used");
   }
-  d.refereeStart = r.Point(j.value("referee", json::object()), "start", d.refereeStart, "referee");
-  if (j.contains("goalkeeperSideVolumes") && j["goalkeeperSideVolumes"].is_array() &&
-      !j["goalkeeperSideVolumes"].empty()) {
+  d.refereeStart = Point(j.Child("referee"), "start", d.refereeStart);
+  const Reader volumes = j.Child("goalkeeperSideVolumes");
+  if (volumes.Size() > 0) {
     std::vector<SideVolumeData> vols;
-    int i = 0;
-    for (const json& v : j["goalkeeperSideVolumes"]) {
-      const std::string w = "goalkeeperSideVolumes[" + std::to_string(i++) + "]";
+    for (size_t i = 0; i < std::min(volumes.Size(), kMaxPoints); ++i) {
+      const Reader v = volumes.At(i);
       SideVolumeData s;
-      if (v.contains("offset")) s.offset = r.Point(v["offset"], Vec3(0.f), w + ".offset");
-      if (v.contains("size")) s.size = r.Point(v["size"], Vec3(1.f), w + ".size");
-      s.isRightJump = r.Flag(v, "isRightJump", false, w);
-      s.isAddForce = r.Flag(v, "isAddForce", false, w);
+      if (v.Has("offset")) s.offset = Point(v.Child("offset"), Vec3(0.f));
+      if (v.Has("size")) s.size = Point(v.Child("size"), Vec3(1.f));
+      s.isRightJump = v.Bool("isRightJump", false, Need::Required);
+      s.isAddForce = v.Bool("isAddForce", false, Need::Required);
       vols.push_back(s);
     }
     d.keeperSideVolumes = std::move(vols);
   } else {
-    out.errors.push_back("goalkeeperSideVolumes: missing, default used");
+    volumes.Note("missing, default used");
   }
-  const json& fb = j.value("footballer", json::object());
-  d.contactRadius = r.Num(fb, "contactRadius", d.contactRadius, 0.1f, 3.f, "footballer");
-  d.contactHeight = r.Num(fb, "contactHeight", d.contactHeight, 0.5f, 5.f, "footballer");
-  d.rayRadius = r.Num(fb, "rayRadius", d.rayRadius, 0.1f, 3.f, "footballer");
-  d.rayHeight = r.Num(fb, "rayHeight", d.rayHeight, 0.5f, 5.f, "footballer");
-  d.labelHeight = r.Num(fb, "labelHeight", d.labelHeight, 0.f, 5.f, "footballer");
-  ReadSide(r, j.value("home", json::array()), d.home, "home", out.errors);
-  ReadSide(r, j.value("away", json::array()), d.away, "away", out.errors);
-  d.trophyID = static_cast<int>(r.Num(j, "trophyID", 0.f, 0.f, 99.f, "stadium"));
+  const Reader fb = j.Child("footballer");
+  d.contactRadius = Num(fb, "contactRadius", d.contactRadius, 0.1f, 3.f);
+  d.contactHeight = Num(fb, "contactHeight", d.contactHeight, 0.5f, 5.f);
+  d.rayRadius = Num(fb, "rayRadius", d.rayRadius, 0.1f, 3.f);
+  d.rayHeight = Num(fb, "rayHeight", d.rayHeight, 0.5f, 5.f);
+  d.labelHeight = Num(fb, "labelHeight", d.labelHeight, 0.f, 5.f);
+  ReadSide(j.Child("home"), d.home);
+  ReadSide(j.Child("away"), d.away);
+  d.trophyID = j.Int("trophyID", 0, 0, 99, Need::Required);
+  out.errors.insert(out.errors.end(), log.lines().begin(), log.lines().end());
   return out;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -97,6 +98,8 @@ struct [[nodiscard]] StadiumLoad {
 };
 
 StadiumLoad LoadStadium(const std::string& path);
+// The same from text already read; `path` names it in the messages.
+StadiumLoad ParseStadium(std::string_view text, const std::string& path);
 // The default layout (used for whatever the file lacks).
 StadiumData DefaultStadium();
 

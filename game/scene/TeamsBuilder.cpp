@@ -1,21 +1,23 @@
 // The team and footballer records from teams.json. Values are taken as authored: a look
 // index out of range is reported here and by the developer panel's database check, and
-// left for the readers to guard; a missing or mistyped field reads as its default.
+// left for the readers to guard; a missing or mistyped field reads as its default. Every
+// line names the key's path (teams[3] (Aland).players[2].PlayerNumber).
 #include "game/scene/TeamsBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
+#include "engine/data/DataReader.h"
 #include "engine/render/TeamLook.h"
 #include "engine/render/TextureGen.h"
 #include "game/flow/PlayerDataObject.h"
@@ -28,78 +30,35 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kLogoPrefix = "logo/";
+// Far more than a squad or a table holds; longer lists are damage, read only this far so
+// a huge list cannot make the scene build run out of memory.
+constexpr size_t kMaxSquad = 64;
+constexpr size_t kMaxTeams = 64;
 
-class Reader {
- public:
-  Reader(const json& obj, std::string where, std::vector<std::string>& errors)
-      : obj_(obj), where_(std::move(where)), errors_(errors) {}
+using Need = engine::DataReader::Need;
 
-  void Int(const char* key, int32_t& out) {
-    const json* v = Field(key);
-    if (!v) return;
-    if (!v->is_number_integer() || v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX) {
-      errors_.push_back(where_ + ": \"" + key + "\" is not an integer");
-      return;
-    }
-    out = static_cast<int32_t>(v->get<int64_t>());
-  }
-  void Bool(const char* key, bool& out) {
-    const json* v = Field(key);
-    if (!v) return;
-    if (!v->is_boolean()) {
-      errors_.push_back(where_ + ": \"" + key + "\" is not true or false");
-      return;
-    }
-    out = v->get<bool>();
-  }
-  void String(const char* key, std::string& out) {
-    const json* v = Field(key);
-    if (!v) return;
-    if (!v->is_string()) {
-      errors_.push_back(where_ + ": \"" + key + "\" is not a text");
-      return;
-    }
-    out = v->get<std::string>();
-  }
-  // Keeps the authored value; says so when it lies outside 0..max.
-  void LookIndex(const char* key, int32_t& out, int32_t max) {
-    Int(key, out);
-    if (out < 0 || out > max)
-      errors_.push_back(where_ + ": \"" + key + "\" " + std::to_string(out) + " is outside 0.." + std::to_string(max));
-  }
+// Keeps the authored value; says so when it lies outside 0..max (the drawing guards it).
+void LookIndex(const engine::DataReader& r, const char* key, int32_t& out, int32_t max) {
+  out = r.Int(key, out, INT32_MIN, INT32_MAX, Need::Required);
+  if (out < 0 || out > max)
+    r.Note(key, std::to_string(out) + " is outside 0.." + std::to_string(max) + " (kept)");
+}
 
- private:
-  const json* Field(const char* key) {
-    auto it = obj_.find(key);
-    if (it == obj_.end()) {
-      errors_.push_back(where_ + ": no \"" + key + "\"");
-      return nullptr;
-    }
-    return &*it;
-  }
-  const json& obj_;
-  std::string where_;
-  std::vector<std::string>& errors_;
-};
-
-void ReadPlayer(const json& j, PlayerDataObject& p, const std::string& where, std::vector<std::string>& errors) {
-  Reader r(j, where, errors);
-  r.String("PlayerName", p.PlayerName);
-  r.Int("PlayerNumber", p.PlayerNumber);
-  r.String("PlayerPosition", p.PlayerPosition);
-  r.Bool("IsLeftHanded", p.IsLeftHanded);
-  r.LookIndex("PlayerSkinColor", p.PlayerSkinColor, kMaxSkinColor);
-  r.LookIndex("PlayerEyesColor", p.PlayerEyesColor, kMaxEyesColor);
-  r.LookIndex("PlayerHairType", p.PlayerHairType, kMaxHairType);
-  r.LookIndex("PlayerHairColor", p.PlayerHairColor, kMaxHairColor);
-  r.Int("PlayerControl", p.PlayerControl);
-  r.Int("PlayerDribble", p.PlayerDribble);
-  r.Int("PlayerMarking", p.PlayerMarking);
-  r.Int("PlayerSpeed", p.PlayerSpeed);
-  r.Int("PlayerStamina", p.PlayerStamina);
-  r.Int("PlayerShotPower", p.PlayerShotPower);
-  r.Int("PlayerFinishing", p.PlayerFinishing);
-  r.Int("PlayerGoalkeeping", p.PlayerGoalkeeping);
+void ReadPlayer(const engine::DataReader& r, PlayerDataObject& p) {
+  p.PlayerName = r.String("PlayerName", p.PlayerName, Need::Required);
+  p.PlayerNumber = r.Int("PlayerNumber", p.PlayerNumber, INT32_MIN, INT32_MAX, Need::Required);
+  p.PlayerPosition = r.String("PlayerPosition", p.PlayerPosition, Need::Required);
+  p.IsLeftHanded = r.Bool("IsLeftHanded", p.IsLeftHanded, Need::Required);
+  LookIndex(r, "PlayerSkinColor", p.PlayerSkinColor, kMaxSkinColor);
+  LookIndex(r, "PlayerEyesColor", p.PlayerEyesColor, kMaxEyesColor);
+  LookIndex(r, "PlayerHairType", p.PlayerHairType, kMaxHairType);
+  LookIndex(r, "PlayerHairColor", p.PlayerHairColor, kMaxHairColor);
+  int32_t* skills[] = {&p.PlayerControl, &p.PlayerDribble,   &p.PlayerMarking,   &p.PlayerSpeed,
+                       &p.PlayerStamina, &p.PlayerShotPower, &p.PlayerFinishing, &p.PlayerGoalkeeping};
+  const char* names[] = {"PlayerControl", "PlayerDribble",   "PlayerMarking",   "PlayerSpeed",
+                         "PlayerStamina", "PlayerShotPower", "PlayerFinishing", "PlayerGoalkeeping"};
+  for (size_t i = 0; i < std::size(skills); ++i)
+    *skills[i] = r.Int(names[i], *skills[i], INT32_MIN, INT32_MAX, Need::Required);
 }
 
 bool SameKit(const engine::KitLook& a, const engine::KitLook& b) {
@@ -150,7 +109,8 @@ bool ListsTeams(const json& doc) {
 
 std::shared_ptr<const ParsedTeams> Parse(std::string_view text) {
   auto parsed = std::make_shared<ParsedTeams>();
-  parsed->doc = json::parse(text.begin(), text.end(), nullptr, false);
+  std::string why;
+  if (!engine::ParseDataJson(text, parsed->doc, why)) parsed->doc = json(json::value_t::discarded);
   if (ListsTeams(parsed->doc)) ReadLooks(*parsed, text);  // as the build reads them: only for a team list
   return parsed;
 }
@@ -172,64 +132,64 @@ TeamsBuild BuildFromParsed(engine::Scene& scene, const ParsedTeams& parsed, cons
   for (const std::string& line : parsed.lookLines) engine::Log::Write(line);
   const std::vector<engine::TeamLook>& looks = parsed.looks;
 
-  const json& teams = *teamsIt;
-  for (size_t t = 0; t < teams.size(); ++t) {
-    const json& tj = teams[t];
-    std::string where = "team " + std::to_string(t);
-    if (!tj.is_object()) {
-      out.errors.push_back(where + " is not an object (skipped)");
+  engine::DataLog log("teams.json");
+  const engine::DataReader teams(*teamsIt, log, "teams");
+  if (teams.Size() > kMaxTeams)
+    teams.Note(std::to_string(teams.Size()) + " teams, only the first " + std::to_string(kMaxTeams) + " are read");
+  for (size_t t = 0; t < std::min(teams.Size(), kMaxTeams); ++t) {
+    const engine::DataReader entry = teams.At(t);
+    if (!entry.IsObject()) {
+      entry.Note("is not an object (skipped)");
       continue;
     }
-    std::string id;
-    Reader tr(tj, where, out.errors);
-    tr.String("id", id);
+    std::string id = entry.String("id", std::string(), Need::Required);
     if (id.empty()) id = "Team" + std::to_string(t);
     // Texts of the language choice reach a team through its object's name: it must be unique.
     for (const TeamDataObject* other : out.teams)
-      if (other->gameObject->name == id) out.errors.push_back(where + ": id \"" + id + "\" repeats an earlier team");
-    where += " (" + id + ")";
-    Reader r(tj, where, out.errors);
+      if (other->gameObject->name == id) entry.Note("id \"" + id + "\" repeats an earlier team");
+    const engine::DataReader r(entry.node(), log, entry.path() + " (" + id + ")");
 
     engine::GameObject* teamObj = scene.CreateObject(id, out.parent);
     auto* team = teamObj->AddComponent<TeamDataObject>();
-    team->TeamName = id;
-    r.String("name", team->TeamName);
+    team->TeamName = r.String("name", id, Need::Required);
     team->TeamLogo = kLogoPrefix + id;
-    r.Int("captain", team->PlayerCaptainID);
+    team->PlayerCaptainID = r.Int("captain", team->PlayerCaptainID, INT32_MIN, INT32_MAX, Need::Required);
     const engine::TeamLook* look = nullptr;
     for (const engine::TeamLook& l : looks)
       if (l.id == id) look = &l;
-    if (!look) out.errors.push_back(where + ": no kits (plain white used)");
+    if (!look) r.Note("no kits (plain white used)");
     const engine::KitLook plain;
     team->TeamJerseyHomeSprite = KitTexture(look ? look->home : plain, "kit/" + id + "/home", options.drawKitTextures);
     team->TeamJerseyAwaySprite = KitTexture(look ? look->away : plain, "kit/" + id + "/away", options.drawKitTextures);
 
-    auto playersIt = tj.find("players");
-    const bool hasPlayers = playersIt != tj.end() && playersIt->is_array();
-    if (!hasPlayers) out.errors.push_back(where + ": no \"players\" list");
-    const size_t count = hasPlayers ? playersIt->size() : 0;
+    const engine::DataReader players = r.Child("players");
+    if (!players.IsArray()) r.Note("no \"players\" list");
+    // More than a squad is damage: the extra entries are left out, not built.
+    const size_t count = std::min(players.Size(), kMaxSquad);
+    if (players.Size() > kMaxSquad)
+      players.Note(std::to_string(players.Size()) + " footballers, only the first " + std::to_string(kMaxSquad) +
+                   " are read");
     for (size_t i = 0; i < count; ++i) {
-      const json& pj = (*playersIt)[i];
-      const std::string pwhere = where + " footballer " + std::to_string(i);
+      const engine::DataReader pj = players.At(i);
       engine::GameObject* pObj = scene.CreateObject("Player" + std::to_string(i), teamObj);
       auto* player = pObj->AddComponent<PlayerDataObject>();
       team->TeamPlayers.push_back(player);
-      if (pj.is_object())
-        ReadPlayer(pj, *player, pwhere, out.errors);
+      if (pj.IsObject())
+        ReadPlayer(pj, *player);
       else
-        out.errors.push_back(pwhere + " is not an object (defaults used)");
+        pj.Note("is not an object (defaults used)");
     }
     if (count < static_cast<size_t>(kShownPlayers))
-      out.errors.push_back(where + ": " + std::to_string(count) + " footballers, a side needs " +
-                           std::to_string(kShownPlayers));
+      r.Note(std::to_string(count) + " footballers, a side needs " + std::to_string(kShownPlayers));
     if (team->PlayerCaptainID < 0 || static_cast<size_t>(team->PlayerCaptainID) >= count ||
         team->PlayerCaptainID >= kShownPlayers) {
-      out.errors.push_back(where + ": captain " + std::to_string(team->PlayerCaptainID) +
-                           " is not one of the first " + std::to_string(kShownPlayers) + " footballers (0 used)");
+      r.Note("captain " + std::to_string(team->PlayerCaptainID) + " is not one of the first " +
+             std::to_string(kShownPlayers) + " footballers (0 used)");
       team->PlayerCaptainID = 0;
     }
     out.teams.push_back(team);
   }
+  out.errors.insert(out.errors.end(), log.lines().begin(), log.lines().end());
   const size_t count = out.teams.size();
   const size_t needed = TournamentShapeFor(count) == TournamentShape::Cup ? kCupTeams : kLeagueMaxTeams;
   if (count != needed)
@@ -249,7 +209,7 @@ struct CachedTeams {
   std::shared_ptr<const ParsedTeams> parsed;
 };
 
-std::shared_ptr<const ParsedTeams> CachedParse(const std::string& path, std::ifstream& in) {
+std::shared_ptr<const ParsedTeams> CachedParse(const std::string& path, const std::string& bytes) {
   static std::mutex mutex;
   static std::map<std::string, CachedTeams> cache;
   std::error_code e1, e2;
@@ -261,9 +221,7 @@ std::shared_ptr<const ParsedTeams> CachedParse(const std::string& path, std::ifs
     auto it = cache.find(path);
     if (it != cache.end() && it->second.size == size && it->second.modified == modified) return it->second.parsed;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  auto parsed = Parse(ss.str());
+  auto parsed = Parse(bytes);
   if (stamped) {
     std::lock_guard lock(mutex);
     cache[path] = CachedTeams{size, modified, parsed};
@@ -278,14 +236,15 @@ TeamsBuild BuildTeamsFromJson(engine::Scene& scene, std::string_view text, const
 }
 
 TeamsBuild BuildTeams(engine::Scene& scene, const std::string& path, const TeamsBuildOptions& options) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  engine::DataFileRead file = engine::ReadDataFile(path);
+  if (!file.ok()) {
     TeamsBuild out;
     out.parent = scene.CreateObject(kTeamDataParentName);
     out.errors.push_back("cannot read " + path);
+    engine::Log::Write("teams: " + path + " " + file.error);
     return out;
   }
-  return BuildFromParsed(scene, *CachedParse(path, in), options);
+  return BuildFromParsed(scene, *CachedParse(path, file.bytes), options);
 }
 
 }  // namespace game

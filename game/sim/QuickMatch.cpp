@@ -147,6 +147,10 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
   });
   scene.Build();
   result.errors = built.errors;
+  if (!built.unplayable.empty()) {  // the match could never end: refuse it, naming the file
+    for (const std::string& why : built.unplayable) result.errors.push_back("cannot play: " + why);
+    return result;
+  }
   MatchController* mc = built.matchController;
   GameController* gc = built.gameController;
   GUIManager* gui = built.guiManager;

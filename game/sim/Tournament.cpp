@@ -95,6 +95,8 @@ class Session {
       holder->AddComponent<InterstitialHolder>()->client = std::make_shared<LocalAdvertisingProvider>();
     });
     scene_->Build();
+    // Without the match's panels no match could end: refused like a quick match.
+    for (const std::string& why : built_.unplayable) built_.errors.push_back("cannot play: " + why);
     gc = built_.gameController;
     mc = built_.matchController;
     gui = built_.guiManager;
@@ -105,7 +107,7 @@ class Session {
       Tick();
     }
   }
-  bool ok() const { return built_.ok && gc && mc; }
+  bool ok() const { return built_.ok && built_.unplayable.empty() && gc && mc; }
   const std::vector<std::string>& errors() const { return built_.errors; }
 
   void Tick() {

@@ -14,7 +14,7 @@ void ArrowSizeController::Start() {
 }
 
 engine::Sequence ArrowSizeController::UpdateSize() {
-  co_await engine::Wait(kRefreshSeconds);
+  co_await engine::Wait{kRefreshSeconds};
   if (thisRect && slider) thisRect->SetWidth(WidthFor(slider->value));
   StartSequence("UpdateSize");
 }

@@ -25,7 +25,7 @@ engine::Sequence FieldPointController::UpdatePosition() {
     engine::Vec2 p = PointFor(initialX, initialY, slider->value, sliderForward->value);
     transform->SetLocalPosition(engine::Vec3(p.x, p.y, transform->localPosition().z));
   }
-  co_await engine::Wait(kRefreshSeconds);
+  co_await engine::Wait{kRefreshSeconds};
   StartSequence("UpdatePosition");
 }
 

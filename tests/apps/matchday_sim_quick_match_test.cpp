@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -118,3 +122,23 @@ TEST(QuickMatchCli, EveryDifficultyRepeatsExactlyAndClassicIsTheDefault) {
 }
 
 }  // namespace
+
+TEST(QuickMatchCli, RefusesToPlayWithoutTheMatchLayoutNamingTheFile) {
+  // With the match's panels unreadable no match could ever reach full time: the run is
+  // refused at once with exit 1, naming the file, instead of playing out its frame budget.
+  namespace fs = std::filesystem;
+  const fs::path assets = fs::temp_directory_path() / ("matchday-assets-" + std::to_string(::getpid()));
+  fs::remove_all(assets);
+  fs::copy(MATCHDAY_ASSET_DIR, assets, fs::copy_options::recursive);
+  for (const char* damage : {"", "{\"panels\": 5}", "{\"panels\": [{\"name\": \"A\", \"id\": \"x\"}]}"}) {
+    SCOPED_TRACE(damage);
+    std::ofstream(assets / "ui" / "30_match.json", std::ios::trunc) << damage;
+    ::setenv("MATCHDAY_ASSETS", assets.c_str(), 1);
+    const Output o = Sim({"--home", "0", "--away", "1", "--json"});
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.find("30_match.json"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("no match controls"), std::string::npos) << o.err;
+  }
+  ::unsetenv("MATCHDAY_ASSETS");
+  fs::remove_all(assets);
+}

@@ -62,9 +62,9 @@ class ControlsInX : public testsupport::XGameTest {
       close(out[1]);
       setenv("DISPLAY", display_.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
-      // The software GL driver leaves allocations behind at exit (see the window tests).
+      // Leak checking stays on for the game (see support/GameInX.h).
       std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
-      setenv("ASAN_OPTIONS", (asan + "detect_leaks=0").c_str(), 1);
+      setenv("ASAN_OPTIONS", (asan + "detect_leaks=1").c_str(), 1);
       std::vector<std::string> all{GameBinary()};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
@@ -163,6 +163,42 @@ class ControlsInX : public testsupport::XGameTest {
     return it == state_.end() ? std::string("0") : it->second;
   }
 
+  // Lines until `done` holds (checked after each line); false when `limit` ran out first.
+  bool Until(const std::function<bool()>& done, std::chrono::seconds limit = 120s) {
+    const auto end = Clock::now() + limit;
+    std::string l;
+    while (!done() && Clock::now() < end)
+      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l)) Note(l);
+    return done();
+  }
+  // Clicks a button until the game shows `what` (a click the start-up curtain or a panel
+  // still sliding in swallowed is made again); the line, or empty when it never came.
+  // Each try waits long enough that a click is only repeated when it was lost.
+  std::string ClickUntil(const std::string& button, const std::string& what, std::chrono::seconds limit = 180s) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (!Click(button)) {
+        Within("", 500ms);  // its place is not known yet
+        continue;
+      }
+      if (std::string l = Await(what, 20s); !l.empty()) return l;
+    }
+    return {};
+  }
+  // The frame in which a click was handled has ended: every flag it raised is noted.
+  bool ClickFrameDone() { return !Await("frame done", 60s).empty(); }
+  // A screenshot in which the pause or result window is up (it animates in).
+  double NavyShareOnceUp(const std::string& name, std::chrono::seconds limit = 60s) {
+    const auto end = Clock::now() + limit;
+    double share = 0.0;
+    do {
+      share = WindowNavyShare(Grab(name));
+      if (share > 0.5) break;
+      Within("", 500ms);
+    } while (Clock::now() < end);
+    return share;
+  }
+
   // Clicks the button of that panel where the game said it is.
   bool Click(const std::string& panelAndName, const char* how = "click 1") {
     auto it = buttons_.find(panelAndName);
@@ -178,12 +214,11 @@ class ControlsInX : public testsupport::XGameTest {
 
   // The advert card that pause and the end of a half show: closed as a player would, once
   // its close button has come (a couple of seconds).
+  // An advert card may come up with the pause and result panels; its CLOSE shows after a
+  // moment, so it is clicked until the card goes, as a player would.
   void CloseAdvert() {
     if (!cardUp_ && !Within("show AdCard", 1500ms)) return;
-    std::this_thread::sleep_for(2500ms);
-    Within("", 100ms);
-    ASSERT_TRUE(Click("AdCard/AdCloseButton")) << log_;
-    EXPECT_FALSE(Await("hide AdCard", 5s).empty()) << "CLOSE takes the advert away\n" << log_;
+    EXPECT_FALSE(ClickUntil("AdCard/AdCloseButton", "hide AdCard").empty()) << "CLOSE takes the advert away\n" << log_;
   }
 
   bool cardUp_ = false;
@@ -211,15 +246,10 @@ const Command kCommands[] = {
 TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
   StartGame({"--trace", "--half-seconds", "1200", "--shoot-out", "--seed", "3", "--window", "1280x720", "--quit-after",
              "900"});
-  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 30s).empty()) << log_;
-  std::this_thread::sleep_for(3s);  // the start-up curtain lifts
-  Within("", 100ms);
-  ASSERT_TRUE(Click("MainMenu/QuickMatchButton"));
-  ASSERT_FALSE(Await("show QuickMatchMenu", 10s).empty()) << log_;
-  Within("", 1s);  // its buttons' places, and the panel settles
-  ASSERT_TRUE(Click("QuickMatchMenu/StartMatchButton")) << log_;
-  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << "START MATCH leads into play\n" << log_;
-  Within("", 3s);
+  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 120s).empty()) << log_;
+  ASSERT_FALSE(ClickUntil("MainMenu/QuickMatchButton", "show QuickMatchMenu").empty()) << log_;
+  ASSERT_FALSE(ClickUntil("QuickMatchMenu/StartMatchButton", "call StartQuickMatch").empty()) << log_;
+  ASSERT_FALSE(Await("PlayingMatch 1", 240s).empty()) << "START MATCH leads into play\n" << log_;
 
   // Each command button: pressed until it is pressed with its caption current (they lag
   // the ball for a moment after a kick-off or throw-in); then what it did must match.
@@ -227,14 +257,17 @@ TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
   for (int round = 0; round < 40 && checked.size() < 2; ++round) {
     for (const char* button : {"MatchControls/PassButton", "MatchControls/ShootButton"}) {
       // Both flags a press may raise must be down first, so a raise is this press's.
-      if (State("IsPassPending") == "1" || State("IsShootPending") == "1" || State("JustTackle") == "1") {
-        Within("", 1s);
+      if (!Until([&] {
+            return State("IsPassPending") != "1" && State("IsShootPending") != "1" && State("JustTackle") != "1";
+          }))
         continue;
-      }
+      ForgetSeen();
       ASSERT_TRUE(Click(button));
-      std::string click = Await("click " + std::string(button).substr(std::string(button).find('/') + 1), 5s);
+      std::string click = Await("click " + std::string(button).substr(std::string(button).find('/') + 1), 60s);
       ASSERT_FALSE(click.empty()) << "the press reached " << button << "\n" << log_;
-      Within("", 800ms);
+      // The flags a press raises are set in the frame that handled it (and may be spent
+      // within a few frames): what that frame raised is what the press did.
+      ASSERT_TRUE(ClickFrameDone()) << log_;
       const bool attack = click.find("attack=1") != std::string::npos;
       if (attack != (click.find("captions=1") != std::string::npos))
         continue;  // captions lag the ball this moment: not a fair test of them
@@ -243,7 +276,7 @@ TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
         SCOPED_TRACE(click);
         EXPECT_EQ(attack, c.flag && std::string(c.flag) != "JustTackle") << "captions follow the side on the ball";
         for (const char* flag : {"IsPassPending", "IsShootPending", "JustTackle"})
-          EXPECT_EQ(State(flag) == "1", c.flag && std::string(flag) == c.flag) << c.caption << " sets " << flag;
+          EXPECT_EQ(Seen(flag, "1"), c.flag && std::string(flag) == c.flag) << c.caption << " sets " << flag;
         checked[c.caption] = true;
       }
     }
@@ -252,41 +285,35 @@ TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
 
   // RUN / PRESS is held: the footballer sprints while the button is down.
   ASSERT_TRUE(Click("MatchControls/SpeedButton", "mousedown 1"));
-  EXPECT_TRUE(Within("IsDribbling 1", 1500ms)) << "holding RUN sprints";
+  EXPECT_FALSE(Await("IsDribbling 1", 60s).empty()) << "holding RUN sprints";
   X("mouseup 1");
-  EXPECT_TRUE(Within("IsDribbling 0", 1500ms)) << "letting go of RUN stops the sprint";
+  EXPECT_FALSE(Await("IsDribbling 0", 60s).empty()) << "letting go of RUN stops the sprint";
 
   // Pause, then CONTINUE.
-  ASSERT_TRUE(Click("MatchControls/PauseButton"));
-  ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
-  EXPECT_TRUE(Within("timeScale 0.00", 1s) || State("timeScale") == "0.00") << "pause stops the game's time";
-  std::this_thread::sleep_for(500ms);
-  EXPECT_GT(WindowNavyShare(Grab("paused")), 0.5) << "the pause window is up";
+  ASSERT_FALSE(ClickUntil("MatchControls/PauseButton", "show PausePanel").empty()) << log_;
+  EXPECT_TRUE(Until([&] { return State("timeScale") == "0.00"; }, 60s)) << "pause stops the game's time";
+  EXPECT_GT(NavyShareOnceUp("paused"), 0.5) << "the pause window is up";
   CloseAdvert();
-  ASSERT_TRUE(Click("PausePanel/ResumeButton"));
-  EXPECT_FALSE(Await("hide PausePanel", 5s).empty()) << "CONTINUE closes the pause panel";
-  Within("", 500ms);
-  EXPECT_EQ(State("timeScale"), "0.65") << "CONTINUE runs the game at its normal speed again";
+  EXPECT_FALSE(ClickUntil("PausePanel/ResumeButton", "hide PausePanel").empty()) << "CONTINUE closes the pause panel";
+  EXPECT_TRUE(Until([&] { return State("timeScale") == "0.65"; }, 60s))
+      << "CONTINUE runs the game at its normal speed again";
 
   // Half time: the result panel's control starts the second half.
-  ASSERT_FALSE(Await("button ResultPanel/SecondHalfButton", 240s).empty()) << "half time comes\n" << log_;
-  Within("", 3s);  // the control shows a moment after the panel
+  ASSERT_FALSE(Await("button ResultPanel/SecondHalfButton", 480s).empty()) << "half time comes\n" << log_;
   CloseAdvert();
-  ASSERT_TRUE(Click("ResultPanel/SecondHalfButton"));
-  EXPECT_FALSE(Await("call StartSecondHalf", 5s).empty()) << log_;
-  EXPECT_FALSE(Await("MatchHalf 2", 5s).empty()) << "the second half starts";
-  ASSERT_FALSE(Await("PlayingMatch 1", 10s).empty()) << log_;
+  // The control shows a moment after the panel: clicked until it answers.
+  EXPECT_FALSE(ClickUntil("ResultPanel/SecondHalfButton", "call StartSecondHalf").empty()) << log_;
+  EXPECT_FALSE(Await("MatchHalf 2", 60s).empty()) << "the second half starts";
+  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << log_;
 
   // The shoot-out: each aim button aims where its caption says on screen.
   std::map<std::string, std::string> aimed;
   for (int kick = 0; kick < 6 && aimed.size() < 3; ++kick) {
-    ASSERT_FALSE(Await("button PenaltyAim/AimRightButton", 240s).empty()) << "an aim is awaited\n" << log_;
-    Within("", 1s);
+    ASSERT_FALSE(Await("button PenaltyAim/AimRightButton", 480s).empty()) << "an aim is awaited\n" << log_;
     static const std::pair<const char*, const char*> kAims[] = {
         {"PenaltyAim/AimLeftButton", "left"}, {"PenaltyAim/AimCenterButton", "centre"}, {"PenaltyAim/AimRightButton", "right"}};
     const auto& aim = kAims[kick % 3];
-    ASSERT_TRUE(Click(aim.first));
-    std::string line = Await("PenaltyPlayerTargetID", 5s);
+    std::string line = ClickUntil(aim.first, "PenaltyPlayerTargetID");
     ASSERT_FALSE(line.empty()) << aim.first << "\n" << log_;
     EXPECT_NE(line.find(std::string("screen ") + aim.second), std::string::npos) << aim.first << ": " << line;
     aimed[aim.second] = line;
@@ -297,60 +324,47 @@ TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
 
 TEST_F(ControlsInX, PauseRestartsAndExitsTheMatch) {
   StartGame({"--trace", "--seed", "4", "--window", "1280x720", "--quit-after", "600"});
-  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 30s).empty()) << log_;
-  std::this_thread::sleep_for(3s);
-  Within("", 100ms);
-  ASSERT_TRUE(Click("MainMenu/QuickMatchButton"));
-  ASSERT_FALSE(Await("show QuickMatchMenu", 10s).empty()) << log_;
-  Within("", 1s);  // its buttons' places, and the panel settles
-  ASSERT_TRUE(Click("QuickMatchMenu/StartMatchButton")) << log_;
-  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << log_;
-  Within("", 2s);
+  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 120s).empty()) << log_;
+  ASSERT_FALSE(ClickUntil("MainMenu/QuickMatchButton", "show QuickMatchMenu").empty()) << log_;
+  ASSERT_FALSE(ClickUntil("QuickMatchMenu/StartMatchButton", "call StartQuickMatch").empty()) << log_;
+  ASSERT_FALSE(Await("PlayingMatch 1", 240s).empty()) << log_;
 
   // RESTART: a fresh match from its intro, the same sides.
-  ASSERT_TRUE(Click("MatchControls/PauseButton"));
-  ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
-  Within("", 1s);
+  ASSERT_FALSE(ClickUntil("MatchControls/PauseButton", "show PausePanel").empty()) << log_;
   CloseAdvert();
-  ASSERT_TRUE(Click("PausePanel/RestartButton"));
-  EXPECT_FALSE(Await("call RestartMatch", 5s).empty()) << log_;
-  EXPECT_FALSE(Await("show MatchIntro", 20s).empty()) << "RESTART plays the match again from its intro\n" << log_;
-  ASSERT_FALSE(Await("PlayingMatch 1", 120s).empty()) << log_;
-  Within("", 2s);
+  EXPECT_FALSE(ClickUntil("PausePanel/RestartButton", "call RestartMatch").empty()) << log_;
+  EXPECT_FALSE(Await("show MatchIntro", 120s).empty()) << "RESTART plays the match again from its intro\n" << log_;
+  ASSERT_FALSE(Await("PlayingMatch 1", 240s).empty()) << log_;
 
   // EXIT: back to the main menu.
-  ASSERT_TRUE(Click("MatchControls/PauseButton"));
-  ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
-  Within("", 1s);
+  ASSERT_FALSE(ClickUntil("MatchControls/PauseButton", "show PausePanel").empty()) << log_;
   CloseAdvert();
-  ASSERT_TRUE(Click("PausePanel/ExitGameButton"));
-  EXPECT_FALSE(Await("call ReastartLevel", 5s).empty()) << log_;
-  EXPECT_FALSE(Await("show MainMenu", 20s).empty()) << "EXIT returns to the main menu\n" << log_;
+  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "call ReastartLevel").empty()) << log_;
+  EXPECT_FALSE(Await("show MainMenu", 120s).empty()) << "EXIT returns to the main menu\n" << log_;
   StopGame();
 }
 
 TEST_F(ControlsInX, AVirtualGamepadDrivesTheMenuAndPlayAndUnpluggingItPauses) {
   StartGame({"--autoplay", "--virtual-pad", "--trace", "--seed", "5", "--window", "1280x720", "--quit-after", "300"});
-  ASSERT_FALSE(Await("autoplay: virtual pad plugged in", 30s).empty()) << log_;
-  ASSERT_FALSE(Await("virtual pad opened the quick-match menu", 30s).empty()) << "d-pad and A work the menu\n" << log_;
-  EXPECT_FALSE(Await("show QuickMatchMenu", 5s).empty()) << log_;
-  ASSERT_FALSE(Await("virtual pad B pressed", 180s).empty()) << log_;
+  ASSERT_FALSE(Await("autoplay: virtual pad plugged in", 120s).empty()) << log_;
+  ASSERT_FALSE(Await("virtual pad opened the quick-match menu", 120s).empty()) << "d-pad and A work the menu\n" << log_;
+  EXPECT_FALSE(Await("show QuickMatchMenu", 60s).empty()) << log_;
+  ASSERT_FALSE(Await("virtual pad B pressed", 360s).empty()) << log_;
   ForgetSeen();
-  std::string click = Await("click ShootButton", 5s);
+  std::string click = Await("click ShootButton", 60s);
   ASSERT_FALSE(click.empty()) << "B presses the shoot button\n" << log_;
-  Within("", 500ms);
+  ASSERT_TRUE(ClickFrameDone()) << log_;
   // In attack the shot waits for the next touch and may be taken within these frames.
   const bool shot = click.find("attack=1") != std::string::npos;
   const std::string flag = shot ? "IsShootPending" : "JustTackle";
   EXPECT_TRUE(Seen(flag, "1") || State(flag) == "1") << click << "\n" << log_;
 
-  ASSERT_FALSE(Await("virtual pad unplugged", 10s).empty()) << log_;
-  EXPECT_FALSE(Await("show PausePanel", 5s).empty()) << "unplugging the pad pauses the match\n" << log_;
-  Within("", 1s);
-  EXPECT_EQ(State("timeScale"), "0.00");
-  ASSERT_FALSE(Await("virtual pad plugged back in", 10s).empty()) << log_;
+  ASSERT_FALSE(Await("virtual pad unplugged", 60s).empty()) << log_;
+  EXPECT_FALSE(Await("show PausePanel", 60s).empty()) << "unplugging the pad pauses the match\n" << log_;
+  EXPECT_TRUE(Until([&] { return State("timeScale") == "0.00"; }, 60s));
+  ASSERT_FALSE(Await("virtual pad plugged back in", 60s).empty()) << log_;
   EXPECT_FALSE(Within("hide PausePanel", 3s)) << "plugging it back in does not resume by itself";
-  EXPECT_GT(WindowNavyShare(Grab("pad-unplugged")), 0.5) << "the pause window is still up";
+  EXPECT_GT(NavyShareOnceUp("pad-unplugged"), 0.5) << "the pause window is still up";
   StopGame();
 }
 

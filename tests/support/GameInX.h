@@ -35,10 +35,10 @@ inline bool HaveTool(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The software GL driver is unloaded at exit still holding allocations, and LeakSanitizer
-// cannot name (or suppress) a module that is gone. The game's own code is leak-checked by
-// the headless suites, so a windowed child runs without the leak check.
-constexpr const char* kChildSanitizerEnv = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"";
+// The windowed child runs with the leak checker on, like every other test process. (The
+// software GL driver's allocations once looked leaked because it is unloaded before the
+// check; sanitizer builds of the window keep it loaded, so they are reachable again.)
+constexpr const char* kChildSanitizerEnv = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1\"";
 
 // An Xvfb of its own at WxH for one test. The server picks a free display number itself
 // (-displayfd), so tests never fight over one.

@@ -5,7 +5,37 @@
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/Window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+#endif
+
 namespace engine {
+
+#if defined(__SANITIZE_ADDRESS__)
+namespace {
+// The software GL driver keeps a few allocations until it is unloaded at exit, and a
+// module that is gone has no name for the leak checker to match (scripts/lsan.supp). In
+// sanitizer builds the driver's libraries stay loaded to the end, so their allocations
+// carry their module's name and are suppressed by it; Matchday's own leaks still show.
+void KeepGlDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* name = info->dlpi_name;
+        if (!name || !*name) return 0;
+        for (const char* part : {"/dri/", "gallium", "libGLX_mesa", "libEGL_mesa", "libLLVM", "libglapi"})
+          if (std::strstr(name, part)) {
+            dlopen(name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);  // handle kept on purpose: never closed
+            break;
+          }
+        return 0;
+      },
+      nullptr);
+}
+}  // namespace
+#endif
 
 Window::~Window() { Close(); }
 
@@ -60,6 +90,9 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
+#if defined(__SANITIZE_ADDRESS__)
+  KeepGlDriverLoaded();
+#endif
   // Adaptive vsync first, then plain vsync; without either the frame pacer keeps the rate.
   vsync_ = false;
   if (o.vsync) vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;

@@ -14,7 +14,7 @@ int FingerPointer(SDL_FingerID finger) { return 1 + static_cast<int>(static_cast
 
 Vec2 FingerPixels(const Canvas& canvas, float x, float y) { return Vec2(x, y) * canvas.screenSize(); }
 
-bool MenuKey(Canvas& canvas, SDL_Keycode key, bool down, bool repeat) {
+bool MenuKey(Canvas& canvas, SDL_Keycode key, Uint16 mod, bool down, bool repeat) {
   Vec2 dir(0.f);
   switch (key) {
     case SDLK_UP: dir = {0.f, 1.f}; break;
@@ -23,7 +23,9 @@ bool MenuKey(Canvas& canvas, SDL_Keycode key, bool down, bool repeat) {
     case SDLK_RIGHT: dir = {1.f, 0.f}; break;
     case SDLK_TAB:
       // Tab walks forward in reading order, Shift+Tab back, wrapping round.
-      if (down) canvas.FocusNext((SDL_GetModState() & KMOD_SHIFT) != 0);
+      // The event's own modifiers, not the keyboard's state now: a recorded session and
+      // synthetic input say Shift through the event.
+      if (down) canvas.FocusNext((mod & KMOD_SHIFT) != 0);
       return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
@@ -81,7 +83,7 @@ bool HandleSdlUiEvent(Canvas& canvas, const SDL_Event& e, const SdlUiInputOption
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (!o.menuKeys) return false;
-      return MenuKey(canvas, e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+      return MenuKey(canvas, e.key.keysym.sym, e.key.keysym.mod, e.type == SDL_KEYDOWN, e.key.repeat != 0);
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (!o.menuKeys) return false;

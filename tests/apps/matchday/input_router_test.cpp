@@ -13,6 +13,7 @@
 
 #include "apps/matchday/Input.h"
 #include "apps/matchday/VirtualPad.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -124,6 +125,25 @@ class Router : public ::testing::Test {
   void Drain() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Send(e);
+  }
+  // A fresh scene, as at start-up.
+  void Rebuild() {
+    input.Close();
+    scene_.reset();
+    engine::Time::Reset();
+    scene_ = std::make_unique<engine::Scene>([this](engine::Scene& s) { built_ = game::BuildMatchScene(s); });
+    scene_->Build();
+    mc = built_.matchController;
+    gui = built_.guiManager;
+    input = InputRouter{};
+    input.Open();
+    Drain();
+  }
+  // Frames until `done` holds, at most `limit` (generous: a loaded machine only makes the
+  // real time longer, never the number of frames).
+  bool FramesUntil(const std::function<bool()>& done, int limit = 60 * 120) {
+    for (int i = 0; i < limit && !done(); ++i) Frames(1);
+    return done();
   }
   // Start-up shows the curtain over the menu for a moment; wait until the menu is live.
   void MenuUp() {
@@ -274,10 +294,10 @@ TEST_F(Router, MenusMoveWithArrowsAndTabAndEnterConfirms) {
   Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, true));
   Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, false));
   EXPECT_NE(Focused(), "QuickMatchButton") << "Tab walks on";
-  SDL_SetModState(KMOD_LSHIFT);
-  Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, true));
+  SDL_Event shiftTab = Key(SDL_SCANCODE_TAB, SDLK_TAB, true);
+  shiftTab.key.keysym.mod = KMOD_LSHIFT;
+  Send(shiftTab);
   Send(Key(SDL_SCANCODE_TAB, SDLK_TAB, false));
-  SDL_SetModState(KMOD_NONE);
   EXPECT_EQ(Focused(), "QuickMatchButton") << "Shift+Tab walks back";
   EXPECT_TRUE(Send(Key(SDL_SCANCODE_RETURN, SDLK_RETURN, true)));
   Send(Key(SDL_SCANCODE_RETURN, SDLK_RETURN, false));
@@ -304,10 +324,90 @@ TEST_F(Router, ThePausePanelIsWorkedWithTheKeys) {
   Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
   EXPECT_FALSE(gui->IsPanelActive(kPanelPause));
   EXPECT_FLOAT_EQ(engine::Time::timeScale, kNormalTimeScale);
-  // Focus loss outside play does nothing to the game.
-  mc->PlayingMatch = false;
-  Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
-  EXPECT_FALSE(gui->IsPanelActive(kPanelPause));
+}
+
+TEST_F(Router, FocusLossPausesEveryStateWithAClockAndSilencesEveryState) {
+  struct Case {
+    const char* state;
+    std::function<bool(Router&)> reach;  // true once the state is on screen
+    bool pauses;
+  };
+  auto start = [](Router& r) {
+    game::GameController* gc = game::GameController::instance;
+    r.MenuUp();
+    gc->QuickMatchOpen();
+    gc->SelectQuickMatchHomeTeam(0);
+    gc->SelectQuickMatchAwayTeam(1);
+    gc->StartQuickMatch();
+    r.Frames(5);
+    return gc->matchInit;
+  };
+  auto play = [start](Router& r) {
+    return start(r) && r.FramesUntil([&] { return r.mc->PlayingMatch && r.gui->IsPanelActive(kPanelMatchControls); });
+  };
+  const Case cases[] = {
+      {"menu", [](Router& r) { r.MenuUp(); return true; }, false},
+      {"intro", start, true},
+      {"open play", play, true},
+      {"after a goal", [play](Router& r) {
+         if (!play(r)) return false;
+         r.mc->GoalScored(true);
+         r.Frames(30);
+         return !r.gui->IsPanelActive(kPanelMatchControls) || !r.mc->PlayingMatch || r.mc->IsGoalScored;
+       }, true},
+      {"half time", [play](Router& r) {
+         if (!play(r)) return false;
+         game::GameController* gc = game::GameController::instance;
+         gc->MatchTimer = 0;
+         return r.FramesUntil([&] {
+           r.mc->BallTransform->SetPosition(engine::Vec3(0.f, 0.5f, 0.f));  // a half ends near the centre
+           return gc->IsAwaitingSecondHalf();
+         });
+       }, true},
+      {"shoot-out", [play](Router& r) {
+         if (!play(r)) return false;
+         r.mc->StartSequence(r.mc->PenaltyInit(), "PenaltyInit");
+         return r.FramesUntil([&] { return r.mc->IsPenaltyShooting; });
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Rebuild();
+    ASSERT_TRUE(c.reach(*this));
+    ASSERT_FALSE(gui->IsPanelActive(kPanelPause));
+    const float before = engine::Time::timeScale;
+    Send(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(engine::AudioListener::IsFocusMuted()) << "quiet in the background";
+    EXPECT_EQ(gui->IsPanelActive(kPanelPause), c.pauses);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, c.pauses ? 0.f : before);
+    Send(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Frames(120);
+    EXPECT_FALSE(engine::AudioListener::IsFocusMuted());
+    EXPECT_EQ(gui->IsPanelActive(kPanelPause), c.pauses) << "coming back never resumes by itself";
+    if (c.pauses) {
+      EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.f);
+      Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);  // the player resumes
+      EXPECT_FALSE(gui->IsPanelActive(kPanelPause));
+      EXPECT_GT(engine::Time::timeScale, 0.f);
+    }
+  }
+}
+
+TEST(InputRouterKeys, FullscreenKeysAreRecognisedInEveryState) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool repeat;
+    bool toggles;
+  };
+  const Case cases[] = {{SDLK_F11, 0, false, true},         {SDLK_RETURN, KMOD_LALT, false, true},
+                        {SDLK_KP_ENTER, KMOD_RALT, false, true}, {SDLK_RETURN, 0, false, false},
+                        {SDLK_F11, 0, true, false},          {SDLK_F10, 0, false, false}};
+  for (const Case& c : cases) {
+    SDL_Event e = Key(SDL_GetScancodeFromKey(c.sym), c.sym, true, c.repeat);
+    e.key.keysym.mod = c.mod;
+    EXPECT_EQ(InputRouter::IsFullscreenToggle(e), c.toggles) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
 }
 
 TEST_F(Router, OnScreenControlsFadeWhileKeysDriveAndComeBackAtATouch) {

@@ -398,7 +398,7 @@ TEST(AnimatorController, RejectsDamagedDataWithAReason) {
   std::string clips = kTinyClips;
   const Bad cases[] = {
       {"[1, 2]", "not a JSON object"},
-      {"{", "not a JSON object"},
+      {"{", "not valid JSON"},
       {R"({"entry": "A", )" + clips + R"(, "states": [{"name": "A", "clip": "zzz"}], "transitions": []})", "no clip"},
       {R"({"entry": "Q", )" + clips + R"(, "states": [{"name": "A", "clip": "a"}], "transitions": []})",
        "\"entry\" names no state"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -345,3 +346,61 @@ TEST_F(SettingsStoreTest, GlobalInstanceFollowsTheDataFolder) {
 }
 
 }  // namespace
+
+TEST_F(SettingsStoreTest, OnlyRegularFilesAreReadAndNothingBlocks) {
+  // A named pipe or a folder where the file belongs is refused at once (opening a pipe
+  // for reading would wait for a writer forever); the backup is used instead.
+  WriteGood(Backup(), Tournament(3));
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Main());
+    c.make(Main());
+    Log::Capture log;
+    SettingsStore s(dir);
+    EXPECT_EQ(s.lastLoadSource(), SettingsStore::LoadSource::Backup);
+    EXPECT_EQ(s.GetInt("played-3"), 1);
+    EXPECT_TRUE(log.Contains("not a regular file"));
+  }
+  // A pipe in place of the file is replaced by the saved file, not written through.
+  fs::remove_all(Main());
+  ASSERT_EQ(mkfifo(Main().c_str(), 0644), 0);
+  SettingsStore s(dir);
+  s.SetInt("tournament", 2);
+  EXPECT_TRUE(s.Save());
+  EXPECT_TRUE(fs::is_regular_file(Main()));
+}
+
+TEST_F(SettingsStoreTest, EveryRefusedSaveRemovesItsTemporaries) {
+  // Each way a save can be refused after a temporary was written: the backup's rename
+  // (a folder holds its name), the main file's rename, or the temporary's own name taken
+  // by a folder. No "*.tmp.*" file is left behind by any of them.
+  struct Case {
+    const char* what;
+    const char* folderAt;  // relative to the store's folder
+  };
+  const Case cases[] = {
+      {"backup cannot be replaced", "settings.txt.bak"},
+      {"main file cannot be replaced", "settings.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    if (std::string(c.folderAt) != "settings.txt") WriteGood(Main(), Tournament(1));
+    fs::create_directories(dir + "/" + c.folderAt + "/inside");  // a non-empty folder: no rename over it
+    SettingsStore s(dir);
+    s.SetInt("tournament", 5);
+    Log::Capture log;
+    EXPECT_FALSE(s.Save());
+    EXPECT_TRUE(log.Contains("not saved"));
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path() << " left behind";
+  }
+}

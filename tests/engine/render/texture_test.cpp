@@ -131,6 +131,18 @@ TEST(TeamTable, DamagedEntriesFallBackWithALogLine) {
       {R"({"teams": [{"name": "No id"}]})", 0, "without an id", "no team"},
       {R"({"teams": [{"id": "A", "kits": {"home": {"shirt": "red"}}}]})", 1, "bad colour", nullptr},
       {R"({"teams": [{"id": "A", "kits": {"home": {"pattern": "zigzag"}}}]})", 1, "unknown kit pattern", nullptr},
+      // Wrong types anywhere read as the default with the key's path named, never abort.
+      {R"({"teams": [{"id": 7}]})", 0, "teams[0].id: is an integer, not a text", "no team"},
+      {R"({"teams": [{"id": "A", "name": 7}]})", 1, "teams[0].name: is an integer", nullptr},
+      {R"({"teams": [{"id": "A", "kits": "red"}]})", 1, "teams[0].kits: is not an object", nullptr},
+      {R"({"teams": [{"id": "A", "flag": {"emblems": [{"type": 5}]}}]})", 1, "emblems[0].type: is an integer", nullptr},
+      {R"({"teams": [{"id": "A", "kits": {"home": {"pattern": 5}}}]})", 1, "home.pattern: is an integer", nullptr},
+      {R"({"teams": [{"id": "A", "kits": {"home": {"shirt": 5}}}]})", 1, "home.shirt: bad colour", nullptr},
+      {R"({"teams": [{"id": "A", "flag": {"emblems": [{"type": "star", "points": 1e12, "rows": -3}]}}]})", 1,
+       "emblems[0].points: 1000000000000 is outside", nullptr},
+      {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+       "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+       0, nullptr, "nested deeper"},
   };
   for (const Case& c : cases) {
     Log::Capture log;

@@ -218,10 +218,10 @@ TEST(TeamsBuilder, DamagedDataIsReportedAndReadsAsDefaults) {
       {"no players", R"({"teams": [{"id": "Aland", "name": "Aland", "captain": 0}]})", 1, "no \"players\" list"},
       {"text for a number",
        R"({"teams": [{"id": "Aland", "name": "Aland", "captain": 0, "players": [{"PlayerName": "A", "PlayerNumber": "one"}]}]})",
-       1, "\"PlayerNumber\" is not an integer"},
+       1, "players[0].PlayerNumber: is a text, not an integer"},
       {"look out of range",
        R"({"teams": [{"id": "Aland", "name": "Aland", "captain": 0, "players": [{"PlayerHairType": 12}]}]})", 1,
-       "\"PlayerHairType\" 12 is outside 0..8"},
+       "players[0].PlayerHairType: 12 is outside 0..8"},
       {"repeated id",
        R"({"teams": [{"id": "Aland", "name": "A", "captain": 0, "players": []},)"
        R"(           {"id": "Aland", "name": "B", "captain": 0, "players": []}]})",

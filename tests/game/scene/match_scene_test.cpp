@@ -249,7 +249,8 @@ TEST(StadiumData, DamagedFilesFallBackToASoundStadium) {
       {"empty object", "{}", true, "home: needs eleven footballers"},
       {"short goal", R"({"homeGoal": {"points": [[-52.6, 1, 0]]}})", true, "fewer than seven aim points"},
       {"point outside", R"({"penaltySpot": [1e9, 0, 0]})", true, "penaltySpot: not a point inside the stadium"},
-      {"nan speed", R"({"ball": {"radius": "big"}})", true, "ball.radius: out of range"},
+      {"text for a number", R"({"ball": {"radius": "big"}})", true, "ball.radius: is a text, not a number"},
+      {"number too far", R"({"ball": {"radius": 1e300}})", true, "ball.radius: out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -148,10 +148,11 @@ TEST(SdlUiInput, TabWalksTheButtonsInReadingOrderAndShiftTabWalksBack) {
   Button* below = s.AddButton(s.canvas->gameObject, "Below", {900.f, 150.f});
   SdlUiInputOptions o;
   auto tab = [&](bool shift) {
-    SDL_SetModState(shift ? KMOD_LSHIFT : KMOD_NONE);
-    EXPECT_TRUE(HandleSdlUiEvent(*s.canvas, Key(SDL_KEYDOWN, SDLK_TAB), o));
-    HandleSdlUiEvent(*s.canvas, Key(SDL_KEYUP, SDLK_TAB), o);
-    SDL_SetModState(KMOD_NONE);
+    // Shift comes with the event itself (as in a recorded or synthetic session).
+    SDL_Event down = Key(SDL_KEYDOWN, SDLK_TAB), up = Key(SDL_KEYUP, SDLK_TAB);
+    down.key.keysym.mod = up.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    EXPECT_TRUE(HandleSdlUiEvent(*s.canvas, down, o));
+    HandleSdlUiEvent(*s.canvas, up, o);
     return s.canvas->focused();
   };
   struct Step {

@@ -1,4 +1,4 @@
-#include "apps/matchday-sim/StateHash.h"
+#include "engine/core/StateHash.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
-namespace matchday_sim {
+namespace engine {
 namespace {
 
 // FNV-1a, 64 bit: simple, stable across compilers and platforms.
@@ -26,7 +26,7 @@ struct Fnv {
 
 }  // namespace
 
-uint64_t StateHash(const engine::Scene& scene) {
+uint64_t StateHash(const Scene& scene) {
   Fnv f;
   for (const auto& o : scene.objects()) {
     if (o->destroyed()) continue;
@@ -46,4 +46,4 @@ std::string HashText(uint64_t hash) {
   return buf;
 }
 
-}  // namespace matchday_sim
+}  // namespace engine
