@@ -400,6 +400,8 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
   gc->HomeTeamMaterials = {pal.homeKit, engine::MakeMaterial("home-kit-other", pal.homeKit->color)};
   gc->AwayTeamMaterials = {pal.awayKit, engine::MakeMaterial("away-kit-other", pal.awayKit->color)};
+  gc->GoalkeeperMaterials = {pal.homeKeeper, pal.awayKeeper};
+  gc->RefereeMaterial = pal.referee;
   auto copyOf = [](const engine::MaterialPtr& m, const char* name) {
     auto c = std::make_shared<engine::Material>(*m);
     c->name = name;

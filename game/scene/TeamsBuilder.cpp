@@ -203,6 +203,8 @@ TeamsBuild BuildFromParsed(engine::Scene& scene, const ParsedTeams& parsed, cons
     const engine::KitLook plain;
     team->TeamJerseyHomeSprite = KitTexture(look ? look->home : plain, "kit/" + id + "/home", options.drawKitTextures);
     team->TeamJerseyAwaySprite = KitTexture(look ? look->away : plain, "kit/" + id + "/away", options.drawKitTextures);
+    team->TeamJerseyGoalkeeperSprite =
+        KitTexture(look ? look->goalkeeper : plain, "kit/" + id + "/goalkeeper", options.drawKitTextures);
 
     auto playersIt = tj.find("players");
     const bool hasPlayers = playersIt != tj.end() && playersIt->is_array();
