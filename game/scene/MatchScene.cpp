@@ -27,6 +27,7 @@
 #include "game/flow/KitPreviewStage.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
+#include "game/sound/CrowdMood.h"
 #include "game/players/BallObject.h"
 #include "game/players/GoalkeeperSideJump.h"
 #include "game/players/PlayerController.h"
@@ -561,6 +562,13 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     src->clipName = kSoundClips[i];
     src->loop = i == kSoundMenuMusic || i == kSoundCrowd;
     gc->AudioSources.push_back(src);
+  }
+  {
+    // The crowd swells from the edge of either penalty area's third of the pitch.
+    constexpr float kAttackShare = 0.6f;
+    auto* mood = gameObj->AddComponent<CrowdMood>();
+    mood->crowd = gc->AudioSources[kSoundCrowd];
+    mood->attackFromX = std::abs(d.awayGoal.lineX) * kAttackShare;
   }
   for (int i = 0; i < 2; ++i) {
     GameObject* p = Point(scene, i == 0 ? "GoalConfetti" : "GoalFireworks", nullptr, Vec3(0.f, 12.f, 0.f));
