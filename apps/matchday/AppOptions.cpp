@@ -34,10 +34,14 @@ bool ParseInt(std::string_view s, long lo, long hi, long& out) {
 }  // namespace
 
 const char* Usage() {
-  return "usage: matchday [--autoplay] [--quit-after SECONDS] [--screenshot-at SECONDS:FILE]...\n"
+  return "usage: matchday [--autoplay | --autoplay-tournament] [--quit-after SECONDS]\n"
+         "                [--screenshot-at SECONDS:FILE]...\n"
          "                [--window WxH] [--fullscreen] [--seed N] [--stats] [--teams H,A]\n"
          "                [--trace] [--half-seconds N] [--shoot-out] [--virtual-pad]\n"
          "  --autoplay             play a quick match through the menus by synthetic input\n"
+         "  --autoplay-tournament  the same through the tournament menus: CONTINUE a saved\n"
+         "                         tournament up to its next line-up, or start one with the\n"
+         "                         home team of --teams and play its next match\n"
          "  --quit-after SECONDS   close the game after this many seconds of play\n"
          "  --screenshot-at S:FILE save the frame shown at S seconds of play as a PNG (repeatable)\n"
          "                         (seconds of play follow the clock; a stalled frame counts 0.1 s)\n"
@@ -46,6 +50,7 @@ const char* Usage() {
          "  --seed N               seed of the game's random draws\n"
          "  --stats                print frame rate, frame times and start-up time at exit\n"
          "  --teams H,A            team ids (0-31) of the home and away side for --autoplay\n"
+         "                         (--autoplay-tournament: H is the tournament team)\n"
          "  --trace                print interface events and match state changes (for tests)\n"
          "  --half-seconds N       every half lasts N match seconds (1-2700; for tests)\n"
          "  --shoot-out            every match is level when its second half runs out and goes\n"
@@ -70,6 +75,8 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
       o.help = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--autoplay-tournament") {
+      o.autoplayTournament = true;
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--fullscreen") {
@@ -122,6 +129,7 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
       return "unknown option " + flag;
     }
   }
+  if (o.autoplay && o.autoplayTournament) return "--autoplay and --autoplay-tournament: choose one";
   if (o.virtualPad && !o.autoplay) return "--virtual-pad needs --autoplay (the autoplay drives the pad)";
   return {};
 }

@@ -14,6 +14,7 @@ struct Screenshot {
 
 struct AppOptions {
   bool autoplay = false;
+  bool autoplayTournament = false;   // --autoplay-tournament: the tournament through its menus
   double quitAfter = -1.0;  // seconds of play, as Screenshot::at; < 0: run until the window closes
   std::vector<Screenshot> screenshots;
   int width = 1280, height = 720;

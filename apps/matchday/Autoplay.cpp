@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Device.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -33,6 +34,13 @@ constexpr int kPanelAwayPicker = 11;
 constexpr int kPanelResult = 14;
 constexpr int kPanelMatchControls = 17;
 constexpr int kPanelPenaltyAim = 27;
+constexpr int kPanelTournamentChoice = 7;
+constexpr int kPanelTournamentEntry = 9;
+constexpr int kPanelTournamentFrame = 24;
+constexpr int kPanelPreMatch = 26;
+constexpr int kPanelGroupsPage = 20;
+constexpr int kPanelBracketPage = 23;
+constexpr int kPanelLeagueTable = 31;
 constexpr float kStickTravel = 0.8f;  // of the joystick's radius
 
 bool PanelShown(int id) {
@@ -82,8 +90,8 @@ engine::Button* LiveButton(engine::Scene& scene, const char* name, const char* u
 
 }  // namespace
 
-AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad)
-    : home_(homeTeam), away_(awayTeam), virtualPad_(virtualPad) {
+AutoplayDriver::AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad, bool tournament)
+    : home_(homeTeam), away_(awayTeam), virtualPad_(virtualPad && !tournament), tournament_(tournament) {
   if (const char* env = std::getenv("MATCHDAY_AUTOPLAY_HALF_SECONDS")) {
     char* end = nullptr;
     long n = std::strtol(env, &end, 10);
@@ -262,6 +270,11 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
     LiftStick();
     if (now < nextStep_) return;
     nextStep_ = now + kStepSeconds;
+    // An advert card over the result panel or the menu: closed as a player would.
+    if (Click(scene, window, "AdCloseButton")) {
+      Say("advert closed");
+      return;
+    }
     if (LiveButton(scene, "SecondHalfButton", nullptr)) {
       if (!sawHalfTime_) {
         sawHalfTime_ = true;
@@ -280,6 +293,16 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
       finished_ = true;
       Say("full time, back at the quick-match menu");
     }
+    if (tournament_ && sawPlay_ && PanelShown(kPanelTournamentFrame) && LiveButton(scene, "PlayButton", "TournamentFrame")) {
+      finished_ = true;
+      Say("full time, back at the tournament screen");
+    }
+    return;
+  }
+  if (tournament_) {
+    if (now < nextStep_) return;
+    nextStep_ = now + kStepSeconds;
+    TournamentStep(scene, window);
     return;
   }
   if (now < nextStep_) return;
@@ -314,7 +337,56 @@ void AutoplayDriver::Frame(engine::Scene& scene, SDL_Window* window, double now)
       if (PanelShown(kPanelAwayPicker)) Click(scene, window, "CloseButton", "AwayTeamPicker");
       else if (Click(scene, window, "StartMatchButton", "QuickMatchMenu")) stage_ = Stage::Match;
       break;
-    case Stage::Match: break;
+    default: break;
+  }
+}
+
+void AutoplayDriver::TournamentStep(engine::Scene& scene, SDL_Window* window) {
+  char slot[8];
+  switch (stage_) {
+    case Stage::MainMenu:
+      if (Click(scene, window, "TournamentButton")) stage_ = Stage::TournamentEntry;
+      break;
+    case Stage::TournamentEntry:
+      if (!PanelShown(kPanelTournamentEntry)) break;
+      // CONTINUE is pressable only while a tournament is saved.
+      if (Click(scene, window, "ContinueTournamentButton", "TournamentEntryMenu")) {
+        continued_ = true;
+        Say("continue the saved tournament");
+        stage_ = Stage::TournamentScreen;
+      } else if (Click(scene, window, "StartNewTournamentButton", "TournamentEntryMenu")) {
+        Say("new tournament");
+        stage_ = Stage::TournamentTeam;
+      }
+      break;
+    case Stage::TournamentTeam:
+      std::snprintf(slot, sizeof slot, "Team%02d", home_);
+      if (!PanelShown(kPanelTournamentChoice)) break;
+      if (Click(scene, window, slot, "TournamentTeamPicker")) stage_ = Stage::TournamentChoice;
+      break;
+    case Stage::TournamentChoice:
+      if (Click(scene, window, "ContinueButton", "TournamentTeamChoice")) stage_ = Stage::TournamentScreen;
+      break;
+    case Stage::TournamentScreen:
+      // The play button comes with the frame, the page a moment later: a player presses
+      // play once the tables are up.
+      if (!PanelShown(kPanelTournamentFrame) || PanelShown(kPanelTournamentChoice)) break;
+      if (!PanelShown(kPanelGroupsPage) && !PanelShown(kPanelBracketPage) && !PanelShown(kPanelLeagueTable)) break;
+      if (Click(scene, window, "PlayButton", "TournamentFrame")) {
+        Say("tournament screen, play");
+        stage_ = Stage::TournamentPreMatch;
+      }
+      break;
+    case Stage::TournamentPreMatch:
+      if (!PanelShown(kPanelPreMatch)) break;
+      if (continued_) {  // the next match is offered: that is as far as a continued run goes
+        finished_ = true;
+        Say("the next match is offered");
+        break;
+      }
+      if (Click(scene, window, "StartMatchButton", "PreMatch")) stage_ = Stage::Match;
+      break;
+    default: break;
   }
 }
 
@@ -352,8 +424,41 @@ static void SayPanel(const engine::GameObject& panel) {
     }
 }
 
+// A tournament page's tables as they stand when it comes up, and the line-up's sides.
+static void SayTournamentPage(const engine::GameObject& panel) {
+  const game::GameController* gc = game::GameController::instance;
+  const game::GUIManager* gui = game::GUIManager::instance;
+  if (!gc || !gui) return;
+  auto text = [](const std::vector<engine::Text*>& v, size_t i) {
+    return i < v.size() && v[i] ? v[i]->text : std::string("?");
+  };
+  auto rows = [&](const std::vector<engine::Text*>& names, const std::vector<engine::Text*>& pts,
+                  const std::vector<engine::Text*>& third, size_t from, size_t count) {
+    std::string line;
+    for (size_t i = from; i < from + count; ++i)
+      line += (i > from ? ", " : "") + text(names, i) + " " + text(pts, i) + " " + text(third, i);
+    return line;
+  };
+  if (panel.name == "GroupsPage") {
+    for (size_t g = 0; g < 8; ++g)
+      TestHooks::Say(std::string("group ") + "ABCDEFGH"[g] + ": " +
+                     rows(gc->LeaderboardTeamNames, gc->LeaderboardTeamPts, gc->LeaderboardTeamGb, 4 * g, 4));
+  } else if (panel.name == "LeagueTablePage") {
+    TestHooks::Say("league: " + rows(gc->RRLeaderboardTeamNames, gc->RRLeaderboardTeamPts, gc->RRLeaderboardTeamGb, 0,
+                                     gc->RRLeaderboardTeamNames.size()));
+  } else if (panel.name == "PreMatch") {
+    constexpr size_t kHomeName = 22, kAwayName = 24;
+    TestHooks::Say("pre-match " + text(gui->labelTexts, kHomeName) + " v " + text(gui->labelTexts, kAwayName));
+  }
+}
+
 void TestHooks::Attach(engine::Scene& scene) {
   attached_ = true;
+  // A traced run says which page a link button would open instead of starting a browser.
+  engine::Device::SetUrlHandlerForTesting([](const std::string& url) {
+    Say("open " + url);
+    return true;
+  });
   // Panels start-up showed before the first frame.
   if (const game::GUIManager* gui = game::GUIManager::instance)
     for (int id : gui->activePanels)
@@ -377,7 +482,10 @@ void TestHooks::Attach(engine::Scene& scene) {
         break;
       }
       case engine::UIEventKind::PanelShow:
-        if (e.object) SayPanel(*e.object);
+        if (e.object) {
+          SayPanel(*e.object);
+          SayTournamentPage(*e.object);
+        }
         break;
       case engine::UIEventKind::PanelHide: Say("hide " + name); break;
       case engine::UIEventKind::Call:

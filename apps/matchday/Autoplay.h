@@ -2,7 +2,11 @@
 // shows and pushes the SDL events a person would make: mouse clicks on the real menu
 // buttons (quick match, both team pickers, start), a held drag on the on-screen joystick
 // and J/K key presses in play, the second-half control at half time and an aim in a
-// shoot-out, until the match has ended and the quick-match menu is back. Owned by main.
+// shoot-out, until the match has ended and the quick-match menu is back. In its
+// tournament mode it goes through the tournament menus instead: CONTINUE when a
+// tournament is saved (then play, up to the line-up of the next match), else a new
+// tournament with the home team, its next match played, back to the tournament screen.
+// Owned by main.
 #pragma once
 #include <SDL.h>
 
@@ -21,7 +25,9 @@ namespace matchday {
 // --trace prints what the interface and the match did, one "trace: ..." line each on
 // stdout, flushed: buttons clicked (with their caption), panels shown and hidden,
 // operations called, and changes of the match's command flags, selected footballer,
-// half, time scale and shoot-out aim (with the side of the screen it points to).
+// half, time scale and shoot-out aim (with the side of the screen it points to); when a
+// tournament page comes up, its tables ("group A: name pts gb, ..." per group, "league:
+// ..."), and when the line-up comes up, its two sides ("pre-match HOME v AWAY").
 // --half-seconds N shortens every half to N match seconds; --shoot-out makes every
 // match level when its second half runs out, so it goes to the shoot-out. Owned
 // by main; Frame once a frame after the scene's tick. Costs nothing when none is asked for.
@@ -66,7 +72,7 @@ class AutoplayDriver {
   // controller API, as a real pad arrives), opens the quick-match menu with its d-pad
   // and A button, and once play runs pushes its stick, presses B, unplugs it (the game
   // pauses) and plugs it back in (the game stays paused); then it leaves the game be.
-  AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad = false);
+  AutoplayDriver(int homeTeam, int awayTeam, bool virtualPad = false, bool tournament = false);
   AutoplayDriver(const AutoplayDriver&) = delete;
   AutoplayDriver& operator=(const AutoplayDriver&) = delete;
 
@@ -78,7 +84,12 @@ class AutoplayDriver {
   bool finished() const { return finished_; }
 
  private:
-  enum class Stage { MainMenu, HomePicker, HomeTeam, AwayPicker, AwayTeam, Start, Match };
+  enum class Stage {
+    MainMenu, HomePicker, HomeTeam, AwayPicker, AwayTeam, Start, Match,
+    // The tournament: its menu, CONTINUE or START, the team choice, the screen, the line-up.
+    TournamentEntry, TournamentTeam, TournamentChoice, TournamentScreen, TournamentPreMatch
+  };
+  void TournamentStep(engine::Scene& scene, SDL_Window* window);
   bool Click(engine::Scene& scene, SDL_Window* window, const char* name, const char* under = nullptr);
   void Steer(engine::Scene& scene, SDL_Window* window, double now);
   void LiftStick();
@@ -103,6 +114,8 @@ class AutoplayDriver {
   int shortenedHalf_ = 0;
   bool finished_ = false;
   bool virtualPad_ = false;
+  bool tournament_ = false;
+  bool continued_ = false;  // the tournament was a saved one
   VirtualPad pad_;
   int padMenuTurn_ = 0;
   int padPlayTurn_ = 0;

@@ -31,6 +31,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
+#include "game/ads/Adverts.h"
+#include "game/ads/LocalAdvertisingProvider.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
@@ -140,7 +142,11 @@ int main(int argc, char** argv) {
   LogoPainter logos(teams);
 
   game::MatchSceneBuild built;
-  engine::Scene scene([&built](engine::Scene& s) { built = game::BuildMatchScene(s); });
+  engine::Scene scene([&built](engine::Scene& s) {
+    built = game::BuildMatchScene(s);
+    // The build's own promotions stand in for an advertising service.
+    game::CreateAdverts(s, game::CreateLocalAdverts(s));
+  });
   scene.Build();
   for (const std::string& e : built.errors) engine::Log::Write("scene: " + e);
   auto dress = [&]() {
@@ -169,13 +175,13 @@ int main(int argc, char** argv) {
     game::StartOpenPlay(*built.matchController);
   };
   std::optional<matchday::AutoplayDriver> autoplay;
-  if (opt.autoplay) {
+  if (opt.autoplay || opt.autoplayTournament) {
     auto* gc = built.gameController ? built.gameController : game::GameController::instance;
     int h = opt.homeTeam >= 0 ? opt.homeTeam : (gc ? gc->CurrentHomeTeamID : 0);
     int a = opt.awayTeam >= 0 ? opt.awayTeam : (gc ? gc->CurrentAwayTeamID : 1);
     // The real menus, through synthetic clicks and keys. Open play is never forced: on
     // a loaded machine the intro simply takes longer.
-    autoplay.emplace(h, a, opt.virtualPad);
+    autoplay.emplace(h, a, opt.virtualPad, opt.autoplayTournament);
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 

@@ -144,7 +144,6 @@ bool Device::IsOpenableURL(std::string_view url) {
     std::string_view host = rest.substr(2, rest.find_first_of("/?#", 2) - 2);
     return !host.empty();
   }
-  if (EqualsIgnoreCase(scheme, "market")) return rest.size() > 2 && rest.substr(0, 2) == "//";
   return false;
 }
 
@@ -152,7 +151,7 @@ bool Device::OpenURL(std::string_view url) {
   if (!IsOpenableURL(url)) {
     // Only the scheme goes into the log: the address itself may be long or odd.
     std::string_view shown = url.substr(0, std::min<size_t>(url.find(':'), 16));
-    Log::Write("OpenURL refused: only http, https and market addresses open (got \"" +
+    Log::Write("OpenURL refused: only http and https addresses open (got \"" +
                std::string(shown) + "...\")");
     return false;
   }

@@ -29,7 +29,7 @@ class Device {
   // "" if unknown.
   static std::string_view CanonicalLanguageName(std::string_view name);
 
-  // Hands an http, https or market address to the platform's handler (never a shell).
+  // Hands an http or https address with a host to the platform's handler (never a shell).
   // Other schemes, and addresses with spaces or control characters, are refused with a
   // log line. True if the handler accepted it.
   static bool OpenURL(std::string_view url);

@@ -23,6 +23,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBindings.h"
+#include "engine/ui/UiComponentSpec.h"
 
 #ifndef MATCHDAY_ASSET_DIR
 #define MATCHDAY_ASSET_DIR "assets"
@@ -54,11 +55,11 @@ constexpr std::array<KindName, 8> kKinds{{{"panel", Kind::Panel},
                                           {"slider", Kind::Slider},
                                           {"joystick", Kind::Joystick}}};
 
-constexpr std::array<std::string_view, 26> kElementKeys{
+constexpr std::array<std::string_view, 27> kElementKeys{
     "type",     "name",        "id",       "objectId",  "active",       "rect",     "text",
     "fontSize", "bold",        "align",    "color",     "sprite",       "interactable", "value",
     "min",      "max",         "deadZone", "unscaledTime", "blocksInput", "joystickName",
-    "onClick",  "onPress",     "onRelease", "children", "preserveAspect", "default"};
+    "onClick",  "onPress",     "onRelease", "children", "preserveAspect", "component", "default"};
 constexpr std::array<std::string_view, 8> kRectKeys{"anchor", "anchorMin", "anchorMax", "pivot",
                                                     "pos",    "size",      "scale",     "safeArea"};
 
@@ -204,6 +205,19 @@ class Checker {
     }
   }
 
+  void ComponentSpec(const json& c, const std::string& where) {
+    if (!c.is_object()) return Fail(where, "\"component\" must be an object");
+    auto t = c.find("type");
+    if (t == c.end() || !t->is_string() || t->get_ref<const std::string&>().empty())
+      Fail(where, "\"component\" needs a \"type\" name");
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      const json& v = *it;
+      const bool intList = v.is_array() && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number_integer(); });
+      if (!v.is_number_integer() && !v.is_boolean() && !v.is_string() && !intList)
+        Fail(where, "component field \"" + it.key() + "\" must be an integer, a boolean, a string or integers");
+    }
+  }
+
   void Rect(const json& r, const std::string& where) {
     if (!r.is_object()) return Fail(where, "\"rect\" must be an object");
     for (auto it = r.begin(); it != r.end(); ++it) {
@@ -277,6 +291,7 @@ class Checker {
       return ParseColor(j, c);
     }, "[r,g,b(,a)] from 0 to 1 or \"#rrggbb(aa)\"");
     if (auto r = e.find("rect"); r != e.end()) Rect(*r, where);
+    if (auto c = e.find("component"); c != e.end()) ComponentSpec(*c, where);
     Events(e, "onClick", where);
     Events(e, "onPress", where);
     Events(e, "onRelease", where);
@@ -382,6 +397,16 @@ class Builder {
         j->joystickName = e.value("joystickName", std::string(Joystick::kGeneral));
         j->deadZone = e.value("deadZone", Joystick::kDefaultDeadZone);
         break;
+      }
+    }
+    if (auto c = e.find("component"); c != e.end()) {
+      auto* spec = obj->AddComponent<UiComponentSpec>();
+      for (auto it = c->begin(); it != c->end(); ++it) {
+        if (it.key() == "type") spec->type = it->get<std::string>();
+        else if (it->is_array()) spec->intLists[it.key()] = it->get<std::vector<int>>();
+        else if (it->is_boolean()) spec->ints[it.key()] = it->get<bool>() ? 1 : 0;
+        else if (it->is_number_integer()) spec->ints[it.key()] = it->get<int>();
+        else spec->strings[it.key()] = it->get<std::string>();
       }
     }
     if (kind != Kind::Panel && e.contains("active")) obj->SetActive(e["active"].get<bool>());

@@ -15,10 +15,13 @@
 //              "blocksInput", "preserveAspect", "joystickName", "objectId": n,
 //              "default": bool (a button Enter presses when nothing else has the focus),
 //              "onClick"/"onPress"/"onRelease": [ { "call": "Name", "arg": n|bool } ],
+//              "component": { "type": "Name", field: n|bool|"text"|[n...] ... },
 //              "children": [ element... ] }
 //   "id" places the element in the table of its kind (panel, label, image, button,
 //   slider; "object" and "group" go to the object table); "objectId" also puts any
-//   element's object in the object table. Panels start inactive, everything else active.
+//   element's object in the object table. "component" asks for a game component with
+//   those fields (kept as a UiComponentSpec for the game to attach). Panels start
+//   inactive, everything else active.
 //   An element without "rect" fills its parent. Unknown keys are errors (typos show up).
 //   Drawing and touch order follow the hierarchy: later files, later panels and later
 //   siblings lie on top, so pop-ups and the curtain come last. "blocksInput" gives an

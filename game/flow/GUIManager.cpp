@@ -17,6 +17,11 @@
 #include "engine/ui/UiBindings.h"
 #include "engine/ui/UiLayout.h"
 #include "game/flow/MenuServices.h"
+#include "game/lang/ads_game.h"
+#include "game/settings/SettingsMenu.h"
+#include "game/view/LayoutComponents.h"
+#include "game/view/LinkTable.h"
+#include "game/view/MoreGame.h"
 
 namespace game {
 
@@ -24,6 +29,14 @@ namespace {
 // Room for every panel id, so showing panels never grows the list during play.
 constexpr size_t kPanelCapacity = 64;
 constexpr int kNoPanel = -1;
+
+// Every descendant called `name`, in layout order.
+void FindAllNamed(engine::GameObject& o, std::string_view name, std::vector<engine::GameObject*>& out) {
+  for (engine::Transform* ch : o.transform.children()) {
+    if (ch->gameObject->name == name) out.push_back(ch->gameObject);
+    FindAllNamed(*ch->gameObject, name, out);
+  }
+}
 constexpr int kUiLayer = 5;
 constexpr std::string_view kDeactivateSequence = "DeactivatePanel";
 
@@ -198,11 +211,40 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
   {
     engine::GameObject* host = scene.CreateObject("MenuServices");
     MenuServices* services = host->AddComponent<MenuServices>();
-    services->mute_on = root->FindDeep("mute_on");
-    services->mute_off = root->FindDeep("mute_off");
-    services->privacyButton = root->FindDeep("PrivacyButton");
-    services->rateButton = root->FindDeep("RateButton");
+    // The main menu's pair comes first in the layout; later pairs follow it.
+    std::vector<engine::GameObject*> on, off;
+    FindAllNamed(*root, "mute_on", on);
+    FindAllNamed(*root, "mute_off", off);
+    services->mute_on = on.empty() ? nullptr : on.front();
+    services->mute_off = off.empty() ? nullptr : off.front();
+    if (on.size() > 1) services->otherMuteOn.assign(on.begin() + 1, on.end());
+    if (off.size() > 1) services->otherMuteOff.assign(off.begin() + 1, off.end());
+    services->VS = root->FindDeep("VS");
+    services->VS3 = root->FindDeep("VS3");
+    services->TeamLogoTournament = root->FindDeep("TeamLogoTournament");
     out.menuServices = services;
+    // The start-up step after it: the stored sound setting, then the language.
+    ads_game* language = scene.CreateObject("ads_game")->AddComponent<ads_game>();
+    language->interfaceRoot = root;
+    language->menuServices = services;
+  }
+
+  // Links and the layout's panel buttons: addresses from links.json, components from the
+  // elements that ask for them.
+  {
+    const LinkTable links = LinkTable::Load(LinkTable::Path());
+    MoreGame* more = scene.CreateObject("MoreGame")->AddComponent<MoreGame>();
+    more->MoreAddress = links.Address("more");
+    more->PrivacyAddress = links.Address("privacy");
+    more->RateAddress = links.Address("rate");
+    FindAllNamed(*root, "MoreGamesButton", more->moreButtons);
+    FindAllNamed(*root, "PrivacyButton", more->privacyButtons);
+    FindAllNamed(*root, "SettingsPrivacyButton", more->privacyButtons);
+    FindAllNamed(*root, "RateButton", more->rateButtons);
+    FindAllNamed(*root, "SettingsRateButton", more->rateButtons);
+    AttachLayoutComponents(*root, links);
+    SettingsMenu* settings = scene.CreateObject("SettingsMenu")->AddComponent<SettingsMenu>();
+    settings->menuRoot = root->FindDeep("SettingsMenu");
   }
 
   // Generic panel switching for back, close and tab buttons of the layout.

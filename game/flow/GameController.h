@@ -166,7 +166,8 @@ class GameController : public engine::ComponentOf<GameController> {
   // A level second half goes to penalties in a quick match and in a cup knockout match.
   static bool GoesToPenalties(int32_t half, int32_t home, int32_t away, int32_t matchType,
                               int32_t tournamentMatchID, bool cupConfiguration);
-  // Label 6 of the intro for a tournament match, by the system language's name.
+  // Label 6 of the intro for a tournament match in the column the start-up picks for a
+  // system language (the intro itself shows the current column).
   static std::string_view TournamentCaption(std::string_view language);
   // The team table plays the cup (more than 20 teams); true until the table says otherwise.
   bool IsCupConfiguration() const;
@@ -176,6 +177,9 @@ class GameController : public engine::ComponentOf<GameController> {
   // preview figure of that side render with (material 1 holds the side's other kit), so
   // swapping its texture re-dresses the whole side. The scene builder makes them all.
   std::vector<engine::Image*> ButtonLogoTeams;  // 0..31, 32..63, 64..95: three pickers
+  enum TeamPicker : int { kPickerQuickHome = 0, kPickerQuickAway = 1, kPickerTournament = 2 };
+  // Tints the chosen team's slot of one picker and clears the others'.
+  void MarkPickerChoice(int picker, int32_t teamID);
   std::array<std::shared_ptr<engine::Material>, 2> HomeTeamMaterials{};
   std::array<std::shared_ptr<engine::Material>, 2> AwayTeamMaterials{};
   std::shared_ptr<engine::Material> HomeBodyMaterial, AwayBodyMaterial;  // preview figures' skin

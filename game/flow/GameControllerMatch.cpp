@@ -7,13 +7,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Device.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/Slider.h"
-#include "game/ads/AdvertisingClient.h"
+#include "game/ads/InterstitialHolder.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/lang/TextTable.h"
+#include "game/lang/ads_game.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
 #include "game/players/PlayerController.h"
@@ -95,15 +96,8 @@ bool GameController::GoesToPenalties(int32_t half, int32_t home, int32_t away, i
 }
 
 std::string_view GameController::TournamentCaption(std::string_view language) {
-  if (language == "German") return "Turnierspiel";
-  if (language == "Russian" || language == "Belarusian") return "Турнирный матч";
-  if (language == "French") return "Match de tournoi";
-  if (language == "Polish") return "Mecz Turniejowy";
-  if (language == "Spanish") return "Partido de torneo";
-  if (language == "Turkish") return "Turnuva Maçı";
-  if (language == "Portuguese") return "Partida Do Torneio";
-  if (language == "Italian") return "Partita del torneo";
-  return "Tournament Match";
+  const ads_game::SystemChoice choice = ads_game::ForSystemLanguage(language);
+  return TextTable::Shipped()->Text("TournamentMatch", choice.apply ? choice.language : Language::English);
 }
 
 engine::Sequence GameController::MatchIntro() {
@@ -137,7 +131,7 @@ engine::Sequence GameController::MatchIntro() {
       gui->objects[kObjectMirrored]->transform.SetLocalScale(Vec3(home ? 1.f : -1.f, 1.f, 1.f));
     }
     if (CurrentMatchType == 1)
-      gui->UpdateLabelText(kLabelMatchType, TournamentCaption(engine::Device::SystemLanguage()));
+      gui->UpdateLabelText(kLabelMatchType, TextTable::Get("TournamentMatch"));
   }
   if (crowd) {
     crowd->volume = kCrowdIntroVolume;
@@ -277,11 +271,11 @@ engine::Sequence GameController::EndHalf() {
   }
   const bool firstHalf = MatchHalf == 1;
   if (firstHalf) {
-    if (gui) gui->UpdateLabelText(kLabelResultCaption, "Half   Time");
+    if (gui) gui->UpdateLabelText(kLabelResultCaption, TextTable::Get("HalfTime"));
     if (mc) mc->GoToBanch = true;
     setObject(kObjectPenaltyRow, false);
   } else {
-    if (gui) gui->UpdateLabelText(kLabelResultCaption, "End   Match");
+    if (gui) gui->UpdateLabelText(kLabelResultCaption, TextTable::Get("FullTime"));
     if (mc) mc->GoToExit = true;
     if (mc && mc->IsPenaltyShooting) {
       setObject(kObjectPenaltyRow, true);

@@ -67,22 +67,6 @@ void DressReferee(engine::GameObject& figure, const GameController& gc) {
   }
 }
 
-// The picker slot of the chosen team is tinted gold, every other slot of that picker
-// keeps the layout's faint tint, so the grid shows the current choice.
-constexpr engine::Vec4 kPickerSlotTint(1.f, 1.f, 1.f, 0x22 / 255.f);
-constexpr engine::Vec4 kPickerChosenTint(1.f, 0.82f, 0.29f, 0.55f);
-constexpr int kPickerQuickHome = 0;
-constexpr int kPickerQuickAway = 1;
-
-void MarkPickerChoice(const std::vector<engine::Image*>& logos, int picker, int32_t teamID) {
-  for (int t = 0; t < kTeamPickerSlots; ++t) {
-    const size_t i = static_cast<size_t>(picker * kTeamPickerSlots + t);
-    if (i >= logos.size() || !logos[i]) continue;
-    engine::Transform* slot = logos[i]->transform->parent();
-    if (auto* tint = slot ? slot->gameObject->GetComponent<engine::Image>() : nullptr)
-      tint->color = t == teamID ? kPickerChosenTint : kPickerSlotTint;
-  }
-}
 
 // A match restarted from the pause panel: the scene reload destroys this controller, so the
 // sides and their kits wait here until the rebuilt controller's start-up picks them up.
@@ -115,6 +99,20 @@ void RestartMatch(GameController& gc) {
 }
 
 }  // namespace
+
+// The picker slot of the chosen team is tinted gold, every other slot of that picker
+// keeps the layout's faint tint, so the grid shows the current choice.
+void GameController::MarkPickerChoice(int picker, int32_t teamID) {
+  constexpr engine::Vec4 kPickerSlotTint(1.f, 1.f, 1.f, 0x22 / 255.f);
+  constexpr engine::Vec4 kPickerChosenTint(1.f, 0.82f, 0.29f, 0.55f);
+  for (int t = 0; t < kTeamPickerSlots; ++t) {
+    const size_t i = static_cast<size_t>(picker * kTeamPickerSlots + t);
+    if (i >= ButtonLogoTeams.size() || !ButtonLogoTeams[i]) continue;
+    engine::Transform* slot = ButtonLogoTeams[i]->transform->parent();
+    if (auto* tint = slot ? slot->gameObject->GetComponent<engine::Image>() : nullptr)
+      tint->color = t == teamID ? kPickerChosenTint : kPickerSlotTint;
+  }
+}
 
 void GameController::MenuStartUp() {
   if (!guiManager) guiManager = GUIManager::instance;
@@ -239,7 +237,7 @@ void GameController::SelectQuickMatchHomeTeam(int32_t selectedTeamID) {
       ApplyTeamLogo(guiManager->images[kImageQuickHomeLogo], selectedTeamID);
     guiManager->UpdateLabelText(kLabelQuickHomeName, TeamDisplayName(selectedTeamID));
   }
-  MarkPickerChoice(ButtonLogoTeams, kPickerQuickHome, selectedTeamID);
+  MarkPickerChoice(kPickerQuickHome, selectedTeamID);
   UpdateUniformSelection(true, selectedTeamID);
 }
 
@@ -250,7 +248,7 @@ void GameController::SelectQuickMatchAwayTeam(int32_t selectedTeamID) {
       ApplyTeamLogo(guiManager->images[kImageQuickAwayLogo], selectedTeamID);
     guiManager->UpdateLabelText(kLabelQuickAwayName, TeamDisplayName(selectedTeamID));
   }
-  MarkPickerChoice(ButtonLogoTeams, kPickerQuickAway, selectedTeamID);
+  MarkPickerChoice(kPickerQuickAway, selectedTeamID);
   UpdateUniformSelection(false, selectedTeamID);
 }
 

@@ -422,6 +422,7 @@ void GameController::SelectTournamentTeam(int32_t selectedTeamID) {
   }
   TournamentTeamID = selectedTeamID;
   engine::SettingsStore::Instance().SetInt(tournament::kTournamentTeamKey, selectedTeamID);
+  MarkPickerChoice(kPickerTournament, selectedTeamID);
   GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
   if (gui) {
     ApplyTeamLogo(At(gui->images, kImageTournamentTeamLogo), selectedTeamID);
@@ -458,7 +459,10 @@ engine::Sequence GameController::ContinueTournamentSequence() {
   co_await engine::Wait{0.5f};
   if (gui) {
     for (int id : {kPanelGroupsPage, kPanelStatsPage, kPanelMatchesPage, kPanelBracketPage}) gui->DisablePanel(id);
-    ShowTournamentScreen();
+    // The frame's play button is up half a second before the pages: a player quick to
+    // press it already has the line-up (or the intro) in front of him, and the tables
+    // must not be laid over it.
+    if (!gui->IsPanelActive(kPanelPreMatch) && !matchInit) ShowTournamentScreen();
     // The screen lies over the stadium: the curtain goes.
     gui->DisablePanel(kPanelCurtain);
   }

@@ -3,7 +3,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/UiBindings.h"
 
@@ -21,8 +20,11 @@ void SetShown(engine::GameObject* o, bool shown) {
 void MenuServices::RemapReferences(const engine::CloneMap& map) {
   mute_on = map.Map(mute_on);
   mute_off = map.Map(mute_off);
-  privacyButton = map.Map(privacyButton);
-  rateButton = map.Map(rateButton);
+  for (auto* list : {&otherMuteOn, &otherMuteOff})
+    for (engine::GameObject*& o : *list) o = map.Map(o);
+  VS = map.Map(VS);
+  VS3 = map.Map(VS3);
+  TeamLogoTournament = map.Map(TeamLogoTournament);
 }
 
 void MenuServices::Awake() {
@@ -32,21 +34,19 @@ void MenuServices::Awake() {
   b->Register("SoundOff", [this] { SoundOff(); });
   b->Register("SoundOn", [this] { SoundOn(); });
   b->Register("SoundOffOn", [this] { SoundOffOn(); });
-  b->Register("Privacy", [this] { Privacy(); });
-  b->Register("Rate", [this] { Rate(); });
-  b->Register("More", [this] { More(); });
-}
-
-void MenuServices::Start() {
-  RestoreSound();
-  // A button that would open nothing is not offered.
-  SetShown(privacyButton, engine::Device::IsOpenableURL(PrivacyAddress));
-  SetShown(rateButton, engine::Device::IsOpenableURL(RateAddress));
+  b->Register("DisableVS", [this] { DisableVS(); });
+  b->Register("EnableVS", [this] { EnableVS(); });
+  b->Register("DisableVS3", [this] { DisableVS3(); });
+  b->Register("EnableVS3", [this] { EnableVS3(); });
+  b->Register("DisableTeamLogo", [this] { DisableTeamLogo(); });
+  b->Register("EnableTeamLogo", [this] { EnableTeamLogo(); });
 }
 
 void MenuServices::SoundOff() {
   SetShown(mute_on, false);
   SetShown(mute_off, true);
+  for (engine::GameObject* o : otherMuteOn) SetShown(o, false);
+  for (engine::GameObject* o : otherMuteOff) SetShown(o, true);
   engine::AudioListener::SetPause(true);
   engine::SettingsStore::Instance().SetString(kSoundKey, kSoundOff);
 }
@@ -54,6 +54,8 @@ void MenuServices::SoundOff() {
 void MenuServices::SoundOn() {
   SetShown(mute_on, true);
   SetShown(mute_off, false);
+  for (engine::GameObject* o : otherMuteOn) SetShown(o, true);
+  for (engine::GameObject* o : otherMuteOff) SetShown(o, false);
   engine::AudioListener::SetPause(false);
   engine::SettingsStore::Instance().SetString(kSoundKey, kSoundOnValue);
 }
@@ -68,8 +70,11 @@ void MenuServices::RestoreSound() {
   else SoundOn();
 }
 
-bool MenuServices::Privacy() { return engine::Device::OpenURL(PrivacyAddress); }
-bool MenuServices::Rate() { return engine::Device::OpenURL(RateAddress); }
-bool MenuServices::More() { return engine::Device::OpenURL(StoreAddress); }
+void MenuServices::DisableVS() { SetShown(VS, false); }
+void MenuServices::EnableVS() { SetShown(VS, true); }
+void MenuServices::DisableVS3() { SetShown(VS3, false); }
+void MenuServices::EnableVS3() { SetShown(VS3, true); }
+void MenuServices::DisableTeamLogo() { SetShown(TeamLogoTournament, false); }
+void MenuServices::EnableTeamLogo() { SetShown(TeamLogoTournament, true); }
 
 }  // namespace game

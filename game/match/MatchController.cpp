@@ -14,7 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Device.h"
 #include "engine/ui/Joystick.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
@@ -59,10 +58,6 @@ void MatchController::Start() {
   for (PlayerController* p : AwayTeamPlayers)
     if (p) p->HomePlayer = false;
   BindBall();
-  {
-    const std::string language = engine::Device::SystemLanguage();
-    russianCaptions_ = language == "Russian" || language == "Belarusian";
-  }
   if (engine::Joystick* js = engine::Joystick::Find(*scene())) js->Disable();
   StartSequence(UpdateClosestOpponent(), "UpdateClosestOpponent");
 }

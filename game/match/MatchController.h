@@ -255,7 +255,6 @@ class MatchController : public engine::ComponentOf<MatchController> {
   mutable RankQueryCache secondCache_[2];      // [homeTeam]
 
   void BindBall();
-  bool russianCaptions_ = false;
   engine::Rigidbody* ballBody_ = nullptr;
   BallObject* ballObject_ = nullptr;
 };

@@ -5,10 +5,10 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Device.h"
-#include "game/ads/AdvertisingClient.h"
+#include "game/ads/InterstitialHolder.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GUIManager.h"
+#include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
 
@@ -120,10 +120,9 @@ void MatchController::UpdateTextCommandButtons() {
   if (!guiManager) return;
   // Captions follow the last touch, while the handlers follow IsHomeBall.
   const bool attack = LastPlayerTouch ? LastPlayerTouch->HomePlayer == IsPlayerHome : IsUserAttacking();
-  const bool ru = russianCaptions_;
-  guiManager->UpdateLabelText(kLabelShootTackle, attack ? (ru ? "УДАР" : "SHOOT") : (ru ? "ОТБОР" : "TACKLE"));
-  guiManager->UpdateLabelText(kLabelRunPress, attack ? (ru ? "БЕГ" : "RUN") : (ru ? "БОРЬБА" : "PRESS"));
-  guiManager->UpdateLabelText(kLabelPassChange, attack ? (ru ? "ПАС" : "PASS") : (ru ? "ИГРОК" : "CHANGE"));
+  guiManager->UpdateLabelText(kLabelShootTackle, TextTable::Get(attack ? "CommandShoot" : "CommandTackle"));
+  guiManager->UpdateLabelText(kLabelRunPress, TextTable::Get(attack ? "CommandRun" : "CommandPress"));
+  guiManager->UpdateLabelText(kLabelPassChange, TextTable::Get(attack ? "CommandPass" : "CommandChange"));
 }
 
 }  // namespace game

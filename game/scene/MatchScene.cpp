@@ -20,11 +20,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "game/flow/DebugController.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/KitPreviewStage.h"
+#include "game/flow/TournamentScreenWidgets.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
 #include "game/sound/CrowdMood.h"
@@ -311,6 +313,8 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     for (const std::string& e : built.errors) out.errors.push_back("interface: " + e);
     out.guiManager = built.guiManager;
     gc->ButtonLogoTeams = built.teamPickerLogos;
+    if (built.canvas)
+      for (const std::string& e : WireTournamentScreen(*built.canvas->gameObject, *gc)) out.errors.push_back("interface: " + e);
   }
 
   // --- pitch ---

@@ -136,6 +136,8 @@ class ControlsInX : public testsupport::XGameTest {
   // Keeps the latest state value ("trace: IsPassPending 1") and button place
   // ("trace: button Panel/Name x y") of each line read.
   void Note(const std::string& l) {
+    if (l.find("trace: show AdCard") != std::string::npos) cardUp_ = true;
+    if (l.find("trace: hide AdCard") != std::string::npos) cardUp_ = false;
     std::istringstream in(l);
     std::string tag, key;
     in >> tag >> key;
@@ -174,6 +176,17 @@ class ControlsInX : public testsupport::XGameTest {
     return file;
   }
 
+  // The advert card that pause and the end of a half show: closed as a player would, once
+  // its close button has come (a couple of seconds).
+  void CloseAdvert() {
+    if (!cardUp_ && !Within("show AdCard", 1500ms)) return;
+    std::this_thread::sleep_for(2500ms);
+    Within("", 100ms);
+    ASSERT_TRUE(Click("AdCard/AdCloseButton")) << log_;
+    EXPECT_FALSE(Await("hide AdCard", 5s).empty()) << "CLOSE takes the advert away\n" << log_;
+  }
+
+  bool cardUp_ = false;
   pid_t game_ = -1;
   int fd_ = -1;
   std::string buffer_, log_;
@@ -249,6 +262,7 @@ TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
   EXPECT_TRUE(Within("timeScale 0.00", 1s) || State("timeScale") == "0.00") << "pause stops the game's time";
   std::this_thread::sleep_for(500ms);
   EXPECT_GT(WindowNavyShare(Grab("paused")), 0.5) << "the pause window is up";
+  CloseAdvert();
   ASSERT_TRUE(Click("PausePanel/ResumeButton"));
   EXPECT_FALSE(Await("hide PausePanel", 5s).empty()) << "CONTINUE closes the pause panel";
   Within("", 500ms);
@@ -257,6 +271,7 @@ TEST_F(ControlsInX, EveryMatchButtonDoesWhatItsCaptionSays) {
   // Half time: the result panel's control starts the second half.
   ASSERT_FALSE(Await("button ResultPanel/SecondHalfButton", 240s).empty()) << "half time comes\n" << log_;
   Within("", 3s);  // the control shows a moment after the panel
+  CloseAdvert();
   ASSERT_TRUE(Click("ResultPanel/SecondHalfButton"));
   EXPECT_FALSE(Await("call StartSecondHalf", 5s).empty()) << log_;
   EXPECT_FALSE(Await("MatchHalf 2", 5s).empty()) << "the second half starts";
@@ -296,6 +311,7 @@ TEST_F(ControlsInX, PauseRestartsAndExitsTheMatch) {
   ASSERT_TRUE(Click("MatchControls/PauseButton"));
   ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
   Within("", 1s);
+  CloseAdvert();
   ASSERT_TRUE(Click("PausePanel/RestartButton"));
   EXPECT_FALSE(Await("call RestartMatch", 5s).empty()) << log_;
   EXPECT_FALSE(Await("show MatchIntro", 20s).empty()) << "RESTART plays the match again from its intro\n" << log_;
@@ -306,6 +322,7 @@ TEST_F(ControlsInX, PauseRestartsAndExitsTheMatch) {
   ASSERT_TRUE(Click("MatchControls/PauseButton"));
   ASSERT_FALSE(Await("show PausePanel", 5s).empty()) << log_;
   Within("", 1s);
+  CloseAdvert();
   ASSERT_TRUE(Click("PausePanel/ExitGameButton"));
   EXPECT_FALSE(Await("call ReastartLevel", 5s).empty()) << log_;
   EXPECT_FALSE(Await("show MainMenu", 20s).empty()) << "EXIT returns to the main menu\n" << log_;

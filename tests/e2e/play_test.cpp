@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "support/GameInX.h"
-#include "support/XGameTest.h"
+#include "support/GameProcessTest.h"
 
 namespace {
 
@@ -37,77 +37,16 @@ bool Navy(Rgb p) { return p.b > p.r + 25 && p.b > 50 && p.r < 60; }
 bool FocusYellow(Rgb p) { return p.r > 230 && p.g > 180 && p.g < 230 && p.b < 90; }
 
 // One private Xvfb and the game in it. The game's stdout is read line by line.
-class GameInX : public testsupport::XGameTest {
+class GameInX : public testsupport::GameProcessTest {
  protected:
-  GameInX() : XGameTest("matchday-e2e") {}
-
-  // Starts the game; its stdout and stderr come through out_.
-  void StartGame(const std::vector<std::string>& args, const std::string& env = "") {
-    std::string cmd = std::string(testsupport::kChildSanitizerEnv) + " SDL_VIDEODRIVER=x11 DISPLAY=" +
-                      display_ + " " + env + " sh -c 'echo pid $$; exec \"$0\" \"$@\"' '" + GameBinary() + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>&1";
-    out_ = popen(cmd.c_str(), "r");
-    ASSERT_NE(out_, nullptr);
-    std::string first = ReadLine();
-    ASSERT_EQ(first.rfind("pid ", 0), 0u) << first;
-    game_ = std::stoi(first.substr(4));
-    // The window is up when xdotool can find it.
-    ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
-  }
-  std::string ReadLine() {
-    char buf[1024];
-    if (!out_ || !fgets(buf, sizeof buf, out_)) return {};
-    log_ += buf;
-    return buf;
-  }
-  // Reads the game's output until a line contains `what`; false when the game ended first.
-  bool WaitForLine(const std::string& what) {
-    for (std::string l = ReadLine(); !l.empty(); l = ReadLine())
-      if (l.find(what) != std::string::npos) return true;
-    return false;
-  }
-  void StopGame() override {
-    if (game_ > 0) kill(game_, SIGTERM);
-    if (out_) {
-      while (!ReadLine().empty()) {
-      }
-      pclose(out_);
-    }
-    out_ = nullptr;
-    game_ = -1;
-  }
-  void Click(int x, int y) const {
-    X("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
-  }
-  Shot Grab(const std::string& name) const {
-    std::string file = (dir_ / (name + ".png")).string();
-    std::system(("import -display " + display_ + " -window root '" + file + "' 2>/dev/null").c_str());
-    Shot s;
-    EXPECT_TRUE(s.Load(file)) << "no screenshot " << file;
-    return s;
-  }
-  // Grabs every second until the check holds or the time is up.
-  Shot GrabUntil(const std::string& name, std::chrono::seconds limit, const std::function<bool(const Shot&)>& ok) const {
-    auto end = std::chrono::steady_clock::now() + limit;
-    Shot s;
-    do {
-      s = Grab(name);
-      if (!s.px.empty() && ok(s)) return s;
-      std::this_thread::sleep_for(1s);
-    } while (std::chrono::steady_clock::now() < end);
-    return s;
-  }
-
-  pid_t game_ = -1;
-  FILE* out_ = nullptr;
-  std::string log_;
+  GameInX() : GameProcessTest("matchday-e2e") {}
 };
 
 bool MainMenuShown(const Shot& s) {
-  // QUICK MATCH alone in the middle: a green button with a white caption, and EXIT below in navy.
+  // QUICK MATCH alone in the middle: a green button with a white caption, and EXIT below in
+  // navy, above the advert banner's place at the bottom centre.
   return s.Share(440, 345, 840, 415, ButtonGreen) > 0.5 && s.Share(440, 345, 840, 415, White) > 0.03 &&
-         s.Share(520, 635, 760, 685, Navy) > 0.4;
+         s.Share(520, 565, 760, 620, Navy) > 0.4;
 }
 bool TeamChoiceShown(const Shot& s) {
   // START MATCH bottom right in green, BACK bottom left in navy, a flag on each side's
@@ -185,12 +124,12 @@ TEST_F(GameInX, KeyboardAndMouseThroughMenusIntoPlayPauseAndResume) {
 TEST_F(GameInX, AutoplayPlaysAWholeQuickMatchThroughTheMenus) {
   StartGame({"--autoplay", "--teams", "3,7", "--seed", "4", "--window", "1280x720", "--quit-after", "400"},
             "MATCHDAY_AUTOPLAY_HALF_SECONDS=20");
-  ASSERT_TRUE(WaitForLine("autoplay: kick-off")) << log_;
+  ASSERT_FALSE(WaitForLine("autoplay: kick-off").empty()) << log_;
   EXPECT_TRUE(ScoreboardShown(GrabUntil("autoplay-play", 10s, ScoreboardShown)));
-  ASSERT_TRUE(WaitForLine("autoplay: half time")) << log_;
+  ASSERT_FALSE(WaitForLine("autoplay: half time").empty()) << log_;
   Shot half = GrabUntil("half-time", 5s, WindowPanelShown);
   EXPECT_TRUE(WindowPanelShown(half)) << "the half-time result panel";
-  ASSERT_TRUE(WaitForLine("autoplay: full time")) << log_;
+  ASSERT_FALSE(WaitForLine("autoplay: full time").empty()) << log_;
   Shot back = GrabUntil("back-at-menu", 10s, TeamChoiceShown);
   EXPECT_TRUE(TeamChoiceShown(back)) << "full time returns to the quick-match menu";
   // Shoot-out or not, the stages came in their order.

@@ -59,6 +59,7 @@ TEST(WindowCli, BadFlagsAreRefusedWithExitCodeTwo) {
       {{"--teams", "3,3"}, "--teams"},
       {{"--teams", "3,40"}, "--teams"},
       {{"--autoplay", "--autoplay"}, "--autoplay"},
+      {{"--autoplay", "--autoplay-tournament"}, "--autoplay-tournament"},
   };
   for (const Case& c : cases) {
     GameRun r = RunGame(c.args, "SDL_VIDEODRIVER=offscreen");

@@ -29,6 +29,7 @@ namespace {
 constexpr float kDisabledShade = 0.55f;   // greyed-out buttons
 constexpr size_t kMaxCachedTexts = 384;   // rendered strings kept between frames
 constexpr float kMinFontPx = 6.f;
+constexpr float kCjkFontScale = 0.8f;
 constexpr size_t kInitialQuads = 256;     // vertex room made at start; grows if a frame needs more
 
 const char* kVertex = R"(
@@ -186,6 +187,32 @@ IconPixels DrawLargeIcon(std::string_view name) {
         bool shaft = fx >= 4.f && fx <= 90.f && fy <= 8.f;
         bool head = fx >= 84.f && fx <= 124.f && fy <= 22.f * (124.f - fx) / 40.f;
         Put(p, x, y, 1.f, 1.f, 1.f, (shaft || head) ? 1.f : 0.f);
+      }
+    return p;
+  }
+  if (name == "knob") {
+    // A team not known yet (an undecided bracket slot): a plain plate of a flag's shape
+    // with a question mark, in greys of its own (use it with a white tint).
+    constexpr int W = 96, H = 64;
+    IconPixels p{W, H, std::vector<unsigned char>(static_cast<size_t>(W * H * 4), 0)};
+    const float cx = W * 0.5f, hookY = 24.f, hookR = 10.f, stroke = 2.6f;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const float fx = x + 0.5f, fy = y + 0.5f;
+        // Rounded rectangle: distance outside the inner box, less the corner radius.
+        const float qx = std::max(std::abs(fx - cx) - (cx - 8.f), 0.f), qy = std::max(std::abs(fy - H * 0.5f) - 24.f, 0.f);
+        const float plate = std::hypot(qx, qy) - 7.f;
+        const float rim = Coverage(std::abs(plate + 2.f) - 1.2f);
+        // The hook of the mark (every side but its lower left), its stem and its dot.
+        const float d = std::hypot(fx - cx, fy - hookY);
+        const bool lowerLeft = fx < cx && fy > hookY;
+        float mark = lowerLeft ? 0.f : Coverage(std::abs(d - hookR) - stroke);
+        if (std::abs(fx - cx) < stroke + 0.5f && fy > hookY + hookR - 1.f && fy < hookY + hookR + 7.f)
+          mark = std::max(mark, Coverage(std::abs(fx - cx) - stroke));
+        mark = std::max(mark, Coverage(std::hypot(fx - cx, fy - 48.f) - 3.4f));
+        float v = 0.24f + (0.5f - 0.24f) * rim;
+        v += (0.78f - v) * mark;
+        Put(p, x, y, v, v + 0.02f, v + 0.06f, Coverage(plate));
       }
     return p;
   }
@@ -478,8 +505,11 @@ struct UiRenderer::Impl {
     if (auto it = cache.find(px); it != cache.end()) return it->second;
     TTF_Font* f = nullptr;
     const auto& paths = cjk ? (isBold ? kFontCjkBold : kFontCjkRegular) : (isBold ? kFontBold : kFontRegular);
+    // CJK faces run taller than DejaVu (1.45 em a line against 1.16): set at 80 % they
+    // fill the same line height, and their full-width glyphs still match Latin capitals.
+    const int facePx = cjk ? std::max(1, static_cast<int>(std::lround(px * kCjkFontScale))) : px;
     for (const char* path : paths)
-      if ((f = TTF_OpenFont(path, px))) break;
+      if ((f = TTF_OpenFont(path, facePx))) break;
     if (!f && cjk) f = Font(px, isBold, false);  // boxes rather than nothing
     if (!f && !fontMissing) {
       fontMissing = true;

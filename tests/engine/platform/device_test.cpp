@@ -97,7 +97,7 @@ TEST(DeviceOpenUrl, OnlyWebAndStoreAddressesReachTheHandler) {
       {"https://example.org/privacy", true},
       {"http://example.org", true},
       {"HTTPS://example.org/a?b=c#d", true},
-      {"market://details?id=org.example.matchday", true},
+      {"market://details?id=org.example.matchday", false},  // only web pages open
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"https://", false},

@@ -241,7 +241,8 @@ TEST(ShippedInterface, LoadsCleanlyWithEveryIdTheGameAddresses) {
   ExpectIds(gm.buttons, {0}, "button");
   ExpectIds(gm.objects, {1, 3, 4}, "object");
   // Every panel starts hidden; the game shows its first ones at start-up.
-  for (auto* pa : gm.panelAnimators) EXPECT_FALSE(pa->gameObject->activeSelf()) << pa->gameObject->name;
+  for (auto* pa : gm.panelAnimators)
+    if (pa) EXPECT_FALSE(pa->gameObject->activeSelf()) << pa->gameObject->name;  // ids may leave gaps
 
   EXPECT_EQ(gm.labelTexts[10]->text, "00:00");
   EXPECT_EQ(gm.labelTexts[15]->text, "Half   Time");
@@ -262,7 +263,10 @@ TEST(ShippedInterface, LoadsCleanlyWithEveryIdTheGameAddresses) {
   bool underControls = false;
   for (const Transform* t = stick->transform; t; t = t->parent()) underControls |= t->gameObject == controls;
   EXPECT_TRUE(underControls) << "the joystick belongs to the match controls";
-  for (const auto& line : cap.Lines()) ADD_FAILURE() << "unexpected log line: " << line;
+  // The language step logs the system language and its choice; nothing else is said.
+  const std::set<std::string> languageStep = {engine::Device::SystemLanguage(), "English", "Lang Unknown"};
+  for (const auto& line : cap.Lines())
+    if (!languageStep.count(line)) ADD_FAILURE() << "unexpected log line: " << line;
 }
 
 TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
@@ -275,7 +279,8 @@ TEST(ShippedInterface, ButtonsCallOnlyOperationsTheGameProvides) {
       "ChangeUniformColor", "ChangeTournamentUniformColor", "StartSecondHalf",
       "ButtonShootClick", "ButtonSpeedDribblingClick", "ButtonSpeedDribblingRelease", "ButtonPassClick",
       "ButtonPauseClick", "ButtonUnpauseClick", "ButtonPenaltyClick",
-      "SoundOff", "SoundOn", "SoundOffOn", "ReastartLevel", "RestartMatch", "ExitGame", "Privacy", "Rate", "More"};
+      "SoundOff", "SoundOn", "SoundOffOn", "ReastartLevel", "RestartMatch", "ExitGame", "Privacy", "Rate", "More",
+      "RefreshSettings", "ChooseLanguage", "SetDifficulty", "SetAdsOff", "AdBannerClicked", "AdCardClose"};
   ShippedInterface s;
   for (const auto& name : s.ui.bindings->Unbound()) EXPECT_TRUE(known.count(name)) << "unknown operation " << name;
 
@@ -387,6 +392,7 @@ TEST(ShippedInterface, NoTwoControlsOfAPanelShareATouch) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     ShippedInterface s(w, h);
     for (PanelAnimator* panel : s.gm().panelAnimators) {
+      if (!panel) continue;  // an id no layout uses
       std::vector<Button*> all, controls;
       panel->gameObject->GetComponentsInChildren(all, true);
       // Controls the layout switches off (shown in turn with another) do not count.
@@ -419,15 +425,19 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
     return b ? b->gameObject->name : std::string("(none)");
   };
   const Vec2 up(0.f, 1.f), down(0.f, -1.f), left(-1.f, 0.f), right(1.f, 0.f);
-  // The two modes, one above the other, then exit; the page buttons with no page to open
-  // are never reached; the sound button is.
+  // The two modes, one above the other, then exit; up and down run the middle column,
+  // and Tab walks every button the menu shows.
   EXPECT_EQ(name(Vec2(0.f)), "QuickMatchButton");
   EXPECT_EQ(name(down), "TournamentButton");
   EXPECT_EQ(name(down), "ExitMainButton");
-  EXPECT_EQ(name(right), "mute_on");
-  EXPECT_EQ(name(left), "QuickMatchButton");
-  EXPECT_EQ(name(down), "TournamentButton");
+  EXPECT_EQ(name(up), "TournamentButton");
   EXPECT_EQ(name(up), "QuickMatchButton");
+  std::set<std::string> walked;
+  for (int i = 0; i < 12; ++i)
+    if (Button* b = canvas.FocusNext()) walked.insert(b->gameObject->name);
+  EXPECT_EQ(walked, (std::set<std::string>{"QuickMatchButton", "TournamentButton", "ExitMainButton", "mute_on",
+                                           "PrivacyButton", "RateButton", "SettingsButton"}));
+  canvas.SetFocus(gm.panelAnimators[2]->gameObject->Find("QuickMatchButton")->GetComponent<Button>());
 
   s.ui.bindings->Register("QuickMatchOpen", [] {});
   canvas.SubmitFocus();  // opens the team choice

@@ -104,17 +104,18 @@ TEST_F(KitsTest, ChoosingATeamPutsThatSideInItsHomeKitAndPreviewsItsCaptain) {
   EXPECT_EQ(gc->HomeTeamMaterials[0]->mainTexture, Team(3).TeamJerseyHomeSprite);
 }
 
-TEST_F(KitsTest, EachQuickMatchPickerMarksItsSidesChoice) {
+TEST_F(KitsTest, EachPickerMarksItsChoice) {
   gc->SelectQuickMatchHomeTeam(4);
   gc->SelectQuickMatchAwayTeam(9);
   gc->SelectQuickMatchHomeTeam(6);  // a second choice moves the mark
+  gc->SelectTournamentTeam(12);
   auto tint = [&](int picker, int team) {
     return gc->ButtonLogoTeams[static_cast<size_t>(picker * kTeamPickerSlots + team)]
         ->transform->parent()
         ->gameObject->GetComponent<engine::Image>()
         ->color;
   };
-  for (const auto& [picker, chosen] : {std::pair{0, 6}, std::pair{1, 9}}) {
+  for (const auto& [picker, chosen] : {std::pair{0, 6}, std::pair{1, 9}, std::pair{2, 12}}) {
     SCOPED_TRACE("picker " + std::to_string(picker));
     // Slot 0 is never chosen here: every slot but the chosen one looks like it.
     std::vector<int> marked;

@@ -20,6 +20,8 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/MenuServices.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/LinkTable.h"
+#include "game/view/MoreGame.h"
 
 namespace game {
 namespace {
@@ -118,34 +120,82 @@ TEST_F(MenuServicesTest, TheSoundButtonTogglesItsIconThePauseAndTheStore) {
   ExpectSound(false);
 }
 
-TEST_F(MenuServicesTest, PageButtonsShowOnlyWithARealPageAndOpenItsBuiltInAddress) {
+TEST_F(MenuServicesTest, LinkButtonsOpenTheirPagesFromTheLinkFileAndHideWithoutOne) {
   std::vector<std::string> opened;
   engine::Device::SetUrlHandlerForTesting([&](const std::string& url) {
     opened.push_back(url);
     return true;
   });
   Build();
-  // The built-in addresses name no page yet: their buttons are not offered, and the
-  // operations open nothing.
+  const LinkTable links = LinkTable::Load(LinkTable::Path());
+  ASSERT_TRUE(links.errors.empty());
+  MoreGame* more = scene_->FindComponent<MoreGame>(true);
+  ASSERT_NE(more, nullptr);
+  // The shipped pages are real addresses: every link button is offered and opens its page.
+  for (const char* name : {"PrivacyButton", "RateButton"}) ASSERT_TRUE(MenuButton(name)->gameObject->activeSelf()) << name;
+  MenuButton("PrivacyButton")->Click();
+  MenuButton("RateButton")->Click();
+  EXPECT_TRUE(more->More());
+  EXPECT_EQ(opened, (std::vector<std::string>{links.Address("privacy"), links.Address("rate"), links.Address("more")}));
+
+  // A build without a page (the scheme alone, or a file that names none) does not offer
+  // the button, and the operation opens nothing.
+  opened.clear();
+  more->PrivacyAddress = "https://";
+  more->RateAddress = "";
+  more->Start();
   EXPECT_FALSE(MenuButton("PrivacyButton")->gameObject->activeSelf());
   EXPECT_FALSE(MenuButton("RateButton")->gameObject->activeSelf());
   {
     engine::Log::Capture log;
-    EXPECT_FALSE(services->Privacy());
-    EXPECT_FALSE(services->Rate());
-    EXPECT_FALSE(services->More());
+    EXPECT_FALSE(more->Privacy());
+    EXPECT_FALSE(more->Rate());
   }
   EXPECT_TRUE(opened.empty());
+}
 
-  // A build that names its pages shows the buttons, and each opens exactly its page.
-  services->PrivacyAddress = "https://matchday.example/privacy";
-  services->RateAddress = "https://matchday.example/rate";
-  services->Start();
-  ASSERT_TRUE(MenuButton("PrivacyButton")->gameObject->activeSelf());
-  ASSERT_TRUE(MenuButton("RateButton")->gameObject->activeSelf());
-  MenuButton("PrivacyButton")->Click();
-  MenuButton("RateButton")->Click();
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://matchday.example/privacy", "https://matchday.example/rate"}));
+// The main menu, the settings menu and the pause panel each carry the pair; every pair
+// follows every switch, whichever screen's icon was pressed.
+TEST_F(MenuServicesTest, EveryScreensIconsFollowTheSwitch) {
+  Build();
+  ASSERT_EQ(services->otherMuteOn.size(), 2u);
+  ASSERT_EQ(services->otherMuteOff.size(), 2u);
+  auto expectAll = [&](bool soundOn) {
+    std::vector<engine::GameObject*> on = services->otherMuteOn, off = services->otherMuteOff;
+    on.push_back(services->mute_on);
+    off.push_back(services->mute_off);
+    for (engine::GameObject* o : on) EXPECT_EQ(o->activeSelf(), soundOn) << o->parent()->name;
+    for (engine::GameObject* o : off) EXPECT_EQ(o->activeSelf(), !soundOn) << o->parent()->name;
+  };
+  expectAll(true);
+  built_.guiManager->EnablePanel(29);
+  built_.guiManager->EnablePanel(40);
+  services->otherMuteOn.front()->GetComponent<engine::Button>()->Click();  // the pause panel's
+  expectAll(false);
+  EXPECT_TRUE(engine::AudioListener::IsPaused());
+  services->otherMuteOff.back()->GetComponent<engine::Button>()->Click();  // the settings menu's
+  expectAll(true);
+  EXPECT_EQ(engine::SettingsStore::Instance().GetString("SoundOnOff"), "on");
+}
+
+TEST_F(MenuServicesTest, TheMatchTypeLinesAndTheTournamentLogoHideAndShowByName) {
+  Build();
+  engine::UiBindings* b = engine::UiBindings::Of(*scene_);
+  struct Case {
+    const char* hide;
+    const char* show;
+    engine::GameObject* target;
+  };
+  const Case cases[] = {{"DisableVS", "EnableVS", services->VS},
+                        {"DisableVS3", "EnableVS3", services->VS3},
+                        {"DisableTeamLogo", "EnableTeamLogo", services->TeamLogoTournament}};
+  for (const Case& c : cases) {
+    ASSERT_NE(c.target, nullptr) << c.hide;
+    ASSERT_TRUE(b->Invoke(c.hide));
+    EXPECT_FALSE(c.target->activeSelf()) << c.hide;
+    ASSERT_TRUE(b->Invoke(c.show));
+    EXPECT_TRUE(c.target->activeSelf()) << c.show;
+  }
 }
 
 TEST_F(MenuServicesTest, EveryButtonTheMainMenuShowsDoesSomething) {

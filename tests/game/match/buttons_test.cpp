@@ -74,6 +74,8 @@ TEST_F(Buttons, SprintInAttackPressInDefence) {
   EXPECT_EQ(mc->PressureLevel, 1);
 }
 
+// The captions are rows of the text table: they follow the column the start-up applied
+// (Belarusian gives the Russian one, a language without a column keeps English).
 TEST_F(Buttons, CaptionsFollowTheLastTouchNotPossessionInTheSystemLanguage) {
   struct Case {
     const char* language;
@@ -82,7 +84,8 @@ TEST_F(Buttons, CaptionsFollowTheLastTouchNotPossessionInTheSystemLanguage) {
   };
   const Case cases[] = {
       {"English", {"SHOOT", "RUN", "PASS"}, {"TACKLE", "PRESS", "CHANGE"}},
-      {"German", {"SHOOT", "RUN", "PASS"}, {"TACKLE", "PRESS", "CHANGE"}},
+      {"German", {"SCHUSS", "SPRINT", "PASS"}, {"TACKLE", "DRUCK", "TAUSCH"}},
+      {"Japanese", {"SHOOT", "RUN", "PASS"}, {"TACKLE", "PRESS", "CHANGE"}},
       {"Russian", {"УДАР", "БЕГ", "ПАС"}, {"ОТБОР", "БОРЬБА", "ИГРОК"}},
       {"Belarusian", {"УДАР", "БЕГ", "ПАС"}, {"ОТБОР", "БОРЬБА", "ИГРОК"}},
   };

@@ -216,6 +216,21 @@ TEST_F(TournamentFlow, PlayOpensThePreMatchAndFullTimeSavesAndSimulatesTheRound)
   EXPECT_EQ(gc->TournamentScores[0]->text, ". - .");
 }
 
+TEST_F(TournamentFlow, PlayPressedWhileTheScreenComesUpLeavesTheLineUpOnTop) {
+  Launch();
+  Press("NewTournamentPopUp");
+  Press("ContinueTournament");
+  ASSERT_TRUE(Until([&] { return Shown(24); }));  // the frame with its play button
+  ASSERT_FALSE(Shown(20)) << "the pages are not up yet";
+  Press("StartTournamentMatch");
+  ASSERT_TRUE(Shown(26));
+  ASSERT_TRUE(Until([&] { return gc->RunningSequences("ContinueTournament") == 0; }));
+  EXPECT_TRUE(Shown(26));
+  EXPECT_FALSE(Shown(20));
+  EXPECT_FALSE(gc->IsTournamentScreenShown());
+  EXPECT_FALSE(Shown(0)) << "the curtain still lifts";
+}
+
 TEST_F(TournamentFlow, AKnockedOutUserHasTheRestPlayedOutThenSeesTheChampion) {
   Launch();
   Press("NewTournamentPopUp");
@@ -401,9 +416,10 @@ TEST_F(TournamentFlow, CupOddsArriveInALaterFrameAndChangeNothingStored) {
   Launch();
   Press("NewTournamentPopUp");
   Press("SelectTournamentTeam", 19);
-  auto text = [&] { return scene_->CreateObject("odds")->AddComponent<engine::Text>(); };
-  for (int i = 0; i < 32; ++i) gc->LeaderboardTeamOdds.push_back(i == 5 ? nullptr : text());
-  for (int i = 0; i < 5; ++i) gc->TournamentStageOdds.push_back(text());
+  // The screen's own labels, one of them missing as in a layout without it (skipped).
+  ASSERT_EQ(gc->LeaderboardTeamOdds.size(), 32u);
+  ASSERT_EQ(gc->TournamentStageOdds.size(), 5u);
+  gc->LeaderboardTeamOdds[5] = nullptr;
   const SettingsStore::Entries before = SettingsStore::Instance().entries();
   const int updates = gc->CupOddsUpdates;
   Press("ContinueTournament");

@@ -8,9 +8,10 @@
 // density, the 160 dpi baseline unless the platform reports another: a pixel per dp, so
 // on the 800x480 screen a button needs 77 layout units).
 //
-// The texts the game writes at run time are tried with their longest real values: every
-// team name, the match-type caption in every language, the command captions in English
-// and Russian, the clock at 45:00, two-digit scores.
+// Every text is tried in every language of the text table (assets/texts.json): the
+// authored labels with each of their rows' cells, and the texts the game writes at run
+// time (team names, captions, the clock at 45:00, two-digit scores, the tournament tables'
+// points, goal balances, chances and bracket scores).
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBindings.h"
 #include "engine/ui/UiLayout.h"
+#include "game/lang/TextTable.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -75,6 +77,27 @@ class FontMetrics {
         bold_ = std::string(dir) + "DejaVuSans-Bold.ttf";
         break;
       }
+    for (const char* dir : {"/usr/share/fonts/opentype/noto/", "/usr/share/fonts/noto-cjk/", "/usr/share/fonts/google-noto-cjk/"})
+      if (fs::exists(std::string(dir) + "NotoSansCJK-Regular.ttc")) {
+        cjkRegular_ = std::string(dir) + "NotoSansCJK-Regular.ttc";
+        cjkBold_ = std::string(dir) + "NotoSansCJK-Bold.ttc";
+        break;
+      }
+  }
+  // The renderer's rule: a text with Chinese, Japanese or Korean characters is set in
+  // Noto Sans CJK, everything else in DejaVu Sans.
+  static bool NeedsCjk(const std::string& text) {
+    for (size_t i = 0; i + 2 < text.size(); ++i) {
+      auto b0 = static_cast<unsigned char>(text[i]);
+      if ((b0 & 0xF0) != 0xE0) continue;
+      uint32_t cp = (b0 & 0x0Fu) << 12 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6 |
+                    (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+      if ((cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+          (cp >= 0xFF00 && cp <= 0xFFEF))
+        return true;
+      i += 2;
+    }
+    return false;
   }
   ~FontMetrics() {
     for (auto& [k, f] : fonts_)
@@ -82,9 +105,25 @@ class FontMetrics {
     if (started_) TTF_Quit();
   }
   bool real() const { return started_ && !regular_.empty(); }
+  bool realCjk() const { return real() && !cjkRegular_.empty(); }
+  // The characters of `text` the renderer's font for it has no glyph for (drawn as boxes).
+  std::string MissingGlyphs(const std::string& text, bool bold) {
+    std::string missing;
+    TTF_Font* f = Font(24, bold, NeedsCjk(text));
+    if (!f) return missing;
+    for (size_t i = 0; i < text.size();) {
+      auto b = static_cast<unsigned char>(text[i]);
+      int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+      uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+      for (int k = 1; k < len && i + k < text.size(); ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+      if (cp != '\n' && cp != ' ' && !TTF_GlyphIsProvided32(f, cp)) missing += text.substr(i, len);
+      i += len;
+    }
+    return missing;
+  }
   // Pixel size of the text at `px` pixels.
   Vec2 Size(const std::string& text, int px, bool bold) {
-    if (TTF_Font* f = Font(px, bold)) {
+    if (TTF_Font* f = Font(px, bold, NeedsCjk(text))) {
       SDL_Color white{255, 255, 255, 255};
       if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, 0)) {
         Vec2 size(static_cast<float>(s->w), static_cast<float>(s->h));
@@ -107,15 +146,19 @@ class FontMetrics {
   }
 
  private:
-  TTF_Font* Font(int px, bool bold) {
+  TTF_Font* Font(int px, bool bold, bool cjk) {
     if (!real()) return nullptr;
-    int key = px * 2 + (bold ? 1 : 0);
+    if (cjk && cjkRegular_.empty()) cjk = false;
+    int key = px * 4 + (bold ? 1 : 0) + (cjk ? 2 : 0);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    return fonts_[key] = TTF_OpenFont((bold ? bold_ : regular_).c_str(), px);
+    const std::string& path = cjk ? (bold ? cjkBold_ : cjkRegular_) : (bold ? bold_ : regular_);
+    // The renderer sets CJK faces at 80 % of the size (their lines run taller).
+    const int facePx = cjk ? std::max(1, static_cast<int>(std::lround(px * 0.8f))) : px;
+    return fonts_[key] = TTF_OpenFont(path.c_str(), facePx);
   }
   bool started_ = false;
-  std::string regular_, bold_;
+  std::string regular_, bold_, cjkRegular_, cjkBold_;
   std::map<int, TTF_Font*> fonts_;
 };
 
@@ -135,8 +178,31 @@ std::vector<std::string> TeamNames() {
   return names;
 }
 
-// The longest team names in Russian, which the language step writes into the team table.
-const std::vector<std::string> kRussianTeamNames = {"Швейцария", "Португалия", "Австралия", "Голландия", "Аргентина"};
+// Every cell of a keyed text or a row of the text table, English first.
+std::vector<std::string> AllCells(const game::TextTable::Cells& cells) {
+  std::vector<std::string> out;
+  for (const std::string& c : cells)
+    if (!c.empty()) out.push_back(c);
+  return out;
+}
+
+// Every team's name in English and in every column of the text table.
+std::vector<std::string> AllTeamNames() {
+  std::vector<std::string> names = TeamNames();
+  for (const auto& row : game::TextTable::Shipped()->rows)
+    if (row.sets == game::TextTable::Target::TeamName)
+      for (const std::string& c : AllCells(row.cells)) names.push_back(c);
+  return names;
+}
+
+std::vector<std::string> KeyedInEveryLanguage(std::initializer_list<const char*> keys) {
+  std::vector<std::string> out;
+  const auto table = game::TextTable::Shipped();
+  for (const char* k : keys)
+    if (auto it = table->texts.find(k); it != table->texts.end())
+      for (const std::string& c : AllCells(it->second)) out.push_back(c);
+  return out;
+}
 
 // Squad lists as the game writes them ("number. name" a line, eleven lines), every team.
 std::vector<std::string> SquadLists() {
@@ -157,65 +223,59 @@ std::vector<std::string> SquadLists() {
   return lists;
 }
 
-// What the game writes into labels at run time, by label id.
+// What the game writes into labels at run time, by label id: team names and captions in
+// every language of the text table.
 std::map<int, std::vector<std::string>> RuntimeTexts() {
   std::map<int, std::vector<std::string>> m;
-  const std::vector<std::string> teams = TeamNames();
-  std::vector<std::string> names = teams;
-  names.insert(names.end(), kRussianTeamNames.begin(), kRussianTeamNames.end());
+  const std::vector<std::string> names = AllTeamNames();
   for (int id : {0, 1, 2, 7, 8, 16, 17, 18, 22, 24, 38}) m[id] = names;
   for (int id : {19, 20, 21, 23, 25}) m[id] = SquadLists();
-  m[6] = {"Tournament Match", "Turnierspiel",       "Турнирный матч", "Match de tournoi", "Mecz Turniejowy",
-          "Partido de torneo", "Turnuva Maçı",      "Partida Do Torneio", "Partita del torneo"};
+  m[6] = KeyedInEveryLanguage({"TournamentMatch"});
   m[9] = {"2"};
   m[10] = {"45:00", "00:00"};
   for (int id : {11, 12, 13, 14, 26, 27}) m[id] = {"10"};
-  m[15] = {"Half   Time", "End   Match"};
-  m[28] = {"SHOOT", "TACKLE", "УДАР", "ОТБОР"};
-  m[29] = {"RUN", "PRESS", "БЕГ", "БОРЬБА"};
-  m[30] = {"PASS", "CHANGE", "ПАС", "ИГРОК"};
+  m[15] = KeyedInEveryLanguage({"HalfTime", "FullTime"});
+  m[28] = KeyedInEveryLanguage({"CommandShoot", "CommandTackle"});
+  m[29] = KeyedInEveryLanguage({"CommandRun", "CommandPress"});
+  m[30] = KeyedInEveryLanguage({"CommandPass", "CommandChange"});
+  // The title labels show the game title row in every language.
+  for (const auto& row : game::TextTable::Shipped()->rows)
+    if (row.sets == game::TextTable::Target::GameTitle)
+      for (int id = 31; id <= 37; ++id) {
+        m[id] = {"CHAMPIONSHIP"};
+        for (const std::string& c : AllCells(row.cells)) m[id].push_back(c);
+      }
   return m;
 }
 
-// The language step replaces authored texts by label name; the widest translations of the
-// labels of these files (Russian runs longest in most rows).
+// The tournament screen's rows and slots have no ids: the game finds them by name. What
+// the tournament writes there, by label name; the rows of the tournament team are bold.
+const std::map<std::string, std::vector<std::string>>& RuntimeTextsByName() {
+  static const std::map<std::string, std::vector<std::string>> t = [] {
+    std::map<std::string, std::vector<std::string>> m;
+    m["RowName"] = AllTeamNames();
+    m["RowPts"] = {"9", "57"};              // three group matches; nineteen league rounds
+    m["RowGb"] = {"-15", "15"};
+    m["RowWins"] = {"19"};
+    const std::vector<std::string> odds = {"100%", "99.9%", "<0.1%", "-"};
+    m["RowOdds"] = odds;
+    for (const char* stage : {"OddsLast16", "OddsQuarterFinal", "OddsSemiFinal", "OddsFinal", "OddsChampion"})
+      m[stage] = odds;
+    m["Score"] = {". - .", "10 - 10"};
+    return m;
+  }();
+  return t;
+}
+const std::set<std::string> kBoldAtRunTime = {"RowName", "RowPts", "RowGb", "RowWins"};
+
+// The language step replaces authored texts by label name: every cell of every label row.
 const std::map<std::string, std::vector<std::string>>& Translations() {
-  static const std::map<std::string, std::vector<std::string>> t = {
-      {"MatchTitle", {"ТОВАРИЩЕСКИЙ МАТЧ"}},
-      {"VS2", {"И"}},
-      {"Paused", {"ПАУЗА"}},
-      {"CONTINUE", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE2", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE3", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE4", {"ПРОДОЛЖИТЬ"}},
-      {"CONTINUE5", {"ПРОДОЛЖИТЬ"}},
-      {"ButtonContinue3", {"ПРОДОЛЖИТЬ"}},
-      {"EXIT_GAME", {"ВЫХОД"}},
-      {"EXIT", {"ВЫХОД"}},
-      {"ButtonExit", {"ВЫЙТИ"}},
-      {"ButtonStats", {"СТАТИСТИКА"}},
-      {"ButtonGroups", {"ГРУППЫ"}},
-      {"ButtonFinals", {"ФИНАЛ"}},
-      {"LeaderboardGroups", {"ГРУППЫ"}},
-      {"STRIKER", {"СТРАЙКЕРЫ", "ATTACCATORI", "HUELGUERES"}},
-      {"MATCHES", {"МАТЧИ", "STREICHHÖLZER", "ALLUMETTES"}},
-      {"LEADERBOARDS", {"МАТЧИ", "STREICHHÖLZER", "ALLUMETTES"}},
-      {"TournamentFINAL", {"ФИНАЛ"}},
-      {"Message", {"ЧЕМПИОНЫ!", "¡CAMPEONES!", "MISTRZOWIE!", "ŞAMPİYONLAR!"}},
-      {"ButtonChangeHomeKit", {"ИЗМЕНИТЬ"}},
-      {"ButtonChangeAwayKit2", {"ИЗМЕНИТЬ"}},
-      {"ButtonBack3", {"НАЗАД"}},
-      {"PreMatchBackText", {"НАЗАД"}},
-      {"ButtonStartMatch2", {"НАЧАТЬ МАТЧ"}},
-      {"VS3", {"Товарищеский матч"}},
-      {"VS14", {"ПРОТИВ"}},
-      {"pLeft", {"Влево"}},
-      {"pCenter", {"По центру"}},
-      {"pRight", {"Вправо", "Prawidłowy"}},
-      {"WindowText", {"Команда не смогла пройти квалификацию.\nУдачи в следующей попытке."}},
-      {"GroupA", {"Группа A"}},
-      {"GroupH", {"Группа H"}},
-  };
+  static const std::map<std::string, std::vector<std::string>> t = [] {
+    std::map<std::string, std::vector<std::string>> m;
+    for (const auto& row : game::TextTable::Shipped()->rows)
+      if (row.sets == game::TextTable::Target::Label) m[row.field] = AllCells(row.cells);
+    return m;
+  }();
   return t;
 }
 
@@ -271,7 +331,8 @@ bool Intended(const Element& a, const Element& b) {
 }
 
 // Panels on screen at the same moment: their texts and controls must not collide either.
-const std::vector<std::vector<int>> kShownTogether = {{13, 17}, {27, 28}};
+// The tournament screen is its background panel, a page and the frame with its controls.
+const std::vector<std::vector<int>> kShownTogether = {{13, 17}, {27, 28}, {15, 20, 24}, {15, 23, 24}, {30, 31, 24}};
 
 class ShippedLayout {
  public:
@@ -360,13 +421,15 @@ std::vector<std::string> Problems(const std::string& file, const Screen& screen,
       if (!text->text.empty()) samples.push_back(text->text);
       if (auto id = labelIds.find(text); id != labelIds.end())
         if (auto rt = runtime.find(id->second); rt != runtime.end()) samples = rt->second;
+      if (auto rn = RuntimeTextsByName().find(e.object->name); rn != RuntimeTextsByName().end()) samples = rn->second;
       if (auto tr = Translations().find(e.object->name); tr != Translations().end())
         samples.insert(samples.end(), tr->second.begin(), tr->second.end());
+      const bool bold = text->bold || kBoldAtRunTime.count(e.object->name) > 0;
       Rect px = e.object->GetComponent<RectTransform>()->PixelRect();
       const float fontPx = text->fontSize * std::abs(e.object->transform.lossyScale().y) * c.scaleFactor();
       const int rounded = static_cast<int>(std::lround(std::max(fontPx, 6.f)));
       for (const std::string& sample : samples) {
-        Vec2 size = fonts.Size(sample, rounded, text->bold);
+        Vec2 size = fonts.Size(sample, rounded, bold);
         if (size.x > px.width() + 1.f || size.y > px.height() + 1.f)
           out.push_back(e.path + ": \"" + sample + "\" at " + std::to_string(rounded) + " px needs " +
                         std::to_string(static_cast<int>(size.x)) + "x" + std::to_string(static_cast<int>(size.y)) +
@@ -433,10 +496,31 @@ void ExpectCleanAtEverySize(const std::set<std::string>& names) {
 
 }  // namespace
 
+// No text of the table, in any language, falls back to a missing-glyph box.
+TEST(ShippedUiLayout, EveryTextOfEveryLanguageHasItsGlyphs) {
+  FontMetrics fonts;
+  if (!fonts.realCjk()) GTEST_SKIP() << "DejaVu Sans and Noto Sans CJK are needed to tell";
+  const auto table = game::TextTable::Shipped();
+  auto check = [&](const std::string& where, const game::TextTable::Cells& cells) {
+    for (int l = 0; l < game::kLanguageCount; ++l)
+      for (bool bold : {false, true}) {
+        const std::string missing = fonts.MissingGlyphs(cells[static_cast<size_t>(l)], bold);
+        EXPECT_TRUE(missing.empty()) << where << " in " << game::LanguageOperation(static_cast<game::Language>(l))
+                                     << (bold ? " (bold)" : "") << " lacks glyphs for \"" << missing << "\"";
+      }
+  };
+  for (const auto& row : table->rows) check(row.field, row.cells);
+  for (const auto& [key, cells] : table->texts) check(key, cells);
+}
+
 TEST(ShippedUiLayout, MatchPenaltyAndTournamentPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"20_tournament.json", "30_match.json", "40_penalty.json"});
 }
 
 TEST(ShippedUiLayout, CurtainAndMenuPanelsAreCleanAtEverySize) {
   ExpectCleanAtEverySize({"00_curtain.json", "10_menu.json"});
+}
+
+TEST(ShippedUiLayout, SettingsAndAdvertPanelsAreCleanAtEverySize) {
+  ExpectCleanAtEverySize({"50_settings.json", "60_adverts.json"});
 }

@@ -32,6 +32,7 @@
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/view/MiniFieldObject.h"
+#include "support/ShotWindow.h"
 
 namespace {
 
@@ -120,37 +121,9 @@ const std::vector<State>& States() {
   return states;
 }
 
-class MatchPanels : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (window_ || !error_.empty()) return;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    engine::WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.hidden = true;
-    o.vsync = false;
-    window_ = new engine::Window;
-    if (!window_->Open(o, error_)) {
-      delete window_;
-      window_ = nullptr;
-    }
-  }
-  // The window stays open to the end of the run: the GL driver then stays loaded, so
-  // what it keeps for itself is still attributed to it when leaks are checked.
-  static engine::Window* window_;
-  static std::string error_;
-};
-engine::Window* MatchPanels::window_ = nullptr;
-std::string MatchPanels::error_;
+using MatchPanels = testsupport::InterfaceShotTest;
 
 TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
-  if (!window_) GTEST_SKIP() << "no GL window here: " << error_;
-  engine::GLRenderer renderer;
-  engine::UiRenderer ui;
-  std::string error;
-  ASSERT_TRUE(renderer.Init(window_->isGles(), error)) << error;
-  ASSERT_TRUE(ui.Init(window_->isGles(), error)) << error;
   const fs::path dir = ShotsDir();
   fs::create_directories(dir);
   std::vector<uint8_t> pixels;
@@ -196,8 +169,6 @@ TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  ui.Shutdown();
-  renderer.Shutdown();
 }
 
 }  // namespace
