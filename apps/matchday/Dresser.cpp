@@ -13,6 +13,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/render/TextureGen.h"
 #include "game/flow/GameController.h"
+#include "game/kits/KitColours.h"
 #include "game/match/MatchController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
@@ -37,16 +38,6 @@ Role RoleOf(const MaterialPtr& kit) {
   if (n == "away-keeper") return Role::AwayKeeper;
   if (n == "referee") return Role::Referee;
   return Role::Unknown;
-}
-
-engine::KitLook RefereeKit() {
-  engine::KitLook k;
-  k.shirt = {24, 24, 26, 255};
-  k.shirt2 = {250, 210, 30, 255};
-  k.shorts = {20, 20, 22, 255};
-  k.socks = {20, 20, 22, 255};
-  k.number = {250, 210, 30, 255};
-  return k;
 }
 
 // Shirt number of the footballer owning a body model (roster index + 1), -1 if none.
@@ -125,7 +116,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
       case Role::AwayOutfield: look = away.away; break;
       case Role::HomeKeeper: look = home.goalkeeper; break;
       case Role::AwayKeeper: look = away.goalkeeper; break;
-      case Role::Referee: look = RefereeKit(); break;
+      case Role::Referee: look = game::kits::RefereeKit(); break;
       case Role::Unknown: return;
     }
     kit->mainTexture = engine::texgen::Kit(look, kit->name);

@@ -20,6 +20,9 @@ class Button : public ComponentOf<Button> {
   // Greyed out and deaf to input while false. Turning it off during a press releases
   // the press without a click.
   bool interactable = true;
+  // The menu's default button: keys and pads start on it, and Enter presses it while no
+  // other button has the focus.
+  bool isDefault = false;
 
   std::vector<Listener> onPress;    // finger or mouse went down on the button
   std::vector<Listener> onRelease;  // the press ended, over the button or not

@@ -110,6 +110,7 @@ Canvas::Capture* Canvas::FindCapture(int pointerId) {
 bool Canvas::PointerDown(int pointerId, Vec2 px) {
   if (!gameObject || !isLive()) return false;
   focus_ = nullptr;
+  pointerLast_ = true;
   if (FindCapture(pointerId)) PointerUp(pointerId, px);  // a lost up event
   Capture* slot = nullptr;
   for (auto& c : captures_)
@@ -172,13 +173,23 @@ void Canvas::CollectFocusable(const GameObject& obj, Focusables& out) const {
   for (const Transform* ch : obj.transform.children()) CollectFocusable(*ch->gameObject, out);
 }
 
-Button* Canvas::focused() const {
-  if (!focus_ || !gameObject) return nullptr;
-  Focusables all;
-  CollectFocusable(*gameObject, all);
+Button* Canvas::DefaultOf(const Focusables& all) {
+  for (size_t i = 0; i < all.count; ++i)
+    if (all.items[i]->isDefault) return all.items[i];
+  return nullptr;
+}
+
+Button* Canvas::KeyFocus(const Focusables& all) const {
   for (size_t i = 0; i < all.count; ++i)
     if (all.items[i] == focus_) return focus_;
-  return nullptr;
+  return pointerLast_ ? nullptr : DefaultOf(all);
+}
+
+Button* Canvas::focused() const {
+  if (!gameObject) return nullptr;
+  Focusables all;
+  CollectFocusable(*gameObject, all);
+  return KeyFocus(all);
 }
 
 Button* Canvas::MoveFocus(Vec2 direction) {
@@ -186,9 +197,12 @@ Button* Canvas::MoveFocus(Vec2 direction) {
   Focusables all;
   CollectFocusable(*gameObject, all);
   if (all.count == 0) return focus_ = nullptr;
-  Button* current = nullptr;
-  for (size_t i = 0; i < all.count; ++i)
-    if (all.items[i] == focus_) current = focus_;
+  // The first move after start-up or a pointer only shows where the keys are: on the
+  // default (or the first button).
+  const bool wasPointer = pointerLast_;
+  pointerLast_ = false;
+  Button* current = KeyFocus(all);
+  if (wasPointer && !focus_ && current) return focus_ = current;
   if (!current || IsZero(Vec3(direction, 0.f))) return focus_ = current ? current : all.items[0];
 
   Vec2 dir = glm::normalize(direction);
@@ -226,19 +240,26 @@ Button* Canvas::FocusNext(bool backwards) {
   };
   std::sort(all.items.begin(), all.items.begin() + static_cast<std::ptrdiff_t>(all.count),
             [&](const Button* a, const Button* b) { return key(a) < key(b); });
+  const bool wasPointer = pointerLast_;
+  pointerLast_ = false;
+  Button* from = KeyFocus(all);
+  if (wasPointer && !focus_ && from) return focus_ = from;
   size_t at = all.count;
   for (size_t i = 0; i < all.count; ++i)
-    if (all.items[i] == focus_) at = i;
+    if (all.items[i] == from) at = i;
   if (at == all.count) return focus_ = all.items[backwards ? all.count - 1 : 0];
   return focus_ = all.items[(at + (backwards ? all.count - 1 : 1)) % all.count];
 }
 
 void Canvas::SubmitFocus() {
+  pointerLast_ = false;
   if (Button* b = focused()) b->Click();
 }
 
 void Canvas::PressFocus() {
+  pointerLast_ = false;
   if (Button* b = focused()) {
+    focus_ = b;  // a press on the default leaves the focus there, so its release clicks
     b->Press();
     pressedByFocus_ = b;
   }

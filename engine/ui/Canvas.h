@@ -99,7 +99,11 @@ class Canvas : public ComponentOf<Canvas> {
   // first and left to right within a row, wrapping at the ends; the first step with no
   // usable focus picks the first (or last) button.
   Button* FocusNext(bool backwards = false);
-  Button* focused() const;  // null when the focused button stopped being reachable
+  // The focused button; with none usable, the reachable default button of the menu shown,
+  // once keys or a pad are in use (not at start-up or after a pointer: the ring is not
+  // for fingers). Null otherwise. Enter presses the default in any case, and the first
+  // move or Tab with nothing focused lands on it.
+  Button* focused() const;
   void SetFocus(Button* b) { focus_ = b; }
   // Submit acts as a tap on the focused button; press/release let a held key hold it.
   void SubmitFocus();
@@ -127,6 +131,10 @@ class Canvas : public ComponentOf<Canvas> {
   void Recompute();
   void HitRecursive(const GameObject& obj, Vec2 p, Hit& best) const;
   void CollectFocusable(const GameObject& obj, Focusables& out) const;
+  // The first reachable default button in reading order of the layout, or null.
+  static Button* DefaultOf(const Focusables& all);
+  // Focus as keys and pads see it: focus_ when reachable, else the default.
+  Button* KeyFocus(const Focusables& all) const;
   Capture* FindCapture(int pointerId);
 
   Vec2 screen_{kReferenceWidth, kReferenceHeight};
@@ -136,6 +144,7 @@ class Canvas : public ComponentOf<Canvas> {
   std::array<Capture, kMaxPointers> captures_{};
   Button* focus_ = nullptr;
   Button* pressedByFocus_ = nullptr;
+  bool pointerLast_ = true;  // no key or pad used since start-up or the last pointer
 };
 
 }  // namespace engine

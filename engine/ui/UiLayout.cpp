@@ -57,11 +57,11 @@ constexpr std::array<KindName, 8> kKinds{{{"panel", Kind::Panel},
                                           {"slider", Kind::Slider},
                                           {"joystick", Kind::Joystick}}};
 
-constexpr std::array<std::string_view, 26> kElementKeys{
+constexpr std::array<std::string_view, 27> kElementKeys{
     "type",     "name",        "id",       "objectId",  "active",       "rect",     "text",
     "fontSize", "bold",        "align",    "color",     "sprite",       "interactable", "value",
     "min",      "max",         "deadZone", "unscaledTime", "blocksInput", "joystickName",
-    "onClick",  "onPress",     "onRelease", "children", "preserveAspect", "component"};
+    "onClick",  "onPress",     "onRelease", "children", "preserveAspect", "component", "default"};
 constexpr std::array<std::string_view, 8> kRectKeys{"anchor", "anchorMin", "anchorMax", "pivot",
                                                     "pos",    "size",      "scale",     "safeArea"};
 
@@ -271,6 +271,7 @@ class Checker {
     typed("active", isBool, "a boolean");
     typed("bold", isBool, "a boolean");
     typed("interactable", isBool, "a boolean");
+    typed("default", isBool, "a boolean");
     typed("unscaledTime", isBool, "a boolean");
     typed("blocksInput", isBool, "a boolean");
     typed("preserveAspect", isBool, "a boolean");
@@ -375,6 +376,7 @@ class Builder {
         addImage(true);
         auto* b = obj->AddComponent<Button>();
         b->interactable = e.value("interactable", true);
+        b->isDefault = e.value("default", false);
         Bind(e, "onClick", b->onClick);
         Bind(e, "onPress", b->onPress);
         Bind(e, "onRelease", b->onRelease);

@@ -13,6 +13,7 @@
 //              "text", "fontSize", "bold", "align", "color": [r,g,b,a] | "#rrggbb[aa]",
 //              "sprite", "interactable", "value"/"min"/"max", "deadZone", "unscaledTime",
 //              "blocksInput", "preserveAspect", "joystickName", "objectId": n,
+//              "default": bool (a button Enter presses when nothing else has the focus),
 //              "onClick"/"onPress"/"onRelease": [ { "call": "Name", "arg": n|bool } ],
 //              "component": { "type": "Name", field: n|bool|"text"|[n...] ... },
 //              "children": [ element... ] }

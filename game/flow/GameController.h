@@ -188,6 +188,10 @@ class GameController : public engine::ComponentOf<GameController> {
   std::vector<std::shared_ptr<engine::Material>> PlayerBootsMaterials;   // drawn at random
   int32_t KitHomeTeamID = 0;  // 0: the team's home kit, 1: its away kit
   int32_t KitAwayTeamID = 0;
+  // The two goalkeepers' and the referee's kit materials; match dressing keeps their
+  // shirts apart from both outfield kits.
+  std::array<std::shared_ptr<engine::Material>, 2> GoalkeeperMaterials{};
+  std::shared_ptr<engine::Material> RefereeMaterial;
   // Shows the team's home kit on a side's preview and writes its squad list (labels 19
   // and 21 for home, 20 for away).
   void UpdateUniformSelection(bool isHome, int32_t teamID);
@@ -206,6 +210,11 @@ class GameController : public engine::ComponentOf<GameController> {
  private:
   // The kit switch of one side for team `teamID` (quick-match or current sides).
   void SwitchKit(bool isHome, int32_t teamID);
+  // Puts the away side in its other kit when the one it wears looks like the home side's.
+  void AvoidKitClash();
+  // Goalkeepers in their teams' keeper kits and the referee in his, each changed for a
+  // spare when it looks like an outfield kit.
+  void DressOfficials(const TeamDataObject* home, const TeamDataObject* away);
   void DressFootballer(PlayerController& footballer, const PlayerDataObject& record);
 
  public:

@@ -3,8 +3,11 @@
 // records, and the line-up and photo poses. Every kit change is a texture swap on the
 // side's shared material 0, so one swap re-dresses the whole side and its preview figure.
 #include <array>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
@@ -13,12 +16,14 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
+#include "engine/render/TextureGen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/PlayerDataObject.h"
 #include "game/flow/TeamDataObject.h"
+#include "game/kits/KitColours.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
 #include "game/view/SmoothFollow.h"
@@ -75,6 +80,29 @@ void WearKit(std::array<engine::MaterialPtr, 2>& mats, const engine::TexturePtr&
              const engine::TexturePtr& other) {
   if (mats[0]) mats[0]->mainTexture = worn;
   if (mats[1]) mats[1]->mainTexture = other;
+}
+
+// A spare or referee kit, drawn once per name and size: full textures beside full team
+// kits, one-texel stand-ins beside stand-ins.
+engine::TexturePtr SpareKitTexture(const engine::KitLook& look, const std::string& name, bool full) {
+  static std::map<std::pair<std::string, bool>, engine::TexturePtr> drawn;
+  engine::TexturePtr& tex = drawn[{name, full}];
+  if (!tex) {
+    if (full) {
+      tex = engine::texgen::Kit(look, name);
+    } else {
+      tex = std::make_shared<engine::Texture>(1, 1, name);
+      tex->Fill(look.shirt);
+    }
+  }
+  return tex;
+}
+
+bool FullKit(const engine::TexturePtr& t) { return t && t->width() == engine::texgen::kKitSize; }
+
+engine::Rgba8 WornShirt(const engine::MaterialPtr& kit) {
+  if (!kit) return {255, 255, 255, 255};
+  return kit->mainTexture ? kits::ShirtColour(*kit->mainTexture) : kits::ShirtColour(*kit);
 }
 
 engine::GameObject* FindByLayer(engine::Transform& t, int layer) {
@@ -168,6 +196,7 @@ void GameController::UpdateUniformSelection(bool isHome, int32_t teamID) {
   if (!team) return;  // no team (99) or an id past the table: the preview stays as it is
   (isHome ? KitHomeTeamID : KitAwayTeamID) = 0;
   WearKit(isHome ? HomeTeamMaterials : AwayTeamMaterials, team->TeamJerseyHomeSprite, team->TeamJerseyAwaySprite);
+  AvoidKitClash();
 
   if (const PlayerDataObject* captain = team->Captain()) {
     const engine::MaterialPtr& body = isHome ? HomeBodyMaterial : AwayBodyMaterial;
@@ -213,6 +242,42 @@ void GameController::SwitchKit(bool isHome, int32_t teamID) {
   kit = wearingHome ? 1 : 0;
 }
 
+// Two sides in look-alike shirts cannot be told apart: the away side changes, and only
+// when neither of its kits stands out from the home kit does the home side change too.
+// Only the choice of a team comes here, so CHANGE can still put either side in either kit.
+void GameController::AvoidKitClash() {
+  std::array<engine::MaterialPtr, 2>& home = HomeTeamMaterials;
+  std::array<engine::MaterialPtr, 2>& away = AwayTeamMaterials;
+  auto usable = [](const std::array<engine::MaterialPtr, 2>& m) {
+    return m[0] && m[1] && m[0]->mainTexture && m[1]->mainTexture;
+  };
+  if (!usable(home) || !usable(away)) return;
+  const std::array<engine::Rgba8, 2> h{kits::ShirtColour(*home[0]->mainTexture), kits::ShirtColour(*home[1]->mainTexture)};
+  const std::array<engine::Rgba8, 2> a{kits::ShirtColour(*away[0]->mainTexture), kits::ShirtColour(*away[1]->mainTexture)};
+  // (home kit, away kit) in order of preference: 0 is the kit worn now, 1 the other.
+  constexpr std::array<std::array<int, 2>, 4> kPairings{{{0, 0}, {0, 1}, {1, 0}, {1, 1}}};
+  std::array<int, 2> pick = kPairings[0];
+  float best = -1.f;
+  for (const std::array<int, 2>& p : kPairings) {
+    if (p[0] == 1 && home[0]->mainTexture == home[1]->mainTexture) continue;
+    if (p[1] == 1 && away[0]->mainTexture == away[1]->mainTexture) continue;
+    const float d = kits::ColourDistance(h[static_cast<size_t>(p[0])], a[static_cast<size_t>(p[1])]);
+    if (d > best) {
+      best = d;
+      pick = p;
+    }
+    if (d >= kits::kClashDistance) break;
+  }
+  if (pick[0] == 1) {
+    std::swap(home[0]->mainTexture, home[1]->mainTexture);
+    KitHomeTeamID = KitHomeTeamID == 1 ? 0 : 1;
+  }
+  if (pick[1] == 1) {
+    std::swap(away[0]->mainTexture, away[1]->mainTexture);
+    KitAwayTeamID = KitAwayTeamID == 1 ? 0 : 1;
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // Dressing for a match.
 
@@ -236,6 +301,39 @@ void GameController::PlayerCustomization() {
       if (p && rec) DressFootballer(*p, *rec);
     }
   }
+  DressOfficials(TeamData(CurrentHomeTeamID), TeamData(CurrentAwayTeamID));
+}
+
+void GameController::DressOfficials(const TeamDataObject* home, const TeamDataObject* away) {
+  const bool full = FullKit(HomeTeamMaterials[0] ? HomeTeamMaterials[0]->mainTexture : nullptr);
+  std::vector<engine::Rgba8> avoid{WornShirt(HomeTeamMaterials[0]), WornShirt(AwayTeamMaterials[0])};
+  auto wear = [](const engine::MaterialPtr& m, engine::TexturePtr tex) {
+    m->mainTexture = std::move(tex);
+    m->color = engine::Vec4(1.f);  // the texture is the kit: no tint over it
+  };
+  const std::span<const engine::KitLook> keeperSpares = kits::SpareGoalkeeperKits();
+  for (int side = 0; side < 2; ++side) {
+    const engine::MaterialPtr& m = GoalkeeperMaterials[static_cast<size_t>(side)];
+    if (!m) continue;
+    const TeamDataObject* team = side == 0 ? home : away;
+    engine::TexturePtr own = team ? team->TeamJerseyGoalkeeperSprite : nullptr;
+    const engine::Rgba8 shirt = own ? kits::ShirtColour(*own) : WornShirt(m);
+    const int spare = kits::ContrastingChoice(shirt, avoid, keeperSpares);
+    if (spare >= 0)
+      wear(m, SpareKitTexture(keeperSpares[static_cast<size_t>(spare)],
+                              "kit/spare-goalkeeper/" + std::to_string(spare), full));
+    else if (own)
+      wear(m, own);
+  }
+  if (!RefereeMaterial) return;
+  // The referee keeps clear of the goalkeepers too where he can.
+  for (const engine::MaterialPtr& m : GoalkeeperMaterials)
+    if (m) avoid.push_back(WornShirt(m));
+  const std::span<const engine::KitLook> refereeSpares = kits::SpareRefereeKits();
+  const int spare = kits::ContrastingChoice(kits::ShirtColour(kits::RefereeKit()), avoid, refereeSpares);
+  wear(RefereeMaterial, spare >= 0 ? SpareKitTexture(refereeSpares[static_cast<size_t>(spare)],
+                                                     "kit/spare-referee/" + std::to_string(spare), full)
+                                   : SpareKitTexture(kits::RefereeKit(), "kit/referee", full));
 }
 
 void GameController::DressFootballer(PlayerController& p, const PlayerDataObject& rec) {

@@ -32,6 +32,8 @@ class TeamDataObject : public engine::ComponentOf<TeamDataObject> {
   // shows a team's kit exactly when its main texture is one of these.
   std::shared_ptr<engine::Texture> TeamJerseyHomeSprite;
   std::shared_ptr<engine::Texture> TeamJerseyAwaySprite;
+  // The goalkeeper's kit texture.
+  std::shared_ptr<engine::Texture> TeamJerseyGoalkeeperSprite;
   int32_t PlayerCaptainID = 0;  // index into TeamPlayers
   // Every PlayerDataObject on this object and its active descendants, in scene order;
   // filled in Start and fixed afterwards. Index 0 is the goalkeeper.

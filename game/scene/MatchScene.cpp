@@ -29,6 +29,7 @@
 #include "game/flow/TournamentScreenWidgets.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
+#include "game/sound/CrowdMood.h"
 #include "game/players/BallObject.h"
 #include "game/players/GoalkeeperSideJump.h"
 #include "game/players/PlayerController.h"
@@ -406,6 +407,8 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
   gc->HomeTeamMaterials = {pal.homeKit, engine::MakeMaterial("home-kit-other", pal.homeKit->color)};
   gc->AwayTeamMaterials = {pal.awayKit, engine::MakeMaterial("away-kit-other", pal.awayKit->color)};
+  gc->GoalkeeperMaterials = {pal.homeKeeper, pal.awayKeeper};
+  gc->RefereeMaterial = pal.referee;
   auto copyOf = [](const engine::MaterialPtr& m, const char* name) {
     auto c = std::make_shared<engine::Material>(*m);
     c->name = name;
@@ -565,6 +568,13 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     src->clipName = kSoundClips[i];
     src->loop = i == kSoundMenuMusic || i == kSoundCrowd;
     gc->AudioSources.push_back(src);
+  }
+  {
+    // The crowd swells from the edge of either penalty area's third of the pitch.
+    constexpr float kAttackShare = 0.6f;
+    auto* mood = gameObj->AddComponent<CrowdMood>();
+    mood->crowd = gc->AudioSources[kSoundCrowd];
+    mood->attackFromX = std::abs(d.awayGoal.lineX) * kAttackShare;
   }
   for (int i = 0; i < 2; ++i) {
     GameObject* p = Point(scene, i == 0 ? "GoalConfetti" : "GoalFireworks", nullptr, Vec3(0.f, 12.f, 0.f));

@@ -161,6 +161,8 @@ TeamsBuild BuildFromParsed(engine::Scene& scene, const ParsedTeams& parsed, cons
     const engine::KitLook plain;
     team->TeamJerseyHomeSprite = KitTexture(look ? look->home : plain, "kit/" + id + "/home", options.drawKitTextures);
     team->TeamJerseyAwaySprite = KitTexture(look ? look->away : plain, "kit/" + id + "/away", options.drawKitTextures);
+    team->TeamJerseyGoalkeeperSprite =
+        KitTexture(look ? look->goalkeeper : plain, "kit/" + id + "/goalkeeper", options.drawKitTextures);
 
     const engine::DataReader players = r.Child("players");
     if (!players.IsArray()) r.Note("no \"players\" list");

@@ -1,14 +1,20 @@
 // A marker of the minimap: mirrors one object on the pitch (a footballer, the ball) into
 // the small pitch drawing of the match controls, every frame while a match is played.
-// Lives on an interface object under the "MiniField" group; the markers are made by
-// AddMarkers when the match scene is dressed for a window.
+// A footballer's dot is filled with his side's shirt colour inside a dark ring, so it
+// reads on any kit and any grass. Lives on an interface object under the "MiniField"
+// group; the markers are made by AddMarkers when the match scene is dressed for a window.
 #pragma once
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
 class GameObject;
+class Image;
+class Material;
 class Scene;
+class Texture;
 class Transform;
 }  // namespace engine
 
@@ -27,18 +33,28 @@ class MiniFieldObject : public engine::ComponentOf<MiniFieldObject> {
 
   engine::Transform* TargetObjectTransform = nullptr;
   MatchController* matchController = nullptr;
+  // The dot's fill and the kit material whose shirt colour it shows (none: the colour
+  // the dot was made with stays).
+  engine::Image* fill = nullptr;
+  std::shared_ptr<engine::Material> kit;
 
   // The marker's place in the drawing for a tracked local position.
   static engine::Vec3 MarkerPosition(const engine::Vec3& tracked);
 
-  // Adds a marker under `miniField` for the ball and for each footballer of both sides
-  // (home, away and ball colours). Does nothing when the markers are already there, so
+  // Adds a marker under `miniField` for each footballer of both sides, goalkeepers
+  // included, in the sides' shirt colours (the kit materials of the game controller),
+  // and last the ball, so it is drawn over them. Does nothing when the markers are already there, so
   // a second dressing of the same scene adds none. Returns the number of markers added.
   static int AddMarkers(engine::GameObject& miniField, const MatchController& match);
 
   void Start() override;
   void Update() override;
   void RemapReferences(const engine::CloneMap& map) override;
+
+ private:
+  void FollowKit();
+  const engine::Texture* shownTexture_ = nullptr;
+  bool kitShown_ = false;
 };
 
 // Puts the live widgets of the match controls in place: minimap markers under "MiniField",

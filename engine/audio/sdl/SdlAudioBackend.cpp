@@ -54,7 +54,21 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-int MixVolume(float v) { return std::clamp(int(std::lround(v * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME); }
+// Rounded down: the headroom's sum must not grow in the rounding.
+int MixVolumeDown(float v) { return std::clamp(int(std::floor(v * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME); }
+
+// The playing voices' peaks at their volumes may add up to this much of full scale.
+constexpr float kSafeSum = 0.98f;
+
+float PeakOf(const std::vector<uint8_t>& pcm) {
+  int peak = 0;
+  for (size_t i = 0; i + 1 < pcm.size(); i += 2) {
+    int16_t v;
+    std::memcpy(&v, pcm.data() + i, sizeof v);
+    peak = std::max(peak, std::abs(int(v)));
+  }
+  return float(peak) / 32767.f;
+}
 
 }  // namespace
 
@@ -96,10 +110,17 @@ bool SdlAudioBackend::Open() {
   driver_ = name ? name : "";
   Mix_AllocateChannels(kChannels);
   owner_.fill(0);
+  level_.fill(0.f);
+  peak_.fill(0.f);
   if (!LoadClips()) {
     Close();
     return false;
   }
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate_, &format, &channels_);
+  // The device was asked for 16-bit samples and nothing else was allowed.
+  if (format == AUDIO_S16SYS) Mix_SetPostMix(&SdlAudioBackend::PostMix, this);
+  ApplyLevels();
   Mix_MasterVolume(globalPaused_ ? 0 : MIX_MAX_VOLUME);
   return true;
 }
@@ -133,12 +154,29 @@ bool SdlAudioBackend::LoadClips() {
     }
     clip.pcm.resize(size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
     clip.chunk = Mix_QuickLoad_RAW(clip.pcm.data(), Uint32(clip.pcm.size()));
+    clip.peak = format == AUDIO_S16SYS ? PeakOf(clip.pcm) : 1.f;
   }
   return true;
 }
 
+void SdlAudioBackend::PostMix(void* self, uint8_t* stream, int bytes) {
+  auto* b = static_cast<SdlAudioBackend*>(self);
+  b->limiter_.Process(reinterpret_cast<int16_t*>(stream), size_t(bytes) / sizeof(int16_t), b->channels_, b->rate_);
+}
+
+void SdlAudioBackend::ApplyLevels(int starting) {
+  float sum = 0.f;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (owner_[size_t(ch)] != 0 && (ch == starting || Mix_Playing(ch))) sum += peak_[size_t(ch)] * level_[size_t(ch)];
+  headroom_ = sum * kHeadroom > kSafeSum ? kSafeSum / sum : kHeadroom;
+  for (int ch = 0; ch < kChannels; ++ch)
+    if (owner_[size_t(ch)] != 0) Mix_Volume(ch, MixVolumeDown(level_[size_t(ch)] * headroom_));
+  limiter_.SetMakeup(1.f / headroom_);
+}
+
 void SdlAudioBackend::Close() {
   if (!open_) return;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   for (Clip& c : clips_)
     if (c.chunk) Mix_FreeChunk(c.chunk);  // the samples are ours (QuickLoad), freed with clips_
@@ -175,10 +213,13 @@ void SdlAudioBackend::Play(uint32_t source, std::string_view clipName, float vol
   ch = FreeChannel();
   if (ch < 0) return;  // every channel busy: this one sound is dropped
   owner_[size_t(ch)] = source;
-  // Volume before the start, so the first mixed block is already at the right level.
-  Mix_Volume(ch, MixVolume(volume));
+  level_[size_t(ch)] = std::clamp(volume, 0.f, 1.f);
+  peak_[size_t(ch)] = it->peak;
+  // Levels before the start, so the first mixed block is already at the right level.
+  ApplyLevels(ch);
   if (Mix_PlayChannel(ch, it->chunk, loop ? -1 : 0) < 0) {
     owner_[size_t(ch)] = 0;
+    ApplyLevels();
   }
 }
 
@@ -197,11 +238,14 @@ void SdlAudioBackend::Stop(uint32_t source) {
   if (ch < 0) return;
   Mix_HaltChannel(ch);
   owner_[size_t(ch)] = 0;
+  ApplyLevels();
 }
 
 void SdlAudioBackend::SetVolume(uint32_t source, float volume) {
   const int ch = ChannelOf(source);
-  if (ch >= 0) Mix_Volume(ch, MixVolume(volume));
+  if (ch < 0) return;
+  level_[size_t(ch)] = std::clamp(volume, 0.f, 1.f);
+  ApplyLevels();
 }
 
 void SdlAudioBackend::SetGlobalPause(bool paused) {

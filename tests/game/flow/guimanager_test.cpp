@@ -442,10 +442,11 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
   s.ui.bindings->Register("QuickMatchOpen", [] {});
   canvas.SubmitFocus();  // opens the team choice
   EXPECT_TRUE(gm.IsPanelActive(6));
-  EXPECT_EQ(canvas.focused(), nullptr) << "the main menu is hiding";
+  ASSERT_NE(canvas.focused(), nullptr);
+  EXPECT_EQ(canvas.focused()->gameObject->name, "StartMatchButton") << "the team choice starts on its default";
   gm.DisableActivePanels();
   gm.EnablePanel(9);  // the tournament menu
-  EXPECT_EQ(name(down), "StartNewTournamentButton") << "greyed-out continue is skipped";
+  EXPECT_EQ(name(Vec2(0.f)), "StartNewTournamentButton") << "greyed-out continue is skipped";
 
   gm.EnablePanel(8);  // the confirmation pop-up
   EXPECT_EQ(name(Vec2(0.f)), "CancelButton");
@@ -466,6 +467,54 @@ TEST(ShippedInterface, MenusCanBeWalkedWithKeysAndPopUpsKeepTheFocus) {
   EXPECT_EQ(sprint, std::vector<std::string>{"on"});
   canvas.ReleaseFocus();
   EXPECT_EQ(sprint, (std::vector<std::string>{"on", "off"}));
+}
+
+TEST(ShippedInterface, EveryMenuStartsOnItsDefaultWhichEnterPresses) {
+  ShippedInterface s;
+  GUIManager& gm = s.gm();
+  Canvas& canvas = *s.ui.canvas;
+  struct Case {
+    int panel;
+    const char* button;
+  } cases[] = {
+      {2, "QuickMatchButton"},  {6, "StartMatchButton"}, {8, "CancelButton"},  {24, "PlayButton"},
+      {26, "StartMatchButton"}, {16, "ContinueButton"},   {19, "ContinueButton"}, {25, "ContinueButton"},
+      {14, "SecondHalfButton"}, {29, "ResumeButton"},
+  };
+  gm.objects[4]->SetActive(true);  // the half-time result shows its continue button
+  gm.EnablePanel(2);
+  canvas.MoveFocus(Vec2(0.f));  // keys are in use: the ring shows
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    gm.DisableActivePanels();
+    gm.EnablePanel(c.panel);
+    Button* b = canvas.focused();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->gameObject->name, c.button);
+  }
+  // Play has no default: Enter there is the game's, not a button's.
+  gm.DisableActivePanels();
+  gm.EnablePanel(17);
+  EXPECT_EQ(canvas.focused(), nullptr);
+
+  // Enter presses the default with nothing focused, also right after a click elsewhere,
+  // which hides the ring until a key is used.
+  gm.DisableActivePanels();
+  gm.EnablePanel(29);
+  int resumed = 0;
+  s.ui.bindings->Register("ButtonUnpauseClick", [&] { ++resumed; });
+  canvas.PointerDown(0, Vec2(2.f, 2.f));
+  canvas.PointerUp(0, Vec2(2.f, 2.f));
+  EXPECT_EQ(canvas.focused(), nullptr) << "no ring after a pointer";
+  canvas.PressFocus();
+  canvas.ReleaseFocus();
+  EXPECT_EQ(resumed, 1);
+  // After a pointer the first arrow only shows the focus, on the default.
+  canvas.PointerDown(0, Vec2(2.f, 2.f));
+  canvas.PointerUp(0, Vec2(2.f, 2.f));
+  ASSERT_NE(canvas.MoveFocus(Vec2(0.f, -1.f)), nullptr);
+  EXPECT_EQ(canvas.focused()->gameObject->name, "ResumeButton");
+  EXPECT_EQ(canvas.MoveFocus(Vec2(0.f, -1.f))->gameObject->name, "RestartButton");
 }
 
 TEST(ShippedInterface, ReloadingTheSceneRebuildsTheInterfaceAndItsBindings) {

@@ -84,8 +84,10 @@ TEST_F(KitsTest, ChoosingATeamPutsThatSideInItsHomeKitAndPreviewsItsCaptain) {
     choose(2);
     gc->ChangeUniformColor(home);
     ASSERT_EQ(KitField(home), 1);
-    choose(3);
-    const TeamDataObject& t = Team(3);
+    // The away side's team differs from the home side's: the same shirts would clash.
+    const int32_t chosen = home ? 3 : 1;
+    choose(chosen);
+    const TeamDataObject& t = Team(chosen);
     ASSERT_NE(t.TeamJerseyHomeSprite, nullptr);
     EXPECT_EQ(KitField(home), 0);
     EXPECT_EQ(Mats(home)[0]->mainTexture, t.TeamJerseyHomeSprite);
