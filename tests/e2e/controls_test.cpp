@@ -177,6 +177,9 @@ class ControlsInX : public testsupport::XGameTest {
   std::string ClickUntil(const std::string& button, const std::string& what, std::chrono::seconds limit = 180s) {
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
+      // An advert card that came up meanwhile (it follows the pause and result panels
+      // by a moment) lies over every button: close it first, as a player would.
+      if (cardUp_ && button.rfind("AdCard/", 0) != 0) CloseAdvert();
       if (!Click(button)) {
         Within("", 500ms);  // its place is not known yet
         continue;
