@@ -1,46 +1,20 @@
 // Cost of the physics world at match size: 22 footballer volumes running about, their ray
 // colliders, the ball in play, goal frames and the zones around the pitch. Reports the time
 // of one physics step (with contact dispatch) and of a pass-lane ray cast, and counts heap
-// allocations per step once the world has warmed up (the target is none).
-#include <LinearMath/btAlignedAllocator.h>
+// allocations of any kind (Bullet's included) per step once the world has warmed up (the
+// target is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
+#include "AllocationCounter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting replacements of the global allocator and of Bullet's (which bypasses new).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
-void* CountedBulletAlloc(size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n);
-}
-void BulletFree(void* p) { std::free(p); }
-const bool gBulletCounted = (btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree), true);
-}  // namespace
 
 namespace {
 
@@ -137,9 +111,9 @@ void BM_PhysicsStepMatch(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     Kick(scene, step++);
-    long before = gAllocations.load(std::memory_order_relaxed);
+    long before = bench_alloc::count.load(std::memory_order_relaxed);
     scene.Tick(0.02f);
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += bench_alloc::count.load(std::memory_order_relaxed) - before;
   }
   state.counters["allocs_per_step"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

@@ -17,27 +17,55 @@ namespace {
 
 // Size-class free lists for coroutine frames (64-byte classes up to 4 KiB). Frames are
 // recycled, never returned to the system: the set of sequences a match runs is bounded.
+// An empty list is refilled with a run of frames cut from an arena that is taken from the
+// heap in large chunks (the first one at the first sequence, during start-up), so neither
+// a size first seen in play nor a new peak of sequences of one size reaches the heap.
+// Chunks stay chained from gChunks.
 constexpr std::size_t kClass = 64;
 constexpr std::size_t kClasses = 64;
+constexpr std::size_t kChunkBytes = std::size_t{256} << 10;
+constexpr std::size_t kChunkHeader = kClass;  // the chain link, keeping frames 64-aligned
+constexpr std::size_t kRunBytes = 4096;
 struct FreeNode {
   FreeNode* next;
 };
 FreeNode* gFree[kClasses] = {};
+void* gChunks = nullptr;
+unsigned char* gArena = nullptr;  // the unused rest of the newest chunk
+std::size_t gArenaLeft = 0;
 
-std::size_t ClassOf(std::size_t size) { return (size + kClass - 1) / kClass; }
+std::size_t ClassOf(std::size_t size) { return std::max<std::size_t>(1, (size + kClass - 1) / kClass); }
+
+bool Refill(std::size_t c) {
+  const std::size_t frame = c * kClass;
+  const std::size_t count = std::max<std::size_t>(4, kRunBytes / frame);
+  if (gArenaLeft < count * frame) {
+    auto* chunk = static_cast<unsigned char*>(std::malloc(kChunkBytes));
+    if (!chunk) return false;
+    *reinterpret_cast<void**>(chunk) = gChunks;
+    gChunks = chunk;
+    gArena = chunk + kChunkHeader;
+    gArenaLeft = kChunkBytes - kChunkHeader;
+  }
+  for (std::size_t i = count; i-- > 0;) {
+    auto* n = reinterpret_cast<FreeNode*>(gArena + i * frame);
+    n->next = gFree[c];
+    gFree[c] = n;
+  }
+  gArena += count * frame;
+  gArenaLeft -= count * frame;
+  return true;
+}
 
 }  // namespace
 
 void* Sequence::promise_type::operator new(std::size_t size) {
   std::size_t c = ClassOf(size);
   if (c < kClasses) {
-    if (FreeNode* n = gFree[c]) {
-      gFree[c] = n->next;
-      return n;
-    }
-    void* p = std::malloc(c * kClass);
-    if (!p) throw std::bad_alloc();
-    return p;
+    if (!gFree[c] && !Refill(c)) throw std::bad_alloc();
+    FreeNode* n = gFree[c];
+    gFree[c] = n->next;
+    return n;
   }
   void* p = std::malloc(size);
   if (!p) throw std::bad_alloc();

@@ -25,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -41,6 +42,7 @@ constexpr float kBoundsPrediction = 4.f;
 // Solid bodies count as touching within this gap: a resting ball hovers around zero, and
 // the swept-collision step leaves a predicted contact further out that is not a touch yet.
 constexpr float kTouchSlop = 0.01f;
+constexpr size_t kPairsReserved = 1024;
 
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -157,6 +159,7 @@ class PairDispatcher : public btCollisionDispatcher {
  public:
   explicit PairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&Near);
+    m_manifoldsPtr.reserve(static_cast<int>(kPairsReserved));  // never grown in play
   }
   bool triggersOnly = false;  // false: solid pairs only
 
@@ -290,11 +293,12 @@ struct PhysicsWorld::Impl {
     filter.impl = this;
     MakeSim();
     gContactAddedCallback = &MixMaterials;
+    // Room for a match (a goalmouth crowd touches a few hundred pairs in one step).
     bodies.reserve(64);
     rigidbodies.reserve(32);
-    previous.reserve(64);
-    current.reserve(64);
-    events.reserve(64);
+    previous.reserve(kPairsReserved);
+    current.reserve(kPairsReserved);
+    events.reserve(kPairsReserved);
   }
 
   ~Impl() {
@@ -313,10 +317,29 @@ struct PhysicsWorld::Impl {
   void MakeSim() {
     sim.reset();  // bodies are all out of it by now
     sim = std::make_unique<Sim>();
+    PresizePairCache(*sim->world.getPairCache(), sim->dispatcher);
     sim->world.getPairCache()->setOverlapFilterCallback(&filter);
     sim->world.setGravity(ToBt(gravity));
     sim->world.getSolverInfo().m_numIterations = kSolverIterations;
     sim->broadphase.setVelocityPrediction(kBoundsPrediction);
+  }
+
+  // Bullet grows its table of broadphase pairs (and the hash over it) by doubling at each
+  // new peak of pairs. Grown here once, with stand-in proxies added and taken out again
+  // before the world's filter is set, to a match's worth of pairs, play never allocates for
+  // it. The order of pairs, which decides the order of contacts, does not depend on it.
+  static void PresizePairCache(btOverlappingPairCache& cache, btDispatcher& dispatcher) {
+    constexpr int kSide = 40;  // 40 x 40 = 1600 pairs (a match peaks at a few hundred)
+    std::vector<btBroadphaseProxy> proxies(2 * kSide);
+    for (size_t i = 0; i < proxies.size(); ++i) {
+      proxies[i].m_uniqueId = static_cast<int>(i) + 1;
+      proxies[i].m_collisionFilterGroup = btBroadphaseProxy::AllFilter;
+      proxies[i].m_collisionFilterMask = btBroadphaseProxy::AllFilter;
+    }
+    for (int a = 0; a < kSide; ++a)
+      for (int b = kSide; b < 2 * kSide; ++b) cache.addOverlappingPair(&proxies[a], &proxies[b]);
+    for (int a = kSide - 1; a >= 0; --a)
+      for (int b = 2 * kSide - 1; b >= kSide; --b) cache.removeOverlappingPair(&proxies[a], &proxies[b], &dispatcher);
   }
 
   // Called before a collider joins: an empty world starts from scratch.
@@ -1016,7 +1039,8 @@ struct PhysicsWorld::Impl {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(Scene&) : impl_(std::make_unique<Impl>()) {}
+// Bullet's memory is pooled before the first Bullet object is made.
+PhysicsWorld::PhysicsWorld(Scene&) : impl_((InstallBulletMemory(), std::make_unique<Impl>())) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::FixedStep(float dt) {

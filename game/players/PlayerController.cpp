@@ -123,7 +123,11 @@ void PlayerController::ReportMissingSceneData() {
   engine::Log::Write("Footballer " + gameObject->name + " is missing scene data: " + missing);
 }
 
-void PlayerController::OnDisable() { ReleaseHeldBall(); }
+void PlayerController::OnDisable() {
+  ReleaseHeldBall();
+  // Deactivating the object stops its sequences; its pending clears go with them.
+  if (!gameObject->activeInHierarchy()) DropExpiries();
+}
 
 void PlayerController::ReleaseHeldBall() {
   if (!holding_) return;
@@ -257,10 +261,49 @@ void PlayerController::HandleBodyContact(PlayerController& b) {
   Vec3 pa = transform->position();
   Vec3 pb = b.transform->position();
   CollidingDirection = engine::SafeNormalize(pa - pb);
-  StopSequences(kCollidingSelfName);
-  StartSequence(CollidingSequence(this), kCollidingSelfName);
   b.CollidingDirection = engine::SafeNormalize(pb - pa);
-  StartSequence(CollidingSequence(&b), kCollidingOtherName);
+  // Contacts arrive only while his object is active, as a started sequence would need.
+  if (!gameObject->activeInHierarchy()) return;
+  expiries_.self = ExpiryFromNow(this);
+  expiries_.selfPending = true;
+  if (expiries_.count < ContactExpiries::kCapacity) {
+    const int slot = (expiries_.first + expiries_.count) % ContactExpiries::kCapacity;
+    expiries_.others[static_cast<size_t>(slot)] = ExpiryFromNow(&b);
+    ++expiries_.count;
+  } else {
+    StartSequence(CollidingSequence(&b), kCollidingOtherName);
+  }
+}
+
+// The wake of `co_await Wait{kCollidingTime}` begun now.
+PlayerController::ContactExpiry PlayerController::ExpiryFromNow(PlayerController* target) {
+  return {engine::Time::time + kCollidingTime, engine::Time::frameCount + 1, target};
+}
+
+// Whether the scheduler would have resumed that wait by this frame's sequence phase.
+bool PlayerController::Due(const ContactExpiry& e) {
+  return !(engine::Time::time + 1e-9 < e.at) && engine::Time::frameCount >= e.frame;
+}
+
+void PlayerController::LateUpdate() {
+  ContactExpiries& x = expiries_;
+  if (x.selfPending && Due(x.self)) {
+    x.selfPending = false;
+    CollidingDirection = Vec3(0.f);
+  }
+  // Wakes are in time order: the first one not due ends the pass.
+  while (x.count > 0) {
+    const ContactExpiry& e = x.others[static_cast<size_t>(x.first)];
+    if (!Due(e)) break;
+    e.target->CollidingDirection = Vec3(0.f);
+    x.first = (x.first + 1) % ContactExpiries::kCapacity;
+    --x.count;
+  }
+}
+
+void PlayerController::DropExpiries() {
+  expiries_.selfPending = false;
+  expiries_.first = expiries_.count = 0;
 }
 
 engine::Sequence PlayerController::CollidingSequence(PlayerController* target) {

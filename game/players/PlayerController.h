@@ -118,6 +118,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
 
   // --- lifecycle (start-up runs at each activation) ---
   void OnEnable() override;
+  // Body-contact pushes that ran out (see HandleBodyContact).
+  void LateUpdate() override;
   // Lets go of a ball held in his hands: a hold cut short must not glue the ball to him.
   void OnDisable() override;
   void Update() override;
@@ -145,7 +147,8 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Sequence TackleSequence();
   // Run by the footballer that takes the ball; knocks `victim` down for 1 s.
   engine::Sequence TackledSequence(PlayerController* victim);
-  // Clears `target`'s push 0.5 s later.
+  // Clears `target`'s push 0.5 s later (what a contact schedules when more copies are
+  // pending than ContactExpiries holds).
   engine::Sequence CollidingSequence(PlayerController* target);
   // Knock `victim` down, recorded as a knock-down (the sequence runs under this footballer).
   void KnockDown(PlayerController* victim);
@@ -237,6 +240,33 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   float labelSize_ = 1.f;              // authored size of the name label when shown
   bool holding_ = false;               // GoalkeeperDefendSequence is running
   bool reportedMissing_ = false;       // missing scene data logged once
+
+  // Every body contact clears both footballers' pushes kCollidingTime later: his own clear
+  // (restarted by each contact of his) and one clear per contact for the other footballer
+  // (never restarted, so each runs out and clears whatever push the other has by then).
+  // They are kept as wake times and run out in LateUpdate, exactly when a timed sequence
+  // started at the contact would have woken in the frame's sequence phase (nothing reads a
+  // push in between); like such sequences they are dropped when his object goes inactive.
+  struct ContactExpiry {
+    double at = 0.0;   // scaled time of the wake, as Wait works it out
+    long frame = 0;    // never in the frame of the contact
+    PlayerController* target = nullptr;
+  };
+  struct ContactExpiries {
+    static constexpr int kCapacity = 48;  // a crowd of four, contact every step for 0.5 s
+    ContactExpiries() = default;
+    // A copied footballer starts with no pending clears, as sequences are not copied.
+    ContactExpiries(const ContactExpiries&) {}
+    ContactExpiries& operator=(const ContactExpiries&) { return *this; }
+    bool selfPending = false;
+    ContactExpiry self;
+    std::array<ContactExpiry, kCapacity> others;  // in order of their wake (a ring)
+    int first = 0, count = 0;
+  };
+  ContactExpiries expiries_;
+  static ContactExpiry ExpiryFromNow(PlayerController* target);
+  static bool Due(const ContactExpiry& e);
+  void DropExpiries();
 };
 
 }  // namespace game

@@ -120,6 +120,48 @@ TEST_F(Tackles, FootballersInContactPushEachOtherApart) {
   EXPECT_TRUE(engine::IsZero(b->CollidingDirection));
 }
 
+// Each contact clears the other footballer's push 0.5 s later whatever he touched since, and
+// the clears a footballer runs go with him when his object goes inactive.
+TEST_F(Tackles, ContactClearsRunOutPerContactAndLeaveWithTheirFootballer) {
+  StartPlay(true);
+  mc->PlayingMatch = false;  // nothing runs on its own
+  PlayerController* a = home[6];
+  PlayerController* b = away[6];
+  PlayerController* c = away[7];
+  auto pushOf = [](PlayerController* p) { return !engine::IsZero(p->CollidingDirection); };
+  // Far apart, so only the contacts made here count.
+  auto placeApart = [&] {
+    Place(a, {0.f, 1.f, 0.f});
+    Place(b, {20.f, 1.f, 20.f});
+    Place(c, {-20.f, 1.f, 20.f});
+  };
+  struct Case {
+    const char* what;
+    bool deactivateA;  // a's object goes inactive before his clear runs out
+    bool bPushedAt055;
+  };
+  const Case cases[] = {
+      {"a's clear of b runs out at 0.5 s though b touched c at 0.3 s", false, false},
+      {"a gone: his clear of b goes with him, b's own runs at 0.8 s", true, true},
+  };
+  for (const Case& k : cases) {
+    placeApart();
+    a->OnTriggerStay(Volume(b));  // a clears himself and b at 0.5 s
+    RunFor(0.3f);
+    b->OnTriggerStay(Volume(c));  // b's own clear moves to 0.8 s; c's at 0.8 s
+    EXPECT_TRUE(pushOf(b)) << k.what;
+    if (k.deactivateA) a->gameObject->SetActive(false);
+    RunFor(0.25f);
+    EXPECT_EQ(pushOf(b), k.bPushedAt055) << k.what;
+    EXPECT_TRUE(pushOf(c)) << k.what;
+    RunFor(0.3f);
+    EXPECT_FALSE(pushOf(b)) << k.what;
+    EXPECT_FALSE(pushOf(c)) << k.what;
+    if (k.deactivateA) a->gameObject->SetActive(true);
+    a->CollidingDirection = b->CollidingDirection = c->CollidingDirection = Vec3(0.f);
+  }
+}
+
 TEST_F(Tackles, ContactPushDuringPlayAddsOneUnitPerSecond) {
   StartPlay(true);
   PlayerController* p = home[6];
