@@ -3,8 +3,9 @@
 quick matches (as bench/match_quality.py picks them) with two builds of matchday-sim at
 each difficulty level and prints, per figure, each build's mean over the matches with its
 standard error, and the difference in units of its standard error (z). A change that keeps
-the play the same gives |z| mostly below 2; state hashes may differ match by match, so each
-build's matches are an independent sample of the same play.
+the play the same gives |z| mostly below 2. Matches that play out alike in both builds make
+the two samples overlap (their count is printed); where a change alters the play of a
+match, its two reports are independent draws of the same play.
 
     bench/match_stats_compare.py --before /tmp/old/matchday-sim --after build/apps/matchday-sim/matchday-sim \\
         [--matches 300] [--levels classic,normal,hard] [--jobs 4] [--json]
@@ -64,8 +65,15 @@ def summary(values):
 
 def play(sim, seeds, user, level, jobs):
     with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        reports = list(pool.map(lambda s: run(sim, s, user, level), seeds))
-    return [figures(t) for t in reports]
+        return list(pool.map(lambda s: run(sim, s, user, level), seeds))
+
+
+def same_play(a, b):
+    """Whether two reports of one seed tell the same match (the state hash aside)."""
+    ra, rb = json.loads(a), json.loads(b)
+    ra.pop("state_hash", None)
+    rb.pop("state_hash", None)
+    return ra == rb
 
 
 def main():
@@ -84,8 +92,13 @@ def main():
     out = {}
     worst = 0.0
     for level in args.levels.split(","):
-        before = play(args.before, seeds, args.user, level, jobs)
-        after = play(args.after, seeds, args.user, level, jobs)
+        before_reports = play(args.before, seeds, args.user, level, jobs)
+        after_reports = play(args.after, seeds, args.user, level, jobs)
+        before = [figures(t) for t in before_reports]
+        after = [figures(t) for t in after_reports]
+        same = sum(same_play(a, b) for a, b in zip(before_reports, after_reports))
+        same_hash = sum(json.loads(a).get("state_hash") == json.loads(b).get("state_hash")
+                        for a, b in zip(before_reports, after_reports))
         rows = {}
         for key in before[0]:
             mb, sb, nb = summary([f.get(key) for f in before])
@@ -96,9 +109,10 @@ def main():
             z = (ma - mb) / se if se > 0 else 0.0
             worst = max(worst, abs(z))
             rows[key] = {"before": mb, "before_se": sb, "after": ma, "after_se": sa, "z": z, "n": [nb, na]}
-        out[level] = rows
+        out[level] = {"figures": rows, "same_match": same, "same_state_hash": same_hash}
         if not args.json:
-            print(f"{level}: {len(seeds)} matches, user {args.user}")
+            print(f"{level}: {len(seeds)} matches, user {args.user}; {same} tell the same match in both builds"
+                  f" ({same_hash} end in the same state hash)")
             print(f"  {'figure':22s} {'before':>18s} {'after':>18s} {'z':>6s}")
             for key, v in rows.items():
                 print(f"  {key:22s} {v['before']:10.3f} ± {v['before_se']:5.3f} {v['after']:10.3f} ± {v['after_se']:5.3f}"
@@ -106,7 +120,7 @@ def main():
     if args.json:
         print(json.dumps(out, indent=2))
     else:
-        print(f"largest |z| {worst:.2f} (of about {sum(len(r) for r in out.values())} figures)")
+        print(f"largest |z| {worst:.2f} (of {sum(len(r['figures']) for r in out.values())} figures)")
     return 0
 
 
