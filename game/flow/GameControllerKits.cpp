@@ -26,15 +26,12 @@
 #include "game/kits/KitColours.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
 
 namespace {
-
-constexpr int kLabelHomeSquad = 19;
-constexpr int kLabelAwaySquad = 20;
-constexpr int kLabelHomeSquadKit = 21;
 
 // Three pickers of kTeamPickerSlots logos each: quick-match home, away, tournament.
 constexpr int kPickers = 3;

@@ -20,6 +20,7 @@
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
 #include "game/tournament/TournamentStore.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -28,8 +29,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelGoalBanner = 18;
 constexpr int kCameraFollowView = 0;
 constexpr int kCameraReplayView = 99;
 constexpr float kReplayDistance = 3.5f;

@@ -36,6 +36,7 @@
 #include "game/players/TraveObject.h"
 #include "game/scene/StadiumData.h"
 #include "game/scene/TeamsBuilder.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 #ifndef MATCHDAY_ASSET_DIR
@@ -589,7 +590,6 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
 }
 
 void StartOpenPlay(MatchController& match, bool homeKicksOff, bool userPlaysHome) {
-  constexpr int kPanelMatchControls = 17;
   match.IsPlayerHome = userPlaysHome;
   GameController* gc = match.gameController ? match.gameController : GameController::instance;
   for (int side = 0; side < 2; ++side)

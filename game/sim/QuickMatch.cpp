@@ -23,6 +23,7 @@
 #include "game/players/PlayerController.h"
 #include "game/scene/MatchScene.h"
 #include "game/sim/OpenPlay.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -31,14 +32,6 @@ using engine::Vec3;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-constexpr int kLabelClock = 10;
-constexpr int kLabelResultHome = 11;
-constexpr int kLabelResultAway = 12;
-constexpr int kLabelBoardHome = 13;
-constexpr int kLabelBoardAway = 14;
-constexpr int kPanelAim = 27;
-constexpr int kObjectSecondHalf = 4;
 
 std::string LabelText(const GUIManager* gui, int id) {
   if (!gui || id < 0 || static_cast<size_t>(id) >= gui->labelTexts.size() || !gui->labelTexts[static_cast<size_t>(id)])
@@ -204,7 +197,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
     // The person: steers and presses during play, starts the second half, aims penalties.
     policy.Step(*mc, joystick, frame * engine::Time::timeScale);
     const bool secondHalfPrompt = gc->IsAwaitingSecondHalf() && ObjectShown(gui, kObjectSecondHalf);
-    const bool aimPrompt = mc->PenaltyAuthorization && (!gui || gui->IsPanelActive(kPanelAim));
+    const bool aimPrompt = mc->PenaltyAuthorization && (!gui || gui->IsPanelActive(kPanelPenaltyAim));
     if (secondHalfPrompt || aimPrompt) {
       if (waitingSince < 0) waitingSince = result.frames;
       if (result.frames - waitingSince >= reactionFrames) {

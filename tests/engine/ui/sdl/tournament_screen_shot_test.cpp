@@ -39,10 +39,13 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/MiniFieldObject.h"
 #include "support/ShotWindow.h"
 
 namespace {
+
+using namespace game::ids;
 
 namespace fs = std::filesystem;
 
@@ -113,7 +116,7 @@ const std::vector<Screen>& Screens() {
           gc.StartNewTournament();
           gc.CheckContinueTournamentButton();
           gui.DisableActivePanels();
-          gui.EnablePanel(2);
+          gui.EnablePanel(kPanelMainMenu);
         },
         Tap(2, "TournamentButton"), Tap(9, "StartNewTournamentButton")},
        {{8, "CancelButton"}, {8, "ConfirmButton"}}},
@@ -225,15 +228,15 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
       // Rows and slots on show: a flag or the plate in each logo, ink in each name.
       std::vector<engine::Image*> logos;
       std::vector<engine::Text*> names;
-      if (gui.IsPanelActive(20)) {
+      if (gui.IsPanelActive(kPanelGroupsPage)) {
         logos = gc.LeaderboardTeamLogo;
         names = gc.LeaderboardTeamNames;
       }
-      if (gui.IsPanelActive(23)) {
+      if (gui.IsPanelActive(kPanelBracketPage)) {
         logos = gc.TournamentHomeTeams;
         logos.insert(logos.end(), gc.TournamentAwayTeams.begin(), gc.TournamentAwayTeams.end());
       }
-      if (gui.IsPanelActive(31)) {
+      if (gui.IsPanelActive(kPanelLeagueTable)) {
         logos = gc.RRLeaderboardTeamLogo;
         names = gc.RRLeaderboardTeamNames;
       }
