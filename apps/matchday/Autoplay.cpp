@@ -210,7 +210,7 @@ void AutoplayDriver::Steer(engine::Scene& scene, SDL_Window* window, double now)
   LiftStick();
   // Mostly up the pitch, now and then across it: the footballer chases play about.
   static constexpr float kAngles[] = {0.f, 35.f, -35.f, 90.f, 0.f, -90.f, 150.f, 20.f};
-  float a = kAngles[steerTurn_++ % 8] * 3.14159265f / 180.f;
+  float a = kAngles[steerTurn_++ % 8] * engine::kPi / 180.f;
   engine::Rect r = rt->PixelRect();
   engine::Vec2 c = r.center();
   float radius = 0.35f * std::min(r.width(), r.height()) * kStickTravel;

@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <numbers>
 
+#include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextureGen.h"
 
 namespace engine {
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLineY = 0.012f;      // markings just above the grass
 constexpr float kStripePair = 10.4f;  // length of a light + dark mown stripe pair
 constexpr float kBoardGap = 4.f;      // boards stand this far outside the lines

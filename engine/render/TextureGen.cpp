@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
 namespace engine::texgen {
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSuper = 4;  // samples per pixel side when painting shapes
 
 struct Lcg {

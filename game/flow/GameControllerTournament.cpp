@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -90,11 +91,10 @@ std::string ResultText(const tournament::Match& m) {
 
 // The odds' own stream: fixed by what is stored, so the same results show the same odds.
 uint64_t OddsSeed(int round, int32_t team, const tournament::MemoryTournamentStore& store) {
-  uint64_t h = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(round * 131 + team);
+  uint64_t h = engine::kFnvOffsetBasis ^ static_cast<uint64_t>(round * 131 + team);
   for (int slot = 0; slot < tournament::kMaxSlots; ++slot) {
-    h = (h ^ static_cast<uint64_t>(store.Get(Entry::Home, slot) * 7 + store.Get(Entry::Away, slot))) * 0x100000001b3ull;
-    h = (h ^ static_cast<uint64_t>(store.Get(Entry::PenaltyHome, slot) * 7 + store.Get(Entry::PenaltyAway, slot))) *
-        0x100000001b3ull;
+    h = engine::FnvMix(h, static_cast<uint64_t>(store.Get(Entry::Home, slot) * 7 + store.Get(Entry::Away, slot)));
+    h = engine::FnvMix(h, static_cast<uint64_t>(store.Get(Entry::PenaltyHome, slot) * 7 + store.Get(Entry::PenaltyAway, slot)));
   }
   return h;
 }

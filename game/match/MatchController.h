@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "game/difficulty/ShootOutMind.h"
 #include "game/match/MatchStatistics.h"
+#include "game/scene/StadiumData.h"
+#include "game/view/InterfaceIds.h"
 
 namespace engine {
 class GameObject;
@@ -80,6 +82,8 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Transform* HomeBanchTransform = nullptr;
   engine::Transform* AwayBanchTransform = nullptr;
   engine::Transform* ExitTransform = nullptr;
+  // Touchlines at z = ±PitchHalfWidth: the stadium data's pitch, set by the scene builder.
+  float PitchHalfWidth = StadiumData{}.halfWidth;
   // Point 0 is the goal's reference point; 2, 3 and 6 are the penalty targets.
   std::vector<engine::Transform*> HomeGoalTransform;  // the goal at negative x
   std::vector<engine::Transform*> AwayGoalTransform;  // the goal at positive x

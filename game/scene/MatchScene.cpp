@@ -370,6 +370,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   mc->HomeBanchTransform = &Point(scene, "HomeBench", points, d.homeBench)->transform;
   mc->AwayBanchTransform = &Point(scene, "AwayBench", points, d.awayBench)->transform;
   mc->ExitTransform = &Point(scene, "Exit", points, d.exit)->transform;
+  mc->PitchHalfWidth = d.halfWidth;
   for (size_t i = 0; i < d.celebration.size(); ++i) {
     GameObject* p = Point(scene, "Celebration" + std::to_string(i), points, d.celebration[i]);
     p->transform.SetRotation(engine::LookRotation(d.celebrationFacing));

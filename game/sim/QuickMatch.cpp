@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
@@ -347,9 +348,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
                      {"shoot_out_has_winner", inv.shootOutHasWinner},
                      {"positions_finite", inv.positionsFinite},
                      {"breaches", inv.breaches}};
-  char hash[20];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(MatchStateHash(scene)));
-  r["state_hash"] = hash;
+  r["state_hash"] = engine::HashText(MatchStateHash(scene));
   if (!result.errors.empty()) r["scene_errors"] = result.errors;
   result.ok = true;
   return result;
