@@ -24,9 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/sdl/Window.h"
-#include "engine/render/TeamLook.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -38,6 +36,8 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/look/TeamLook.h"
+#include "game/look/TextureGen.h"
 #include "game/scene/MatchScene.h"
 #include "game/view/InterfaceIds.h"
 #include "game/view/MiniFieldObject.h"
@@ -177,9 +177,9 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
   const fs::path dir = ShotsDir();
   fs::create_directories(dir);
   // Every flag, as the game paints them after its first frame.
-  for (const std::string& table : {engine::TeamTablePath(), LeagueTeams()})
-    for (const engine::TeamLook& t : engine::LoadTeamLooks(table))
-      engine::TextureLibrary::Register("logo/" + t.id, engine::texgen::Flag(t.flag, 64));
+  for (const std::string& table : {game::TeamTablePath(), LeagueTeams()})
+    for (const game::TeamLook& t : game::LoadTeamLooks(table))
+      engine::TextureLibrary::Register("logo/" + t.id, game::texgen::Flag(t.flag, 64));
 
   std::vector<uint8_t> pixels;
   engine::UiDrawList list;

@@ -1,4 +1,4 @@
-#include "engine/render/Stadium.h"
+#include "game/look/Stadium.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,11 @@
 #include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 namespace {
 constexpr float kLineY = 0.012f;      // markings just above the grass
 constexpr float kStripePair = 10.4f;  // length of a light + dark mown stripe pair
@@ -479,4 +481,4 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   return root;
 }
 
-}  // namespace engine
+}  // namespace game

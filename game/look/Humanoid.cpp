@@ -1,13 +1,15 @@
-#include "engine/render/Humanoid.h"
+#include "game/look/Humanoid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/animation/Pose.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
-namespace engine::humanoid {
+namespace game::humanoid {
+
+using namespace engine;
 namespace {
 
 struct Rest {
@@ -368,4 +370,4 @@ LookMaterials MakeLookMaterials() {
   return l;
 }
 
-}  // namespace engine::humanoid
+}  // namespace game::humanoid

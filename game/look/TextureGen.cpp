@@ -1,4 +1,4 @@
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
-namespace engine::texgen {
+namespace game::texgen {
+
+using namespace engine;
 namespace {
 constexpr int kSuper = 4;  // samples per pixel side when painting shapes
 
@@ -542,4 +544,4 @@ TexturePtr Glow() {
   return tex;
 }
 
-}  // namespace engine::texgen
+}  // namespace game::texgen
