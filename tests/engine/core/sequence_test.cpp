@@ -16,31 +16,31 @@ class Runner : public ComponentOf<Runner> {
   std::vector<int> steps;
   Sequence Steps(float wait, int id) {
     steps.push_back(id * 10 + 0);
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(id * 10 + 1);
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(id * 10 + 2);
   }
   Sequence Looping() {
     steps.push_back(7);
-    co_await Wait(0.1f);
+    co_await Wait{0.1f};
     StartSequence(Looping(), "Looping");  // restarts itself with a fresh copy
   }
   // Waits, then stops the sequences named `victim` and starts a zero wait.
   Sequence Stopper(float wait, const char* victim) {
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(1);
     StopSequences(victim);
     StartSequence(Steps(0.f, 5), "Fresh");
   }
   Sequence WaitsFor(float wait, int id) {
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(id);
   }
   Sequence StopsItself() {
     steps.push_back(1);
     StopAllSequences();
-    co_await Wait(0.1f);
+    co_await Wait{0.1f};
     steps.push_back(2);  // never reached
   }
 };
