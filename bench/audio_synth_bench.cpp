@@ -3,10 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/audio/AudioClips.h"
+#include "game/sound/SoundCatalogue.h"
 
 namespace {
 
 void BM_SynthesizeAllClips(benchmark::State& state) {
+  game::RegisterGameSounds();
   for (auto _ : state) {
     auto clips = engine::SynthesizeAll();
     benchmark::DoNotOptimize(clips.data());
@@ -16,10 +18,10 @@ void BM_SynthesizeAllClips(benchmark::State& state) {
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SynthesizeClip(benchmark::State& state) {
-  const auto name = engine::ClipCatalogue()[size_t(state.range(0))].name;
+  const auto name = game::GameSounds()[size_t(state.range(0))].name;
   state.SetLabel(std::string(name));
   for (auto _ : state) {
-    auto clip = engine::SynthesizeClip(name);
+    auto clip = game::SynthesizeClip(name);
     benchmark::DoNotOptimize(clip.samples.data());
   }
 }

@@ -58,7 +58,7 @@ class DemoFootballer : public engine::ComponentOf<DemoFootballer> {
   }
   engine::Sequence KickRestSequence() {
     IsResting = true;
-    co_await engine::Wait(kKickRest);
+    co_await engine::Wait{kKickRest};
     IsResting = false;
   }
 };
@@ -71,7 +71,7 @@ class DemoKickOff : public engine::ComponentOf<DemoKickOff> {
 
  private:
   engine::Sequence DropSequence() {
-    co_await engine::Wait(0.5f);
+    co_await engine::Wait{0.5f};
     ball->transform->SetPosition({0.f, 4.f, 0.f});
     ball->SetVelocity({engine::Random::Range(-1.f, 1.f), 0.f, engine::Random::Range(-1.f, 1.f)});
   }

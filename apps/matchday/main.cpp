@@ -38,6 +38,7 @@
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/replay/MatchRecord.h"
+#include "game/sound/SoundCatalogue.h"
 #include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
   bool uiReady = uiRenderer.Init(window.isGles(), error);
   if (!uiReady) engine::Log::Write("matchday: interface renderer: " + error);
 #endif
+  game::RegisterGameSounds();  // before the device renders the clips
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
   engine::SdlAudioBackend audio;
   if (audio.Open()) engine::AudioBackend::Attach(&audio);

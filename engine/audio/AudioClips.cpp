@@ -8,27 +8,23 @@
 namespace engine {
 
 namespace {
-// Lengths are part of the contract: sources time their clips from this table, with or
-// without a device, so the headless game hears "the same" sounds end at the same moment.
-constexpr std::array<ClipInfo, 7> kCatalogue{{
-    {"menu-music", 8.f, true},     // four bars of 4/4 at 120 beats per minute
-    {"crowd", 8.f, true},
-    {"whistle-start", 0.95f, false},
-    {"whistle-end", 2.6f, false},
-    {"kick", 0.25f, false},
-    {"goal", 3.2f, false},
-    {"post", 1.1f, false},
-}};
+
+ClipSet& Registered() {
+  static ClipSet set;
+  return set;
+}
 
 void PutLE(std::FILE* f, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) std::fputc(int((v >> (8 * i)) & 0xFF), f);
 }
 }  // namespace
 
-std::span<const ClipInfo> ClipCatalogue() { return kCatalogue; }
+void SetClipSet(const ClipSet& set) { Registered() = set; }
+
+std::span<const ClipInfo> ClipCatalogue() { return Registered().clips; }
 
 const ClipInfo* FindClip(std::string_view name) {
-  for (const ClipInfo& c : kCatalogue)
+  for (const ClipInfo& c : Registered().clips)
     if (c.name == name) return &c;
   return nullptr;
 }
@@ -36,11 +32,14 @@ const ClipInfo* FindClip(std::string_view name) {
 std::vector<AudioClip> SynthesizeAll(int sampleRate) {
   // Clips are independent (each has its own noise seed), so they are rendered side by
   // side; the result is the same as rendering them one after the other.
-  std::array<std::future<AudioClip>, kCatalogue.size()> jobs;
-  for (size_t i = 0; i < kCatalogue.size(); ++i)
-    jobs[i] = std::async(std::launch::async, [i, sampleRate] { return SynthesizeClip(kCatalogue[i].name, sampleRate); });
+  const ClipSet set = Registered();
   std::vector<AudioClip> out;
-  out.reserve(kCatalogue.size());
+  if (!set.render) return out;
+  std::vector<std::future<AudioClip>> jobs;
+  jobs.reserve(set.clips.size());
+  for (const ClipInfo& info : set.clips)
+    jobs.push_back(std::async(std::launch::async, [&set, &info, sampleRate] { return set.render(info.name, sampleRate); }));
+  out.reserve(jobs.size());
   for (auto& j : jobs) out.push_back(j.get());
   return out;
 }

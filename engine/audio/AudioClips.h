@@ -1,5 +1,5 @@
-// The game's sounds, made by code at start-up (no sound files ship with the game): a fixed
-// catalogue of clip names and lengths, the synthesizer that renders each one into 16-bit
+// Sound clips made by code at start-up (no sound files ship with the game): the catalogue
+// of clip names and lengths a game registers with the renderer of each clip into 16-bit
 // mono PCM, and a WAV writer for listening to them outside the game.
 #pragma once
 #include <cstdint>
@@ -16,10 +16,6 @@ struct ClipInfo {
   bool loops;     // authored to loop seamlessly
 };
 
-// "menu-music", "crowd", "whistle-start", "whistle-end", "kick", "goal", "post".
-std::span<const ClipInfo> ClipCatalogue();
-// nullptr for a name that is not in the catalogue.
-const ClipInfo* FindClip(std::string_view name);
 
 struct AudioClip {
   std::string name;
@@ -31,9 +27,20 @@ struct AudioClip {
 
 constexpr int kClipSampleRate = 44100;
 
-// Renders a catalogue clip; the same name always gives the same samples. An unknown name
-// gives an empty clip (no samples).
-AudioClip SynthesizeClip(std::string_view name, int sampleRate = kClipSampleRate);
+// The clips a game plays and how each is rendered: the game registers its catalogue once
+// at start-up, before a source plays or an audio back end opens (the game's own is
+// game::RegisterGameSounds). Until then the catalogue is empty and every name unknown.
+struct ClipSet {
+  std::span<const ClipInfo> clips;
+  // Renders a catalogue clip; the same name always gives the same samples.
+  AudioClip (*render)(std::string_view name, int sampleRate) = nullptr;
+};
+void SetClipSet(const ClipSet& set);
+
+std::span<const ClipInfo> ClipCatalogue();
+// nullptr for a name that is not in the catalogue.
+const ClipInfo* FindClip(std::string_view name);
+// Every catalogue clip, rendered side by side, in catalogue order.
 std::vector<AudioClip> SynthesizeAll(int sampleRate = kClipSampleRate);
 
 // 16-bit PCM mono WAV. Returns false and fills `error` when the file cannot be written.

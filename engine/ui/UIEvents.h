@@ -34,7 +34,7 @@ class UIEvents : public SceneSystem {
     double time = 0.0;  // scaled game time
   };
 
-  explicit UIEvents(Scene& scene) : scene_(&scene) {}
+  explicit UIEvents(Scene&) {}
 
   void Emit(const UIEvent& e);
   // Convenience for components: emits on the scene of `from` (nothing if it has none).
@@ -50,7 +50,6 @@ class UIEvents : public SceneSystem {
   int Count(UIEventKind kind, std::string_view objectName) const;
 
  private:
-  Scene* scene_;
   std::vector<std::pair<int, Listener>> listeners_;
   std::vector<Record> records_;
   int nextId_ = 1;

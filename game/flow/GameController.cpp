@@ -14,6 +14,7 @@
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/sound/SoundCatalogue.h"
 #include "game/view/InterfaceIds.h"
 
 namespace game {
@@ -29,6 +30,7 @@ std::string_view IntText(int value, char (&buf)[16]) {
 
 void GameController::Awake() {
   instance = this;
+  RegisterGameSounds();  // the sound sources time their clips from the catalogue
   engine::Time::targetFrameRate = kTargetFrameRate;
 }
 

@@ -224,11 +224,19 @@ void MatchController::SelectPlayer(PlayerController* playerController) {
   SelectedPlayer = playerController;
 }
 
+// Each run starts the next one: a new sequence, not recursion (clang cannot tell).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 engine::Sequence MatchController::UpdateClosestOpponent() {
   co_await engine::Wait{kDistanceRefreshPeriod};
   RefreshDistances();
   StartSequence(UpdateClosestOpponent(), "UpdateClosestOpponent");
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void MatchController::RefreshDistances() {
   if (HomeGoalTransform.empty() || AwayGoalTransform.empty()) return;

@@ -12,9 +12,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/sound/SoundCatalogue.h"
 
 using namespace engine;
 using Op = RecordingAudioBackend::Op;
+
+namespace {
+// Sources time the game's clips ("kick", "crowd", ...) from its catalogue.
+[[maybe_unused]] const bool kRegistered = (game::RegisterGameSounds(), true);
+}  // namespace
 
 namespace {
 

@@ -16,31 +16,39 @@ class Runner : public ComponentOf<Runner> {
   std::vector<int> steps;
   Sequence Steps(float wait, int id) {
     steps.push_back(id * 10 + 0);
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(id * 10 + 1);
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(id * 10 + 2);
   }
+// A sequence that starts its own next run is a new coroutine, not recursion (clang cannot tell).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
   Sequence Looping() {
     steps.push_back(7);
-    co_await Wait(0.1f);
+    co_await Wait{0.1f};
     StartSequence(Looping(), "Looping");  // restarts itself with a fresh copy
   }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
   // Waits, then stops the sequences named `victim` and starts a zero wait.
   Sequence Stopper(float wait, const char* victim) {
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(1);
     StopSequences(victim);
     StartSequence(Steps(0.f, 5), "Fresh");
   }
   Sequence WaitsFor(float wait, int id) {
-    co_await Wait(wait);
+    co_await Wait{wait};
     steps.push_back(id);
   }
   Sequence StopsItself() {
     steps.push_back(1);
     StopAllSequences();
-    co_await Wait(0.1f);
+    co_await Wait{0.1f};
     steps.push_back(2);  // never reached
   }
 };

@@ -9,6 +9,7 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "game/sound/SoundCatalogue.h"
 
 using namespace engine;
 
@@ -20,6 +21,7 @@ class SdlAudioBackendTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     unsetenv("SDL_AUDIODRIVER");
+    game::RegisterGameSounds();  // the clips the back end makes
     testing::internal::CaptureStderr();
     opened = backend.Open();
     stderrText = testing::internal::GetCapturedStderr();

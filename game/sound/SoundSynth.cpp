@@ -11,8 +11,11 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Math.h"
+#include "game/sound/SoundCatalogue.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -471,7 +474,9 @@ std::vector<int16_t> ToPcm(const std::vector<float>& v, float peak) {
 AudioClip SynthesizeClip(std::string_view name, int sampleRate) {
   AudioClip clip;
   clip.name = std::string(name);
-  const ClipInfo* info = FindClip(name);
+  const ClipInfo* info = nullptr;
+  for (const ClipInfo& c : GameSounds())
+    if (c.name == name) info = &c;
   if (!info || sampleRate <= 0) return clip;
   clip.sampleRate = sampleRate;
   clip.loops = info->loops;
@@ -480,4 +485,4 @@ AudioClip SynthesizeClip(std::string_view name, int sampleRate) {
   return clip;
 }
 
-}  // namespace engine
+}  // namespace game

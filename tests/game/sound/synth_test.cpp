@@ -11,8 +11,15 @@
 
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Random.h"
+#include "game/sound/SoundCatalogue.h"
 
 using namespace engine;
+using game::SynthesizeClip;
+
+namespace {
+// The engine's catalogue is the game's from here on (FindClip, SynthesizeAll).
+[[maybe_unused]] const bool kRegistered = (game::RegisterGameSounds(), true);
+}  // namespace
 
 namespace {
 
