@@ -138,10 +138,15 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 #if MATCHDAY_HAS_ENGINE_UI_SDL
-  // The interface's own renderer; without it the 3D renderer's simple overlay draws it.
+  // The interface's renderer: without it no menu can be seen or used, so the game stops.
   engine::UiRenderer uiRenderer;
-  bool uiReady = uiRenderer.Init(window.isGles(), error);
-  if (!uiReady) engine::Log::Write("matchday: interface renderer: " + error);
+  if (!uiRenderer.Init(window.isGles(), error)) {
+    std::fprintf(stderr, "matchday: interface renderer: %s\n", error.c_str());
+    renderer.Shutdown();
+    window.Close();
+    SDL_Quit();
+    return kExitFailed;
+  }
 #endif
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
   engine::SdlAudioBackend audio;
@@ -337,10 +342,7 @@ int main(int argc, char** argv) {
       engine::BuildUiDrawList(*canvas, uiList);
       input.FadeControls(uiList);
 #if MATCHDAY_HAS_ENGINE_UI_SDL
-      if (uiReady) uiRenderer.Render(uiList, w, h);
-      else renderer.RenderUi(uiList, w, h);
-#else
-      renderer.RenderUi(uiList, w, h);
+      uiRenderer.Render(uiList, w, h);
 #endif
     }
     for (matchday::Screenshot& s : opt.screenshots) {
