@@ -5,7 +5,8 @@
 // --shots writes DIR/frame-N.png of the listed frames (compare two builds' folders with
 // ImageMagick's `compare -metric AE`). --time prints the work of frames FIRST..LAST
 // (step, draw, swap, glFinish) as percentiles in ms. --fragments prints the fragments
-// shaded per pixel of the 3D view over those frames, pass by pass. The record may come
+// shaded per pixel over those frames, pass by pass and the interface's (pipeline
+// statistics queries; the frames are then waited on pass by pass, so time apart). The record may come
 // from another build: the renderer does not change play, and every frame's state hash is
 // still checked (a difference is reported, the replay goes on). --trace prints the test
 // hooks' trace with each frame's number, to find the frames worth a picture; --last N
@@ -103,6 +104,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   renderer.countFragments = fragments;
+  // The interface's fragments, counted here as the renderer counts its passes'.
+  GLuint uiQuery = 0;
+  GLuint64 uiFragments = 0, uiFragmentSum = 0;
+  if (fragments && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")))
+    glGenQueries(1, &uiQuery);
   matchday::BeginReplayedSession(record);
   const std::vector<engine::TeamLook> teams = matchday::LoadLooksForPlay();
   game::MatchSceneBuild built;
@@ -115,7 +121,7 @@ int main(int argc, char** argv) {
   engine::UiDrawList uiList;
   std::vector<uint8_t> pixels;
   std::vector<double> work;
-  engine::PassFragments fragmentSum;
+  engine::PassFragments fragmentSum{};
   long fragmentFrames = 0;
   bool mismatchSaid = false;
   using Clock = std::chrono::steady_clock;
@@ -134,7 +140,12 @@ int main(int argc, char** argv) {
     if (auto* canvas = scene.FindComponent<engine::Canvas>()) {
       engine::BuildUiDrawList(*canvas, uiList);
       input.FadeControls(uiList);
+      if (fragments && uiQuery) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, uiQuery);
       ui.Render(uiList, w, h);
+      if (fragments && uiQuery) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glGetQueryObjectui64v(uiQuery, GL_QUERY_RESULT, &uiFragments);
+      }
     }
     const bool timed = frame >= timeFirst && frame <= timeLast;
     if (shotFrames.count(frame) && !shotDir.empty()) {
@@ -149,6 +160,7 @@ int main(int argc, char** argv) {
       if (fragments) {
         const engine::PassFragments& f = renderer.stats().fragments;
         for (size_t p = 0; p < f.size(); ++p) fragmentSum[p] += f[p];
+        uiFragmentSum += uiFragments;
         ++fragmentFrames;
       }
     }
@@ -166,7 +178,9 @@ int main(int argc, char** argv) {
       all += static_cast<double>(fragmentSum[p]);
       std::printf("fragments-per-pixel %-12s %.3f\n", engine::kPassNames[p], static_cast<double>(fragmentSum[p]) / px);
     }
-    std::printf("fragments-per-pixel %-12s %.3f\n", "all", all / px);
+    std::printf("fragments-per-pixel %-12s %.3f\n", "3d-view", all / px);
+    std::printf("fragments-per-pixel %-12s %.3f\n", "interface", static_cast<double>(uiFragmentSum) / px);
+    std::printf("fragments-per-pixel %-12s %.3f\n", "all", (all + static_cast<double>(uiFragmentSum)) / px);
   }
   ui.Shutdown();
   renderer.Shutdown();

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@
 #include "game/replay/MatchRecord.h"
 #include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #endif
 #if MATCHDAY_HAS_ENGINE_UI_SDL
@@ -149,8 +151,10 @@ int main(int argc, char** argv) {
   }
 #endif
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+  // The sound device opens and the clips are synthesized beside the scene's building and
+  // the first frame; the back end is attached once that frame is shown (below).
   engine::SdlAudioBackend audio;
-  if (audio.Open()) engine::AudioBackend::Attach(&audio);
+  std::future<bool> audioOpened = std::async(std::launch::async, [&audio] { return audio.Open(); });
 #endif
 
   const double renderAt = Since(launch);
@@ -245,6 +249,18 @@ int main(int argc, char** argv) {
   engine::UiDrawList uiList;
   int canvasW = 0, canvasH = 0;
   engine::Canvas* canvas = nullptr;
+  // The scene's canvases, gathered again only when its objects or components change.
+  std::vector<engine::Canvas*> canvases;
+  uint64_t canvasesVersion = ~uint64_t{0};
+  auto activeCanvas = [&]() -> engine::Canvas* {
+    if (canvasesVersion != scene.structureVersion()) {
+      scene.FindComponents(canvases);
+      canvasesVersion = scene.structureVersion();
+    }
+    for (engine::Canvas* c : canvases)
+      if (c->gameObject->activeInHierarchy()) return c;
+    return nullptr;
+  };
   // Window coordinates of mouse and touch events to drawable pixels (high-DPI screens).
   auto toPixels = [&](float x, float y) {
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -261,7 +277,7 @@ int main(int argc, char** argv) {
   double playClock = 0.0;
 
   while (running) {
-    canvas = scene.FindComponent<engine::Canvas>();
+    canvas = activeCanvas();
     if (autoplay) autoplay->Frame(scene, window.handle(), Since(launch));
     if (monkey) monkey->Frame(scene);
     SDL_Event ev;
@@ -327,7 +343,7 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
-    if ((canvas = scene.FindComponent<engine::Canvas>()) != nullptr) {
+    if ((canvas = activeCanvas()) != nullptr) {
       // A restart or exit rebuilds the interface at its reference size, so the canvas's own
       // size is compared as well as the window's.
       const engine::Vec2 size = canvas->screenSize();
@@ -354,8 +370,21 @@ int main(int argc, char** argv) {
       }
     }
     window.Swap();
-    if (firstFrameAt < 0.0) firstFrameAt = Since(launch);
-    else logos.Step();
+    if (firstFrameAt < 0.0) {
+      firstFrameAt = Since(launch);
+#if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+      if (audioOpened.get()) {
+        engine::AudioBackend::Attach(&audio);
+        // What started playing before the device was there (the menu music) starts now.
+        std::vector<engine::AudioSource*> sources;
+        scene.FindComponents(sources);
+        for (engine::AudioSource* a : sources)
+          if (a->isPlaying()) a->Play();
+      }
+#endif
+    } else {
+      logos.Step();
+    }
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
     if (frames > 1 && built.matchController && built.matchController->PlayingMatch) {

@@ -15,7 +15,7 @@ constexpr int kMaxQuadDraws = 64;  // text labels and particle bursts uploaded t
 
 }  // namespace
 
-void GLRenderer::Impl::LabelsAndParticlesPass(const Scene& scene) {
+void GLRenderer::Impl::LabelsAndParticlesPass() {
   // Camera-facing quads: 3D text, then particles, built into the shared dynamic buffer.
   Program* flat = Variant(kKeyTex);  // unlit, textured (white for plain quads)
   Use(*flat);
@@ -69,10 +69,10 @@ void GLRenderer::Impl::LabelsAndParticlesPass(const Scene& scene) {
     if (drawCount == kMaxQuadDraws || used + verts > capacity) flushQuads();
     return used + verts <= capacity;
   };
-  for (const auto& obj : scene.objects()) {
+  for (const TextMesh* t : lists.labels) {
+    const GameObject* obj = t->gameObject;
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-    auto* t = obj->GetComponent<TextMesh>();
-    if (!t || !t->enabled() || t->text.empty()) continue;
+    if (!t->enabled() || t->text.empty()) continue;
     const TextTexture* tt = TextFor(*t);
     if (!tt || !reserve(12)) continue;
     Vec3 scale = obj->transform.lossyScale();
@@ -90,10 +90,10 @@ void GLRenderer::Impl::LabelsAndParticlesPass(const Scene& scene) {
     used += 12;
   }
 
-  for (const auto& obj : scene.objects()) {
+  for (const ParticleSystem* ps : lists.particles) {
+    const GameObject* obj = ps->gameObject;
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-    auto* ps = obj->GetComponent<ParticleSystem>();
-    if (!ps || !ps->enabled()) continue;
+    if (!ps->enabled()) continue;
     int live = 0;
     for (const ParticleSystem::Particle& pt : ps->particles()) live += pt.life > 0.f;
     if (!live || !reserve(std::min(live * 6, capacity))) continue;

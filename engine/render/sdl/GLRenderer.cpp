@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/sdl/GlProgram.h"
 #include "engine/render/sdl/RendererState.h"
 #include "engine/render/sdl/ShaderSource.h"
@@ -141,8 +142,8 @@ void GLRenderer::Shutdown() {
   m.shadowFbo = m.shadowTex = m.shadowQuadVao = m.shadowQuadVbo = 0;
   m.shadowMapFailed = false;
   m.white = m.dynVao = m.dynVbo = 0;
-  if (m.fragmentQuery) glDeleteQueries(1, &m.fragmentQuery);
-  m.fragmentQuery = 0;
+  if (m.fragmentQueries[0]) glDeleteQueries(static_cast<GLsizei>(m.fragmentQueries.size()), m.fragmentQueries.data());
+  m.fragmentQueries = {};
   if (m.font) TTF_CloseFont(m.font);
   m.font = nullptr;
 }
@@ -165,29 +166,54 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   m.TransparentPass();
   m.EndCount(RenderPass::Transparent);
   m.BeginCount();
-  m.LabelsAndParticlesPass(scene);
+  m.LabelsAndParticlesPass();
   m.EndCount(RenderPass::LabelsAndParticles);
   m.EndTarget(width, height);
 }
 
 const RenderStats& GLRenderer::stats() const { return impl_->stats; }
 
+void GLRenderer::Impl::RefreshLists(const Scene& scene) {
+  if (lists.scene == &scene && lists.version == scene.structureVersion()) return;
+  lists.scene = &scene;
+  lists.version = scene.structureVersion();
+  lists.cameras.clear();
+  lists.lights.clear();
+  lists.renderers.clear();
+  lists.labels.clear();
+  lists.particles.clear();
+  for (const auto& obj : scene.objects()) {
+    if (obj->destroyed()) continue;
+    if (const auto* c = obj->GetComponent<Camera>()) lists.cameras.push_back(c);
+    if (const auto* l = obj->GetComponent<Light>()) lists.lights.push_back(l);
+    if (const auto* r = obj->GetComponent<MeshRenderer>()) lists.renderers.push_back(r);
+    if (const auto* t = obj->GetComponent<TextMesh>()) lists.labels.push_back(t);
+    if (const auto* p = obj->GetComponent<ParticleSystem>()) lists.particles.push_back(p);
+  }
+}
+
 void GLRenderer::Impl::BeginCount() {
   if (!countFragments) return;
-  // Core from OpenGL 4.6; before that ARB_pipeline_statistics_query. Not in OpenGL ES.
-  if (!fragmentQuery) {
+  // Fragment shader invocations: core from OpenGL 4.6, before that
+  // ARB_pipeline_statistics_query; not in OpenGL ES.
+  if (!fragmentQueries[0]) {
     if (gles || !(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))) return;
-    glGenQueries(1, &fragmentQuery);
+    glGenQueries(static_cast<GLsizei>(fragmentQueries.size()), fragmentQueries.data());
   }
-  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQuery);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQueries[countedPass]);
 }
 
 void GLRenderer::Impl::EndCount(RenderPass pass) {
-  if (!countFragments || !fragmentQuery) return;
+  if (!countFragments || !fragmentQueries[0]) return;
   glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-  GLuint64 n = 0;
-  glGetQueryObjectui64v(fragmentQuery, GL_QUERY_RESULT, &n);
-  stats.fragments[static_cast<size_t>(pass)] = n;
+  countedPass = static_cast<size_t>(pass) + 1;
+  if (countedPass < fragmentQueries.size()) return;
+  countedPass = 0;
+  for (size_t p = 0; p < fragmentQueries.size(); ++p) {
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(fragmentQueries[p], GL_QUERY_RESULT, &n);
+    stats.fragments[p] = n;
+  }
 }
 
 bool GLRenderer::Impl::Gather(const Scene& scene, int width, int height) {
@@ -198,15 +224,19 @@ bool GLRenderer::Impl::Gather(const Scene& scene, int width, int height) {
   transparent.clear();
   if (width <= 0 || height <= 0 || !variants[kKeyLit].id) return false;
 
-  view.cam = Camera::Main(scene);
+  RefreshLists(scene);
+  // The main camera as Camera::Main picks it: the deepest enabled one, the first of equals.
+  view.cam = nullptr;
+  for (const Camera* c : lists.cameras)
+    if (!c->gameObject->destroyed() && c->gameObject->activeInHierarchy() && c->enabled() &&
+        (!view.cam || c->depth > view.cam->depth))
+      view.cam = c;
   view.light = nullptr;
-  for (const auto& obj : scene.objects()) {
-    if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-    if (auto* l = obj->GetComponent<Light>(); l && l->enabled()) {
+  for (const Light* l : lists.lights)
+    if (!l->gameObject->destroyed() && l->gameObject->activeInHierarchy() && l->enabled()) {
       view.light = l;
       break;
     }
-  }
   view.view = view.proj = Mat4(1.f);
   view.camPos = Vec3(0.f, 10.f, -30.f);
   view.background = Vec4(0.4f, 0.6f, 0.9f, 1.f);
@@ -222,16 +252,16 @@ bool GLRenderer::Impl::Gather(const Scene& scene, int width, int height) {
   view.viewProj = view.proj * view.view;
 
   // Gather what is visible this frame.
-  for (const auto& obj : scene.objects()) {
+  for (const MeshRenderer* r : lists.renderers) {
+    const GameObject* obj = r->gameObject;
     if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-    auto* r = obj->GetComponent<MeshRenderer>();
-    if (!r || !r->enabled() || !r->mesh) continue;
+    if (!r->enabled() || !r->mesh) continue;
     Item item{r, Mat4(1.f), nullptr, 0.f, Vec3(0.f), -1.f, Vec3(0.f), -1.f, nullptr};
     const Posed* posed = nullptr;
-    const GameObject* placeAt = obj.get();
+    const GameObject* placeAt = obj;
     if (r->mesh->skinned) {
       const Animator* a = r->poseSource;
-      for (const GameObject* g = obj.get(); !a && g; g = g->parent()) a = g->GetComponent<Animator>();
+      for (const GameObject* g = obj; !a && g; g = g->parent()) a = g->GetComponent<Animator>();
       if (a && (posed = PoseFor(a)) != nullptr) {
         item.bones = posed->bones.data();
         placeAt = a->gameObject;

@@ -24,7 +24,8 @@ using PassFragments = std::array<uint64_t, static_cast<size_t>(RenderPass::Count
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
-  // Fragments shaded by each pass of the last frame: counted only with countFragments.
+  // Fragments shaded by each pass of the last frame: counted only with
+  // GLRenderer::countFragments.
   PassFragments fragments{};
 };
 
@@ -47,7 +48,7 @@ class GLRenderer {
   // the window: a slow device trades sharpness for frame rate. 1 draws directly.
   float renderScale = 1.f;
   // Counts the fragments each pass shades (a pipeline statistics query per pass, where the
-  // driver has them), for benchmarks: the queries are waited on at the end of each pass.
+  // driver has them; not OpenGL ES), for benchmarks: read back at the end of the frame.
   bool countFragments = false;
 
  private:

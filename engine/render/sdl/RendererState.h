@@ -32,6 +32,7 @@ namespace engine {
 
 class Camera;
 class Light;
+class ParticleSystem;
 class Scene;
 class TextMesh;
 
@@ -239,6 +240,20 @@ struct GLRenderer::Impl {
   // `wrapPx` > 0 breaks lines at that width (and at '\n'); the key keeps variants apart.
   const glr::TextTexture* TextFor(const std::string& text, bool bold, int wrapPx);
 
+  // What the frame draws from, kept between frames and gathered again from the scene's
+  // objects (in their order) only when its structure changes: no scan of every object's
+  // components with casts each frame.
+  struct Lists {
+    const Scene* scene = nullptr;
+    uint64_t version = 0;
+    std::vector<const Camera*> cameras;
+    std::vector<const Light*> lights;
+    std::vector<const MeshRenderer*> renderers;
+    std::vector<const TextMesh*> labels;
+    std::vector<const ParticleSystem*> particles;
+  } lists;
+  void RefreshLists(const Scene& scene);
+
   // The GLSL of the surfaces (placement + surface.vert, surface.frag), assembled at Init.
   std::string surfaceVertex, surfaceFragment;
 
@@ -274,7 +289,7 @@ struct GLRenderer::Impl {
   // Transparent and glowing surfaces far to near, without depth writes.
   void TransparentPass();
   // Camera-facing quads: 3D text labels, then particle bursts.
-  void LabelsAndParticlesPass(const Scene& scene);
+  void LabelsAndParticlesPass();
   // Scales the reduced-size target up to the window.
   void EndTarget(int width, int height);
 
@@ -286,7 +301,8 @@ struct GLRenderer::Impl {
   // Fragments shaded per pass (RenderStats::fragments) when asked for and the driver can
   // count them (pipeline statistics queries).
   bool countFragments = false;
-  GLuint fragmentQuery = 0;
+  std::array<GLuint, static_cast<size_t>(RenderPass::Count)> fragmentQueries{};  // one per pass
+  size_t countedPass = 0;
   void BeginCount();
   void EndCount(RenderPass pass);
 };
