@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   if (fragments && (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")))
     glGenQueries(1, &uiQuery);
   matchday::BeginReplayedSession(record);
-  const std::vector<engine::TeamLook> teams = matchday::LoadLooksForPlay();
+  const std::vector<game::TeamLook> teams = matchday::LoadLooksForPlay();
   game::MatchSceneBuild built;
   engine::Scene scene([&built](engine::Scene& s) { built = matchday::BuildPlayScene(s); });
   scene.Build();

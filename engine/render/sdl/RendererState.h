@@ -25,7 +25,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
 
 namespace engine {
@@ -173,7 +172,7 @@ struct GLRenderer::Impl {
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
   std::string keyScratch;  // text cache key, reused
-  TexturePtr glow = texgen::Glow();  // round soft spark
+  TexturePtr glow = GlowTexture();  // round soft spark
   bool ttfStarted = false;
 
   struct Posed {
