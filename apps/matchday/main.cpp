@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "game/sound/SoundCatalogue.h"
 #include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #endif
 #if MATCHDAY_HAS_ENGINE_UI_SDL
@@ -139,15 +141,22 @@ int main(int argc, char** argv) {
     return kExitFailed;
   }
 #if MATCHDAY_HAS_ENGINE_UI_SDL
-  // The interface's own renderer; without it the 3D renderer's simple overlay draws it.
+  // The interface's renderer: without it no menu can be seen or used, so the game stops.
   engine::UiRenderer uiRenderer;
-  bool uiReady = uiRenderer.Init(window.isGles(), error);
-  if (!uiReady) engine::Log::Write("matchday: interface renderer: " + error);
+  if (!uiRenderer.Init(window.isGles(), error)) {
+    std::fprintf(stderr, "matchday: interface renderer: %s\n", error.c_str());
+    renderer.Shutdown();
+    window.Close();
+    SDL_Quit();
+    return kExitFailed;
+  }
 #endif
   game::RegisterGameSounds();  // before the device renders the clips
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+  // The sound device opens and the clips are synthesized beside the scene's building and
+  // the first frame; the back end is attached once that frame is shown (below).
   engine::SdlAudioBackend audio;
-  if (audio.Open()) engine::AudioBackend::Attach(&audio);
+  std::future<bool> audioOpened = std::async(std::launch::async, [&audio] { return audio.Open(); });
 #endif
 
   const double renderAt = Since(launch);
@@ -242,6 +251,18 @@ int main(int argc, char** argv) {
   engine::UiDrawList uiList;
   int canvasW = 0, canvasH = 0;
   engine::Canvas* canvas = nullptr;
+  // The scene's canvases, gathered again only when its objects or components change.
+  std::vector<engine::Canvas*> canvases;
+  uint64_t canvasesVersion = ~uint64_t{0};
+  auto activeCanvas = [&]() -> engine::Canvas* {
+    if (canvasesVersion != scene.structureVersion()) {
+      scene.FindComponents(canvases);
+      canvasesVersion = scene.structureVersion();
+    }
+    for (engine::Canvas* c : canvases)
+      if (c->gameObject->activeInHierarchy()) return c;
+    return nullptr;
+  };
   // Window coordinates of mouse and touch events to drawable pixels (high-DPI screens).
   auto toPixels = [&](float x, float y) {
     int ww = 0, wh = 0, dw = 0, dh = 0;
@@ -258,7 +279,7 @@ int main(int argc, char** argv) {
   double playClock = 0.0;
 
   while (running) {
-    canvas = scene.FindComponent<engine::Canvas>();
+    canvas = activeCanvas();
     if (autoplay) autoplay->Frame(scene, window.handle(), Since(launch));
     if (monkey) monkey->Frame(scene);
     SDL_Event ev;
@@ -324,7 +345,7 @@ int main(int argc, char** argv) {
     int w = 0, h = 0;
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
-    if ((canvas = scene.FindComponent<engine::Canvas>()) != nullptr) {
+    if ((canvas = activeCanvas()) != nullptr) {
       // A restart or exit rebuilds the interface at its reference size, so the canvas's own
       // size is compared as well as the window's.
       const engine::Vec2 size = canvas->screenSize();
@@ -339,10 +360,7 @@ int main(int argc, char** argv) {
       engine::BuildUiDrawList(*canvas, uiList);
       input.FadeControls(uiList);
 #if MATCHDAY_HAS_ENGINE_UI_SDL
-      if (uiReady) uiRenderer.Render(uiList, w, h);
-      else renderer.RenderUi(uiList, w, h);
-#else
-      renderer.RenderUi(uiList, w, h);
+      uiRenderer.Render(uiList, w, h);
 #endif
     }
     for (matchday::Screenshot& s : opt.screenshots) {
@@ -354,8 +372,21 @@ int main(int argc, char** argv) {
       }
     }
     window.Swap();
-    if (firstFrameAt < 0.0) firstFrameAt = Since(launch);
-    else logos.Step();
+    if (firstFrameAt < 0.0) {
+      firstFrameAt = Since(launch);
+#if MATCHDAY_HAS_ENGINE_AUDIO_SDL
+      if (audioOpened.get()) {
+        engine::AudioBackend::Attach(&audio);
+        // What started playing before the device was there (the menu music) starts now.
+        std::vector<engine::AudioSource*> sources;
+        scene.FindComponents(sources);
+        for (engine::AudioSource* a : sources)
+          if (a->isPlaying()) a->Play();
+      }
+#endif
+    } else {
+      logos.Step();
+    }
     dt = static_cast<float>(pacer.EndFrame());
     if (frames++ > 0) frameTimes.push_back(dt);
     if (frames > 1 && built.matchController && built.matchController->PlayingMatch) {

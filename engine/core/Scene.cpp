@@ -22,6 +22,7 @@ Scene::~Scene() {
 }
 
 void Scene::Clear() {
+  ++structureVersion_;
   // Tear down as an unload does: OnDisable then OnDestroy for everything, then free.
   sequences_.StopEverything();
   for (Component* c : components_) {
@@ -70,6 +71,7 @@ void Scene::StartUp() {
 }
 
 void Scene::Track(Component* c) {
+  ++structureVersion_;
   c->order_ = nextOrder_++;
   components_.push_back(c);
 }
@@ -165,6 +167,7 @@ void Scene::RunPendingStarts() {
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
+  ++structureVersion_;
   GameObject* o = objects_.back().get();
   roots_.push_back(o);
   if (parent) {
@@ -176,6 +179,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 GameObject* Scene::CloneRecursive(const GameObject& src, GameObject* parent, CloneMap& map,
                                   std::vector<GameObject*>& made) {
   objects_.push_back(std::make_unique<GameObject>(this, src.name));
+  ++structureVersion_;
   GameObject* o = objects_.back().get();
   map.Add(&src, o);
   map.Add(&src.transform, &o->transform);
@@ -267,6 +271,7 @@ void Scene::DestroyNow(GameObject* obj) {
 
 void Scene::FlushDestroyed() {
   if (pendingDestroy_.empty()) return;
+  ++structureVersion_;
   for (size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(pendingDestroy_[i]);
   pendingDestroy_.clear();
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });

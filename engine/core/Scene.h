@@ -2,6 +2,7 @@
 // LateUpdate) and the two-phase start-up, and can be thrown away and rebuilt from its
 // builder (the game's restart). Engine modules attach as systems (physics, audio).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -58,6 +59,18 @@ class Scene {
         if (auto* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
   }
+  // Every component of type T, active or not, in registration order: for lists kept
+  // between frames and refreshed when structureVersion() changes.
+  template <class T>
+  void FindComponents(std::vector<T*>& out) const {
+    out.clear();
+    for (Component* c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  // Changes whenever an object or a component is added or freed: lists of objects or
+  // components kept from an equal version still point at live ones, in the same order.
+  uint64_t structureVersion() const { return structureVersion_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -127,6 +140,7 @@ class Scene {
   bool started_ = false;
   bool reloadRequested_ = false;
   bool componentsDirty_ = false;
+  uint64_t structureVersion_ = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 // epoxy first: SDL must not bring in its own GL headers.
 #include <SDL.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/Window.h"
 
@@ -141,12 +144,11 @@ double FramePacer::EndFrame() {
     // rushing a burst of frames to catch up.
     due_ = due_ ? due_ + budget : last_ + budget;
     if (now > due_ + budget) due_ = now;
-    if (now < due_) {
-      // Sleep most of the remainder, then spin the last millisecond for an even pace.
-      double remain = static_cast<double>(due_ - now) / frequency_;
-      if (remain > 0.002) SDL_Delay(static_cast<Uint32>((remain - 0.0015) * 1000.0));
-      while (SDL_GetPerformanceCounter() < due_) {
-      }
+    // Sleeps the whole remainder: a nanosecond sleep wakes within a few tens of
+    // microseconds here, so the pace stays even without spinning a core on the wait.
+    while (now < due_) {
+      const double remain = static_cast<double>(due_ - now) / frequency_;
+      std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<long long>(remain * 1e9)));
       now = SDL_GetPerformanceCounter();
     }
   } else {

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/sdl/GlProgram.h"
+#include "engine/render/sdl/ShaderSource.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
@@ -32,34 +33,6 @@ constexpr size_t kMaxCachedTexts = 384;   // rendered strings kept between frame
 constexpr float kMinFontPx = 6.f;
 constexpr float kCjkFontScale = 0.8f;
 constexpr size_t kInitialQuads = 256;     // vertex room made at start; grows if a frame needs more
-
-const char* kVertex = R"(
-layout(location = 0) in highp vec2 aPos;
-layout(location = 1) in highp vec2 aUV;
-layout(location = 2) in vec4 aColor;
-uniform highp vec2 uScreen;
-out highp vec2 vUV;
-flat out vec4 vColor;
-void main() {
-  vUV = aUV;
-  vColor = aColor;
-  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-})";
-
-// Texture coordinates stay highp: atlas positions need more than mediump on phones.
-const char* kFragment = R"(
-in highp vec2 vUV;
-flat in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUV); })";
-
-// Plain rectangles: no texture read, which is most of a textured pixel's cost on a
-// software rasteriser.
-const char* kFragmentPlain = R"(
-flat in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; })";
 
 const char* kFontRegular[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
@@ -897,14 +870,16 @@ bool UiRenderer::Init(bool gles, std::string& error) {
   Impl& m = *impl_;
   m.gles = gles;
   std::string header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-  m.program = gl::LinkProgram(header, kVertex, kFragment, error);
+  const std::string vertex(gl::ShaderSource("ui.vert"));
+  const std::string fragment(gl::ShaderSource("ui.frag")), fragmentPlain(gl::ShaderSource("ui_plain.frag"));
+  m.program = gl::LinkProgram(header, vertex.c_str(), fragment.c_str(), error);
   if (!m.program) {
     error = "interface " + error;
     return false;
   }
   m.uScreen = glGetUniformLocation(m.program, "uScreen");
   m.uTex = glGetUniformLocation(m.program, "uTex");
-  m.plainProgram = gl::LinkProgram(header, kVertex, kFragmentPlain, error);
+  m.plainProgram = gl::LinkProgram(header, vertex.c_str(), fragmentPlain.c_str(), error);
   if (!m.plainProgram) {
     error = "interface " + error;
     return false;

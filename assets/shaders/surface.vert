@@ -1,0 +1,53 @@
+// Surfaces, vertex stage (after placement.glsl). The surface shaders come in variants
+// chosen per material by #defines (TEX, LIT, TWO_SIDED, SPECULAR, ALPHA_TEST, SKINNED): a
+// software rasteriser runs both sides of every branch, so work a material does not need
+// is left out at compile time rather than switched off by a uniform. Lighting is per
+// vertex (the figures and the stadium are low-poly and flat-lit); only specular
+// highlights, on a few small surfaces, are per pixel.
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform float uDepthBias;
+out vec4 vColor;
+#ifdef TWO_SIDED
+out vec3 vBack;
+#endif
+#ifdef TEX
+uniform vec4 uUvST;
+out vec2 vUv;
+#endif
+#ifdef SPECULAR
+out vec3 vNormal;
+out vec3 vWorld;
+#endif
+void main() {
+  mat4 m = Placement();
+  vec4 w = m * vec4(aPos, 1.0);
+  vec4 base = uColor * aColor;
+#ifdef LIT
+  vec3 n = normalize(mat3(m) * aNormal);
+  vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
+  vec3 diffuse = uLightColor * max(dot(n, -uLightDir), 0.0);
+  vColor = vec4(base.rgb * (ambient + diffuse), base.a);
+#ifdef TWO_SIDED
+  vBack = base.rgb * ambient;  // the far side of a sheet gets no sun
+#endif
+#else
+  vColor = base;
+#endif
+#ifdef TEX
+  vUv = aUv * uUvST.xy + uUvST.zw;
+#endif
+#ifdef SPECULAR
+  vNormal = mat3(m) * aNormal;
+  vWorld = w.xyz;
+#endif
+  gl_Position = uViewProj * w;
+  gl_Position.z -= uDepthBias * gl_Position.w;
+}
