@@ -189,8 +189,21 @@ bool InputRouter::Dispatch(const SDL_Event& e, engine::Scene& scene, engine::Can
   return engine::HandleSdlUiEvent(*canvas, e, o);
 }
 
+bool InputRouter::IsIntroSkip(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN: return e.button.which != SDL_TOUCH_MOUSEID;  // a tap counts once, as a finger
+    case SDL_FINGERDOWN:
+    case SDL_CONTROLLERBUTTONDOWN: return true;
+    case SDL_KEYDOWN: return !e.key.repeat;
+    default: return false;
+  }
+}
+
 bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
   const bool play = Playing();
+  // A press in the intro hurries it on; the press itself still goes where it would.
+  if (IsIntroSkip(e))
+    if (game::GameController* gc = game::GameController::instance) gc->SkipIntro();
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       // `which` is a device index here; the pad's events carry its instance id.
