@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSource.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/flow/ScreenIds.h"
 #include "game/match/MatchController.h"
 
 namespace matchday {
@@ -175,6 +176,13 @@ void InputRouter::Pause(engine::Scene& scene) {
 }
 
 void InputRouter::TogglePause(engine::Scene& scene) {
+  // Over the pause window the exit card asks first: Esc answers "keep playing" and
+  // leaves the pause window up.
+  game::GUIManager* gui = game::GUIManager::instance;
+  if (gui && gui->IsPanelActive(game::screen_ids::kPanelExitConfirm)) {
+    gui->DisablePanel(game::screen_ids::kPanelExitConfirm);
+    return;
+  }
   if (Paused()) Click(scene, kResumeButton);
   else Pause(scene);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/ads/InterstitialHolder.h"
 #include "game/flow/GameController.h"
+#include "game/flow/ScreenIds.h"
 #include "game/flow/GUIManager.h"
 #include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
@@ -85,7 +86,11 @@ void MatchController::ButtonPauseClick() {
 
 void MatchController::ButtonUnpauseClick() {
   if (!gameController) gameController = GameController::instance;
-  if (guiManager) guiManager->DisablePanel(kPanelPause);
+  if (guiManager) {
+    guiManager->DisablePanel(kPanelPause);
+    // The exit question goes with the pause.
+    if (guiManager->IsPanelActive(screen_ids::kPanelExitConfirm)) guiManager->DisablePanel(screen_ids::kPanelExitConfirm);
+  }
   engine::Time::timeScale = kGameTimeScale;  // the game's speed, not 1
   if (engine::AudioSource* crowd = Crowd(gameController)) {
     if (crowd->isPaused())

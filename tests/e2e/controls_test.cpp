@@ -1,7 +1,7 @@
 // The match's controls in the real game binary, in a private X server. A player's mouse
 // (xdotool) presses every button of a match and the game's --trace lines say what each
 // press did: the command buttons do what their captions say, the pause panel continues,
-// restarts and exits, the result panel's control starts the second half and the aim
+// restarts and exits (after asking), the result panel's control starts the second half and the aim
 // buttons aim where they say on screen. A second run lets --autoplay drive a virtual
 // game controller: opened through SDL's game controller API, it opens the quick-match
 // menu, shoots, and unplugging it pauses the match until the player resumes.
@@ -365,10 +365,14 @@ TEST_F(ControlsInX, PauseRestartsAndExitsTheMatch) {
   EXPECT_LE(SkipIntroByClicks(), 3.0) << "after RESTART too\n" << log_;
   ASSERT_FALSE(Await("PlayingMatch 1", 240s).empty()) << log_;
 
-  // EXIT: back to the main menu.
+  // EXIT asks first: KEEP PLAYING stays in the pause, LEAVE goes back to the main menu.
   ASSERT_FALSE(ClickUntil("MatchControls/PauseButton", "show PausePanel").empty()) << log_;
   CloseAdvert();
-  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "call ReastartLevel").empty()) << log_;
+  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "show ExitConfirm").empty()) << log_;
+  EXPECT_FALSE(ClickUntil("ExitConfirm/StayButton", "hide ExitConfirm").empty()) << log_;
+  EXPECT_EQ(State("timeScale"), "0.00") << "still paused";
+  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "show ExitConfirm").empty()) << log_;
+  EXPECT_FALSE(ClickUntil("ExitConfirm/LeaveButton", "call ReastartLevel").empty()) << log_;
   EXPECT_FALSE(Await("show MainMenu", 120s).empty()) << "EXIT returns to the main menu\n" << log_;
   StopGame();
 }

@@ -1,8 +1,8 @@
 // The match panels as a player sees them: the real match scene with its interface in
-// each state of a match (play, pause, half time, full time after a shoot-out, a shoot-out
-// aim), drawn for real offscreen at 1280x720 and 800x480. Each state's buttons take a
-// tap at their centre (nothing lies on top of them), and the frames are drawn and
-// saved as PNGs: kept in MATCHDAY_SHOTS_DIR when that is set, else written to a
+// each state of a match (play, pause, the exit question, half time, full time after a
+// shoot-out, a shoot-out aim), drawn for real offscreen at 1280x720, 800x480 and 844x390.
+// Each state's buttons take a tap at their centre (nothing lies on top of them), and the
+// frames are drawn and saved as PNGs: kept in MATCHDAY_SHOTS_DIR when that is set, else written to a
 // temporary folder that is removed again.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/view/MiniFieldObject.h"
@@ -43,6 +44,8 @@ constexpr int kPanelResult = 14;
 constexpr int kPanelControls = 17;
 constexpr int kPanelAim = 27;
 constexpr int kPanelShootOut = 28;
+constexpr int kPanelExitConfirm = 66;
+constexpr int kLabelPenaltyPrompt = 210;
 constexpr int kObjectPenaltyRow = 3;
 constexpr int kObjectSecondHalf = 4;
 
@@ -84,6 +87,13 @@ const std::vector<State>& States() {
          mc.ButtonPauseClick();
        },
        {"ResumeButton", "RestartButton", "ExitGameButton"}},
+      {"exit-confirm",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         gui.EnablePanel(kPanelScoreboard);
+         mc.ButtonPauseClick();
+         gui.EnablePanel(kPanelExitConfirm);
+       },
+       {"StayButton", "LeaveButton"}},
       {"half-time",
        [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
          mc.StopMatch();
@@ -114,6 +124,7 @@ const std::vector<State>& States() {
          const engine::Vec4 marks[10] = {green, red, green, green, white, white, white, white, white, white};
          for (int i = 0; i < 10; ++i) gui.images[static_cast<size_t>(19 + i)]->color = marks[i];
          gui.EnablePanel(kPanelShootOut);
+         gui.UpdateLabelText(kLabelPenaltyPrompt, game::TextTable::Get("PenaltyPromptKick"));
          gui.EnablePanel(kPanelAim);
        },
        {"AimLeftButton", "AimCenterButton", "AimRightButton"}},
@@ -128,7 +139,7 @@ TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
   fs::create_directories(dir);
   std::vector<uint8_t> pixels;
   engine::UiDrawList list;
-  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}}) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}, std::pair{844, 390}}) {
     for (const State& state : States()) {
       SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(w) + "x" + std::to_string(h));
       engine::Time::Reset();
