@@ -323,7 +323,11 @@ engine::Sequence GameController::EndHalf() {
     gui->DisablePanel(kPanelScoreboard);
     gui->EnablePanel(kPanelResult);
   }
-  if (mc) mc->ShowStatistics(!firstHalf);  // the match's figures at full time
+  if (mc) {
+    mc->HideGoalBanner();  // a goal in the half's last moment: the result panel tells it now
+    mc->ShowStatistics(true);  // the match's figures so far, and who scored
+    mc->ShowScorers();
+  }
   co_await engine::Wait{1.f};
   if (gui) gui->DisablePanel(kPanelCurtain);
   if (camera) camera->positionID = kViewKickOffClose;

@@ -71,6 +71,17 @@ void Scores(game::GUIManager& gui) {
   for (int id : {12, 14}) gui.UpdateLabelText(id, "10");
 }
 
+// Twelve goals of the score above with the scorers' real names, and the figures.
+void Goals(game::GUIManager&, game::MatchController& mc) {
+  mc.Statistics.Scorer(true, 9, true, 1, 12 * 60);
+  mc.Statistics.Scorer(false, 3, true, 1, 30 * 60);  // an own goal
+  for (int i = 0; i < 8; ++i) mc.Statistics.Scorer(false, 10 - (i % 3), false, 2, (5 * i + 2) * 60);
+  mc.Statistics.Scorer(true, 7, true, 2, 46 * 60);   // in added time
+  mc.Statistics.Scorer(false, 8, false, 2, 47 * 60);
+  mc.ShowStatistics(true);
+  mc.ShowScorers();
+}
+
 const std::vector<State>& States() {
   static const std::vector<State> states = {
       {"play",
@@ -101,6 +112,7 @@ const std::vector<State>& States() {
          gui.UpdateLabelText(15, "Half   Time");
          gui.objects[kObjectPenaltyRow]->SetActive(false);
          gui.objects[kObjectSecondHalf]->SetActive(true);
+         Goals(gui, mc);
          gui.EnablePanel(kPanelResult);
        },
        {"SecondHalfButton"}},
@@ -113,7 +125,15 @@ const std::vector<State>& States() {
          gui.UpdateLabelText(27, "5");
          gui.objects[kObjectPenaltyRow]->SetActive(true);
          gui.objects[kObjectSecondHalf]->SetActive(false);
+         Goals(gui, mc);
          gui.EnablePanel(kPanelResult);
+       },
+       {}},
+      {"goal",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         gui.EnablePanel(kPanelScoreboard);
+         mc.Statistics.Scorer(false, 10, false, 2, 44 * 60 + 30);
+         mc.ShowGoalBanner();
        },
        {}},
       {"shoot-out-aim",
