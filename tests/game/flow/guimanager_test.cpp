@@ -578,6 +578,26 @@ TEST(ShippedInterface, CurtainTitleStaysClearOfTheIntro) {
   }
 }
 
+// Every menu has one default button, the one Enter presses with nothing focused. Play's
+// own controls are driven by keys instead, the banner never takes Enter, and the
+// tournament pages show inside the frame whose PLAY is the default.
+TEST(ShippedInterface, EveryMenuHasOneDefaultButton) {
+  ShippedInterface s;
+  const std::set<std::string> without = {"MatchControls", "AdBanner", "TournamentScreenCup", "TournamentScreenLeague"};
+  int menus = 0;
+  for (PanelAnimator* pa : s.gm().panelAnimators) {
+    if (!pa) continue;
+    std::vector<Button*> buttons;
+    pa->gameObject->GetComponentsInChildren(buttons, true);
+    if (buttons.empty() || without.count(pa->gameObject->name)) continue;
+    int defaults = 0;
+    for (const Button* b : buttons) defaults += b->isDefault;
+    EXPECT_EQ(defaults, pa->gameObject->name == "TournamentEntryMenu" ? 2 : 1) << pa->gameObject->name;
+    ++menus;
+  }
+  EXPECT_GE(menus, 15);
+}
+
 TEST(ShippedInterface, PauseOffersContinueRestartAndExitFromTopToBottom) {
   ShippedInterface s;
   GUIManager& gm = s.gm();
