@@ -7,19 +7,15 @@
 #include "engine/core/Time.h"
 #include "game/ads/InterstitialHolder.h"
 #include "game/flow/GameController.h"
-#include "game/flow/ScreenIds.h"
 #include "game/flow/GUIManager.h"
 #include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
 namespace {
-constexpr int kLabelShootTackle = 28;
-constexpr int kLabelRunPress = 29;
-constexpr int kLabelPassChange = 30;
-constexpr int kPanelPause = 29;
 
 engine::AudioSource* Crowd(GameController* gc) {
   if (!gc || gc->AudioSources.size() <= kSoundCrowd) return nullptr;
@@ -89,7 +85,7 @@ void MatchController::ButtonUnpauseClick() {
   if (guiManager) {
     guiManager->DisablePanel(kPanelPause);
     // The exit question goes with the pause.
-    if (guiManager->IsPanelActive(screen_ids::kPanelExitConfirm)) guiManager->DisablePanel(screen_ids::kPanelExitConfirm);
+    if (guiManager->IsPanelActive(kPanelExitConfirm)) guiManager->DisablePanel(kPanelExitConfirm);
   }
   engine::Time::timeScale = kGameTimeScale;  // the game's speed, not 1
   if (engine::AudioSource* crowd = Crowd(gameController)) {

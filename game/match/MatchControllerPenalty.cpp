@@ -14,11 +14,11 @@
 #include "game/flow/GUIManager.h"
 #include "game/difficulty/Difficulty.h"
 #include "game/flow/GameController.h"
-#include "game/flow/ScreenIds.h"
 #include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -28,11 +28,6 @@ namespace {
 using engine::Vec3;
 using engine::Vec4;
 
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelScoreboard = 13;
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelAim = 27;
-constexpr int kPanelShootOut = 28;
 constexpr int32_t kViewPenalty = 2;
 
 constexpr Vec4 kMarkerWhite{1.f, 1.f, 1.f, 1.f};
@@ -58,14 +53,14 @@ engine::Image* Marker(GUIManager* gui, int imageID) {
 // The aim buttons come up with the prompt that says whose turn it is.
 void ShowAim(GUIManager* gui, bool userKicks) {
   if (!gui) return;
-  gui->UpdateLabelText(screen_ids::kLabelPenaltyPrompt,
+  gui->UpdateLabelText(kLabelPenaltyPrompt,
                        TextTable::Get(userKicks ? "PenaltyPromptKick" : "PenaltyPromptSave"));
-  gui->EnablePanel(kPanelAim);
+  gui->EnablePanel(kPanelPenaltyAim);
 }
 
 void WhitenMarkers(GUIManager* gui) {
-  for (int k = 0; k < MatchController::kPenaltyMarkers; ++k)
-    if (engine::Image* m = Marker(gui, MatchController::kPenaltyMarkerFirstImage + k)) m->color = kMarkerWhite;
+  for (int k = 0; k < kImagePenaltyMarkers; ++k)
+    if (engine::Image* m = Marker(gui, kImagePenaltyMarkerFirst + k)) m->color = kMarkerWhite;
 }
 
 float Distance2(const Vec4& a, const Vec4& b) {
@@ -185,7 +180,7 @@ void MatchController::PositionPenaltyObjects() {
 void MatchController::ButtonPenaltyClick(int32_t positionID) {
   if (!PenaltyAuthorization) return;
   PenaltyAuthorization = false;
-  if (guiManager) guiManager->DisablePanel(kPanelAim);
+  if (guiManager) guiManager->DisablePanel(kPanelPenaltyAim);
   PenaltyPlayerTargetID = PenaltyTargetForButton(positionID, PenaltyPlayerTargetID);
   StartSequence(PerformPenalty(), "PerformPenalty");
 }
@@ -255,7 +250,7 @@ engine::Sequence MatchController::PerformPenalty() {
     co_return;
   }
   // The ten markers serve each run of ten kicks.
-  if (kicks % kPenaltyMarkers == 0) WhitenMarkers(guiManager);
+  if (kicks % kImagePenaltyMarkers == 0) WhitenMarkers(guiManager);
   PositionPenaltyObjects();
   co_await engine::Wait{2.f};
   ShowAim(guiManager, PenaltyHomeKicks(PenaltyRound) == IsPlayerHome);

@@ -6,7 +6,7 @@
 
 #include "engine/render/TextMesh.h"
 #include "game/flow/GUIManager.h"
-#include "game/flow/ScreenIds.h"
+#include "game/view/InterfaceIds.h"
 #include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
@@ -31,13 +31,13 @@ std::string MatchController::ScorerLine(const MatchStatistics::GoalRecord& goal)
 void MatchController::ShowGoalBanner() {
   GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
   if (!gui || Statistics.GoalCount() == 0) return;
-  gui->UpdateLabelText(screen_ids::kLabelGoalBannerScorer, ScorerLine(Statistics.GoalAt(Statistics.GoalCount() - 1)));
-  gui->EnablePanel(screen_ids::kPanelGoalBanner);
+  gui->UpdateLabelText(kLabelGoalBannerScorer, ScorerLine(Statistics.GoalAt(Statistics.GoalCount() - 1)));
+  gui->EnablePanel(kPanelGoalScorerBanner);
 }
 
 void MatchController::HideGoalBanner() {
   GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
-  if (gui && gui->IsPanelActive(screen_ids::kPanelGoalBanner)) gui->DisablePanel(screen_ids::kPanelGoalBanner);
+  if (gui && gui->IsPanelActive(kPanelGoalScorerBanner)) gui->DisablePanel(kPanelGoalScorerBanner);
 }
 
 void MatchController::ShowScorers() {
@@ -76,8 +76,8 @@ void MatchController::ShowScorers() {
     if (!side.empty()) side += '\n';
     side += l.text;
   }
-  gui->UpdateLabelText(screen_ids::kLabelScorersHome, sides[0]);
-  gui->UpdateLabelText(screen_ids::kLabelScorersAway, sides[1]);
+  gui->UpdateLabelText(kLabelScorersHome, sides[0]);
+  gui->UpdateLabelText(kLabelScorersAway, sides[1]);
 }
 
 }  // namespace game
