@@ -131,6 +131,11 @@ std::string ApplyJson(SimOptions& o, std::string_view) {
   return {};
 }
 
+std::string ApplyVerbose(SimOptions& o, std::string_view) {
+  o.verbose = true;
+  return {};
+}
+
 std::string ApplyHelp(SimOptions& o, std::string_view) {
   o.help = true;
   return {};
@@ -154,6 +159,8 @@ constexpr FlagSpec kFlags[] = {
     {"--cup-odds", "", "print each team's chance of winning the tournament stored in --data-dir", ApplyCupOdds},
     {"--difficulty", "classic|normal|hard", "how hard the computer plays (default classic)", ApplyDifficulty},
     {"--json", "", "print the result as JSON", ApplyJson},
+    {"--verbose", "", "diagnostic lines on the terminal too (they always go to matchday-sim.log in the data folder)",
+     ApplyVerbose},
     {"--help", "", "show this help", ApplyHelp},
 };
 

@@ -26,6 +26,7 @@ struct SimOptions {
   uint64_t seed = 1;
   double seconds = 10.0;  // of frame time, advanced in fixed frames of kFrameSeconds
   bool json = false;
+  bool verbose = false;  // --verbose: diagnostic lines on the terminal too
   bool help = false;
   double openPlaySeconds = 0.0;  // scaled game seconds of open play (--open-play)
   SimUser user = SimUser::None;  // --user

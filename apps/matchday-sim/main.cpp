@@ -255,5 +255,10 @@ int main(int argc, char** argv) {
     std::fputs(UsageText().c_str(), stdout);
     return kExitOk;
   }
+  // Diagnostics go to a log in the data folder (--data-dir, else the game's), the terminal
+  // gets them with --verbose only.
+  engine::Log::SetVerbose(options.verbose);
+  engine::Log::OpenFileIn(options.dataDir.empty() ? engine::SettingsStore::DefaultFolder() : options.dataDir,
+                          "matchday-sim.log");
   return Run(options);
 }

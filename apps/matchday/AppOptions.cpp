@@ -38,7 +38,7 @@ const char* Usage() {
          "                [--screenshot-at SECONDS:FILE]...\n"
          "                [--window WxH] [--fullscreen] [--seed N] [--stats] [--teams H,A]\n"
          "                [--trace] [--half-seconds N] [--shoot-out] [--virtual-pad]\n"
-         "                [--record FILE | --replay FILE] [--monkey]\n"
+         "                [--record FILE | --replay FILE] [--monkey] [--verbose]\n"
          "  --autoplay             play a quick match through the menus by synthetic input\n"
          "  --autoplay-tournament  the same through the tournament menus: CONTINUE a saved\n"
          "                         tournament up to its next line-up, or start one with the\n"
@@ -63,7 +63,10 @@ const char* Usage() {
          "                         kept as last-session.record in the data folder\n"
          "  --replay FILE          play a recorded session back in the window, checking every\n"
          "                         frame's state hash (exit 1 at a difference)\n"
-         "  --monkey               with --autoplay: random key presses during play (for tests)\n";
+         "  --monkey               with --autoplay: random key presses during play (for tests)\n"
+         "  --verbose              diagnostic lines on the terminal too; they always go to\n"
+         "                         matchday.log in the data folder (warnings and errors\n"
+         "                         reach the terminal either way)\n";
 }
 
 std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
@@ -121,6 +124,8 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
         return "--teams: \"" + std::string(v) + "\" is not two different team ids from 0 to 31";
       o.homeTeam = static_cast<int>(h);
       o.awayTeam = static_cast<int>(w);
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--trace") {
       o.trace = true;
     } else if (a == "--shoot-out") {

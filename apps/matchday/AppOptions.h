@@ -24,6 +24,7 @@ struct AppOptions {
   bool fullscreen = false;
   bool help = false;
   int homeTeam = -1, awayTeam = -1;  // --teams H,A: team ids; -1 keeps the game's choice
+  bool verbose = false;              // --verbose: diagnostic lines on the terminal too
   bool trace = false;                // --trace: interface and match changes on stdout
   int halfSeconds = 0;               // --half-seconds N: halves of N match seconds; 0: full
   bool shootOut = false;             // --shoot-out: level at full time, then penalties

@@ -502,6 +502,23 @@ void TestHooks::Watch(engine::Scene& scene) {
     if (last != -1 || now != 0) Say(std::string(what) + " " + std::to_string(now));
     last = now;
   };
+  // The intro's stages with the scaled game time they came at, so a test can measure the
+  // intro in game seconds however slowly the machine draws it.
+  auto at = [](const char* what) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s at %.3f", what, engine::Time::time);
+    Say(buf);
+  };
+  if (gc->IntroSkips != seen_.introSkips) {
+    if (gc->IntroSkips > 0) at(gc->IntroSkips == 1 ? "intro skip 1" : "intro skip 2");
+    seen_.introSkips = gc->IntroSkips;
+  }
+  const bool lineUp = gc->matchInit && gc->cameraSmoothFollow &&
+                      gc->cameraSmoothFollow->positionID == game::SmoothFollow::kViewIntroPan;
+  if (lineUp && !seen_.lineUp) at("intro line-up");
+  seen_.lineUp = lineUp;
+  if (mc->PlayingMatch && seen_.playing == 0 && seen_.intro) at("kick-off");
+  seen_.intro = gc->matchInit;
   flag("PlayingMatch", mc->PlayingMatch, seen_.playing);
   flag("IsPassPending", mc->IsPassPending, seen_.pass);
   flag("IsShootPending", mc->IsShootPending, seen_.shoot);

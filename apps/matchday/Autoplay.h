@@ -52,6 +52,8 @@ class TestHooks {
   struct Seen {
     int playing = -1, pass = -1, shoot = -1, tackle = -1, dribble = -1, pressure = -1, half = -1, shootOut = -1;
     int aim = -1;
+    int introSkips = 0;
+    bool lineUp = false, intro = false;
     float timeScale = -1.f;
     const void* selected = nullptr;
     const void* match = nullptr;

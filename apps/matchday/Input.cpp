@@ -172,6 +172,13 @@ void InputRouter::Pause(engine::Scene& scene) {
 }
 
 void InputRouter::TogglePause(engine::Scene& scene) {
+  // Over the pause window the exit card asks first: Esc answers "keep playing" and
+  // leaves the pause window up.
+  game::GUIManager* gui = game::GUIManager::instance;
+  if (gui && gui->IsPanelActive(game::ids::kPanelExitConfirm)) {
+    gui->DisablePanel(game::ids::kPanelExitConfirm);
+    return;
+  }
   if (Paused()) Click(scene, kResumeButton);
   else Pause(scene);
 }
@@ -186,8 +193,21 @@ bool InputRouter::Dispatch(const SDL_Event& e, engine::Scene& scene, engine::Can
   return engine::HandleSdlUiEvent(*canvas, e, o);
 }
 
+bool InputRouter::IsIntroSkip(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN: return e.button.which != SDL_TOUCH_MOUSEID;  // a tap counts once, as a finger
+    case SDL_FINGERDOWN:
+    case SDL_CONTROLLERBUTTONDOWN: return true;
+    case SDL_KEYDOWN: return !e.key.repeat;
+    default: return false;
+  }
+}
+
 bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
   const bool play = Playing();
+  // A press in the intro hurries it on; the press itself still goes where it would.
+  if (IsIntroSkip(e))
+    if (game::GameController* gc = game::GameController::instance) gc->SkipIntro();
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       // `which` is a device index here; the pad's events carry its instance id.

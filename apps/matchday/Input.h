@@ -45,6 +45,8 @@ class InputRouter {
   // F11 or Alt+Enter: main toggles fullscreen before anything else sees the event, in
   // every state of the game.
   static bool IsFullscreenToggle(const SDL_Event& e);
+  // A tap, click, key or pad button press: in the match intro each one skips a stage.
+  static bool IsIntroSkip(const SDL_Event& e);
   // Once a frame after the events: steering from held keys or the stick, and the fade.
   void Frame(engine::Scene& scene, float unscaledDt);
   // Dims the on-screen controls in the list while a keyboard or pad drives the game.

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     std::fputs(matchday::Usage(), stdout);
     return kExitOk;
   }
+  // Diagnostics go to the data folder's log; the terminal gets them with --verbose only.
+  engine::Log::SetVerbose(opt.verbose);
+  engine::Log::OpenFileIn(engine::SettingsStore::DefaultFolder(), "matchday.log");
   // --replay: the record is read and checked before any window opens.
   std::optional<matchday::SessionReplay> replay;
   if (!opt.replayFile.empty()) {

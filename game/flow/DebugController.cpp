@@ -71,7 +71,7 @@ void DebugController::CheckDataBase() {
   }
   const std::vector<TeamDataObject*>& table = gc->TeamDataObjects;
   const size_t count = table.size();
-  engine::Log::Write(std::string(TournamentShapeFor(count) == TournamentShape::Cup
+  engine::Log::Note(std::string(TournamentShapeFor(count) == TournamentShape::Cup
                                      ? "Modo de Jogo: Copa. Número de Times: "
                                      : "Modo de Jogo: Pontos Corridos. Número de Times: ") +
                      std::to_string(count));
@@ -87,7 +87,7 @@ void DebugController::CheckDataBase() {
       CheckIndex("Cor do Pele com código (", p->PlayerSkinColor, kMaxSkinColor, i, j);
     }
   }
-  engine::Log::Write("Fim da checagem do Banco de Dados.");
+  engine::Log::Note("Fim da checagem do Banco de Dados.");
 }
 
 void DebugController::TestTitleScene() {
@@ -97,7 +97,7 @@ void DebugController::TestTitleScene() {
     engine::Log::Write("DebugController: \"" + homeTeamIDField + "\" is not a team id");
     return;
   }
-  engine::Log::Write("Testando Cena do Título com o Time: " + std::to_string(teamID));
+  engine::Log::Note("Testando Cena do Título com o Time: " + std::to_string(teamID));
   if (!gc || !gc->TeamData(teamID)) {
     engine::Log::Write("DebugController: no team " + std::to_string(teamID) + " in the team table");
     return;

@@ -141,6 +141,10 @@ class GameController : public engine::ComponentOf<GameController> {
   int32_t CompletedMatches = 0;     // full-time finishes this run
   engine::Vec3 HalfEndBallPosition{0.f};  // where the ball lay when the clock ended a half
   engine::Sequence MatchIntro();
+  // A press in the intro (tap, click, key, pad button): the first skips to the line-up, the
+  // second to kick-off. Every step still runs, briefly. Ignored outside the intro.
+  void SkipIntro();
+  int32_t IntroSkips = 0;  // skips of the running intro, 0-2
   // One clock tick; starts the next itself until the half ends.
   engine::Sequence TimerRun();
   engine::Sequence EndHalf();

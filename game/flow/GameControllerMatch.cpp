@@ -2,11 +2,13 @@
 // hands control to the user, the clock ticks every 0.22 scaled seconds and ends each half
 // only with the ball near the centre, half time waits for the user, full time goes back to
 // the menu. All waits are scaled, so pause (time scale 0) freezes the whole frame.
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/Slider.h"
@@ -34,6 +36,25 @@ constexpr int32_t kViewKickOffWide = 6;
 constexpr int32_t kViewKickOffClose = 7;
 
 constexpr float kCrowdIntroVolume = 0.2f;
+
+// The intro's two skips: the first to the line-up, the second to kick-off.
+constexpr int32_t kSkipToLineUp = 1;
+constexpr int32_t kSkipToKickOff = 2;
+// A step the player has skipped past still shows, this long at most.
+constexpr double kSkippedStep = 0.1;
+
+// One wait of the intro, in scaled seconds like engine::Wait, cut short once the player
+// has skipped past its phase (also while it runs). Polled once a frame.
+struct IntroWait {
+  IntroWait(float seconds, int32_t phase) : start(engine::Time::time), seconds(seconds), phase(phase) {}
+  bool Pending(int32_t skips) const {
+    const double limit = skips >= phase ? std::min<double>(seconds, kSkippedStep) : seconds;
+    return engine::Time::time - start < limit;
+  }
+  double start;
+  float seconds;
+  int32_t phase;
+};
 
 void SetPlayersActive(MatchController* mc, bool on) {
   if (!mc) return;
@@ -78,6 +99,7 @@ engine::Sequence GameController::MatchIntro() {
   GUIManager* gui = guiManager;
   MatchController* mc = matchController;
   if (mc) mc->Statistics.Reset();  // a new match's figures
+  IntroSkips = 0;
   SmoothFollow* camera = cameraSmoothFollow;
   engine::AudioSource* music = AudioSources.size() > kSoundMenuMusic ? AudioSources[kSoundMenuMusic] : nullptr;
   engine::AudioSource* crowd = AudioSources.size() > kSoundCrowd ? AudioSources[kSoundCrowd] : nullptr;
@@ -138,28 +160,28 @@ engine::Sequence GameController::MatchIntro() {
         if (engine::PanelAnimator* panel = gui->panelAnimators[static_cast<size_t>(id)]) panel->SnapTo(false);
     gui->EnablePanel(kPanelIntro);
   }
-  co_await engine::Wait{1.f};
+  for (IntroWait w(1.f, kSkipToLineUp); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   // 2-5. The intro panel, then the camera's pan over the line-up.
   if (gui) gui->DisablePanel(kPanelCurtain);
-  co_await engine::Wait{2.f};
+  for (IntroWait w(2.f, kSkipToLineUp); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   if (gui) gui->DisablePanel(kPanelIntro);
-  co_await engine::Wait{2.5f};
+  for (IntroWait w(2.5f, kSkipToLineUp); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   if (camera) {
     camera->SetInitialPositionByID(SmoothFollow::kIntroPanAnchor);
     camera->positionID = SmoothFollow::kViewIntroPan;
   }
-  co_await engine::Wait{6.f};
+  for (IntroWait w(6.f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   if (gui) gui->EnablePanel(kPanelCurtain);
-  co_await engine::Wait{0.5f};
+  for (IntroWait w(0.5f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   // 6. Behind the curtain: line-up figures away, referee and kick-off in place.
   if (gui) gui->DisablePanel(kPanelCurtain);
   if (refereeFigures) refereeFigures->SetActive(false);
   if (RefereeParent) RefereeParent->SetActive(true);
   if (mc) mc->ResetPlayers(true);
   if (camera) camera->positionID = kViewKickOffWide;
-  co_await engine::Wait{2.f};
+  for (IntroWait w(2.f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   if (camera) camera->positionID = kViewKickOffClose;
-  co_await engine::Wait{0.5f};
+  for (IntroWait w(0.5f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   // 8-12. The crowd swells while the menu music fades out.
   static constexpr float kCrowdFade[] = {0.3f, 0.4f, 0.5f};
   static constexpr float kMusicFade[] = {0.8f, 0.6f, 0.4f, 0.2f};
@@ -172,21 +194,21 @@ engine::Sequence GameController::MatchIntro() {
       music->volume = kMusicFade[step];
       music->ApplyVolume();
     }
-    co_await engine::Wait{0.25f};
+    for (IntroWait w(0.25f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   }
   if (music) {
     music->Stop();
     music->volume = 1.f;
   }
-  co_await engine::Wait{0.25f};
+  for (IntroWait w(0.25f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   if (camera) {
     camera->positionID = SmoothFollow::kViewFollow;
     camera->transform->SetPosition(camera->initialPosition);
   }
-  co_await engine::Wait{0.75f};
+  for (IntroWait w(0.75f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   PlaySound(kSoundWhistleStart);
   if (gui) gui->EnablePanel(kPanelScoreboard);
-  co_await engine::Wait{1.f};
+  for (IntroWait w(1.f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   // 15. Kick-off.
   StartSequence(TimerRun(), "TimerRun");
   if (gui) gui->EnablePanel(kPanelMatchControls);
@@ -196,6 +218,12 @@ engine::Sequence GameController::MatchIntro() {
     mc->UpdateSelectedPlayer(false);
   }
   matchInit = false;
+}
+
+void GameController::SkipIntro() {
+  // Only while the intro runs and not while it is paused (the press that resumes is not a skip).
+  if (!matchInit || engine::Time::timeScale == 0.f || IntroSkips >= kSkipToKickOff) return;
+  ++IntroSkips;
 }
 
 engine::Sequence GameController::TimerRun() {
@@ -267,7 +295,11 @@ engine::Sequence GameController::EndHalf() {
     gui->DisablePanel(kPanelScoreboard);
     gui->EnablePanel(kPanelResult);
   }
-  if (mc) mc->ShowStatistics(!firstHalf);  // the match's figures at full time
+  if (mc) {
+    mc->HideGoalBanner();  // a goal in the half's last moment: the result panel tells it now
+    mc->ShowStatistics(true);  // the match's figures so far, and who scored
+    mc->ShowScorers();
+  }
   co_await engine::Wait{1.f};
   if (gui) gui->DisablePanel(kPanelCurtain);
   if (camera) camera->positionID = kViewKickOffClose;

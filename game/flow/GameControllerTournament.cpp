@@ -578,7 +578,7 @@ void GameController::SaveTournamentResult(int32_t round) {
     // in sudden death so that the stored result itself names the winner.
     EngineRandom random;
     const tournament::ShootOut s = tournament::ContinueSuddenDeath({homePenalties, awayPenalties}, random);
-    engine::Log::Write("GameController: the shoot-out of match " + std::to_string(slot) + " stood level at " +
+    engine::Log::Note("GameController: the shoot-out of match " + std::to_string(slot) + " stood level at " +
                        std::to_string(homePenalties) + "-" + std::to_string(awayPenalties) +
                        "; sudden death decided it " + std::to_string(s.home) + "-" + std::to_string(s.away));
     homePenalties = s.home;

@@ -80,19 +80,19 @@ void ads_game::Awake() {
 void ads_game::Start() {
   // Every build starts in the scene's English; the column follows from this step.
   TextTable::SetCurrent(Language::English);
-  engine::Log::Write(engine::Device::SystemLanguage());
+  engine::Log::Note(engine::Device::SystemLanguage());
   if (menuServices) menuServices->RestoreSound();
   Lang_3sg = engine::Device::SystemLanguage();
   Language stored;
   if (StoredChoice(stored)) {
     // The player's own choice in the settings menu outlives the system language.
-    engine::Log::Write("Language chosen in settings: " + std::string(LanguageOperation(stored)));
+    engine::Log::Note("Language chosen in settings: " + std::string(LanguageOperation(stored)));
     ApplyLanguage(stored);
     RefreshShownTexts();
     return;
   }
   const SystemChoice choice = ForSystemLanguage(Lang_3sg);
-  engine::Log::Write(choice.logLine);
+  engine::Log::Note(choice.logLine);
   if (choice.apply) {
     ApplyLanguage(choice.language);
     RefreshShownTexts();

@@ -221,12 +221,14 @@ MeshPtr BuildBody(const BodyOptions& o, bool coarse) {
           v.uv.x = (d + 1.f - v.uv.x) * cell;
           v.uv.y = band.x + v.uv.y * (band.y - band.x);
         }
+        // Digits run left to right as seen: from behind +x is the viewer's right, from
+        // the front his left.
         float offset = (i - (count - 1) * 0.5f) * w * 1.05f;
         Mat4 place;
         if (face == 0)  // on the back, read from behind: the quad faces -z
-          place = glm::scale(glm::rotate(glm::translate(Mat4(1.f), back + Vec3(-offset, 0.f, 0.f)), kPi, Vec3(0, 1, 0)), Vec3(w, h, 1.f));
+          place = glm::scale(glm::rotate(glm::translate(Mat4(1.f), back + Vec3(offset, 0.f, 0.f)), kPi, Vec3(0, 1, 0)), Vec3(w, h, 1.f));
         else
-          place = glm::scale(glm::translate(Mat4(1.f), front + Vec3(offset, 0.f, 0.f)), Vec3(w, h, 1.f));
+          place = glm::scale(glm::translate(Mat4(1.f), front + Vec3(-offset, 0.f, 0.f)), Vec3(w, h, 1.f));
         b.Add(*q, Bone::Chest, place);
       }
     }

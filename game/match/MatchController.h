@@ -112,8 +112,16 @@ class MatchController : public engine::ComponentOf<MatchController> {
   // Counts live play time towards the possession of the side on the ball.
   void Update() override;
   // The result panel's figures (labels 150-159, interface object 30): written and shown at
-  // full time, hidden at half time, where the second-half control takes their place.
+  // half time and full time.
   void ShowStatistics(bool show);
+  // --- goal banner and scorers (MatchControllerScreens.cpp) ---
+  // "Name 23'" of a listed goal ("Name 23' o.g." for an own goal); "" without a scorer.
+  std::string ScorerLine(const MatchStatistics::GoalRecord& goal) const;
+  // The banner over play for the goal just listed (panel 65, label 211).
+  void ShowGoalBanner();
+  void HideGoalBanner();
+  // Each side's scorers, one line a goal, on the result panel (labels 212, 213).
+  void ShowScorers();
 
   // --- match state and selection ---
   void RunMatch();

@@ -82,7 +82,11 @@ void MatchController::ButtonPauseClick() {
 
 void MatchController::ButtonUnpauseClick() {
   if (!gameController) gameController = GameController::instance;
-  if (guiManager) guiManager->DisablePanel(kPanelPause);
+  if (guiManager) {
+    guiManager->DisablePanel(kPanelPause);
+    // The exit question goes with the pause.
+    if (guiManager->IsPanelActive(kPanelExitConfirm)) guiManager->DisablePanel(kPanelExitConfirm);
+  }
   engine::Time::timeScale = kGameTimeScale;  // the game's speed, not 1
   if (engine::AudioSource* crowd = Crowd(gameController)) {
     if (crowd->isPaused())

@@ -14,6 +14,7 @@
 #include "game/flow/GUIManager.h"
 #include "game/difficulty/Difficulty.h"
 #include "game/flow/GameController.h"
+#include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
@@ -47,6 +48,14 @@ const Vec3 kStandAside{0.f, 1.f, 0.f};
 engine::Image* Marker(GUIManager* gui, int imageID) {
   if (!gui || imageID < 0 || static_cast<size_t>(imageID) >= gui->images.size()) return nullptr;
   return gui->images[static_cast<size_t>(imageID)];
+}
+
+// The aim buttons come up with the prompt that says whose turn it is.
+void ShowAim(GUIManager* gui, bool userKicks) {
+  if (!gui) return;
+  gui->UpdateLabelText(kLabelPenaltyPrompt,
+                       TextTable::Get(userKicks ? "PenaltyPromptKick" : "PenaltyPromptSave"));
+  gui->EnablePanel(kPanelPenaltyAim);
 }
 
 void WhitenMarkers(GUIManager* gui) {
@@ -129,10 +138,8 @@ engine::Sequence MatchController::PenaltyInit() {
   co_await engine::Wait{1.f};
   if (guiManager) guiManager->DisablePanel(kPanelCurtain);
   co_await engine::Wait{1.f};
-  if (guiManager) {
-    guiManager->EnablePanel(kPanelPenaltyAim);
-    guiManager->EnablePanel(kPanelShootOut);
-  }
+  ShowAim(guiManager, PenaltyHomeKicks(PenaltyRound) == IsPlayerHome);
+  if (guiManager) guiManager->EnablePanel(kPanelShootOut);
   if (gc) gc->PlaySound(kSoundWhistleEnd);
   PenaltyAuthorization = true;
 }
@@ -246,7 +253,7 @@ engine::Sequence MatchController::PerformPenalty() {
   if (kicks % kImagePenaltyMarkers == 0) WhitenMarkers(guiManager);
   PositionPenaltyObjects();
   co_await engine::Wait{2.f};
-  if (guiManager) guiManager->EnablePanel(kPanelPenaltyAim);
+  ShowAim(guiManager, PenaltyHomeKicks(PenaltyRound) == IsPlayerHome);
   if (gc) gc->PlaySound(kSoundWhistleEnd);
   PenaltyAuthorization = true;
 }

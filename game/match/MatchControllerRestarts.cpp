@@ -72,6 +72,9 @@ void MatchController::GoalScored(bool isHomeGoal) {
   }
   MatchEvents::Record(MatchEventType::Goal, isHomeGoal, RosterIndex(LastPlayerTouch),
                       LastPlayerTouch ? LastPlayerTouch->HomePlayer : isHomeGoal);
+  if (gameController)
+    Statistics.Scorer(isHomeGoal, RosterIndex(LastPlayerTouch), LastPlayerTouch ? LastPlayerTouch->HomePlayer : isHomeGoal,
+                      gameController->MatchHalf, gameController->MatchTimerCorrected);
   StartSequence(GoalScoredSequence(isHomeGoal), "GoalScoredSequence");
 }
 
@@ -95,6 +98,7 @@ engine::Sequence MatchController::GoalScoredSequence(bool isHomeGoal) {
     gameController->PlayGoalParticles();
   }
   if (guiManager) guiManager->DisablePanel(kPanelMatchControls);
+  ShowGoalBanner();
   engine::Joystick::SwitchIn(scene(), false);
   co_await engine::Wait{kGoalCelebrationWait};
 
@@ -127,6 +131,7 @@ engine::Sequence MatchController::GoalScoredSequence(bool isHomeGoal) {
     }
   }
   if (guiManager) guiManager->DisablePanel(kPanelGoalBanner);
+  HideGoalBanner();
   if (gameController) gameController->PlaySound(kSoundWhistleStart);
   co_await engine::Wait{kGoalKickOffWait};
 

@@ -1,10 +1,11 @@
 // The figures of one match a player expects to see at full time: shots, shots on target,
-// corners, possession and passes completed, per side. Counted in this one place by the
+// corners, possession and passes completed, per side, and who scored when. Counted in this one place by the
 // match and footballer code as things happen (MatchController owns the one copy); the
 // result panel and the simulator's report read them. No allocation, no time of its own.
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace game {
 
@@ -18,6 +19,17 @@ class MatchStatistics {
     int32_t passesCompleted = 0;  // the next touch was a team-mate's
     double possessionSeconds = 0.0;  // live play with this side on the ball
   };
+
+  // One goal: the side it counts for, the footballer credited (his roster index on his
+  // own side, which is the other side for an own goal) and the minute it came in.
+  struct GoalRecord {
+    bool home = false;
+    bool scorerHome = false;
+    int8_t rosterIndex = -1;  // -1: nobody touched it last
+    int16_t minute = 0;       // of the match, 1-based: 1..45 first half, 46..90 second
+    int16_t added = 0;        // minutes into added time (then minute is 45 or 90)
+  };
+  static constexpr int kMaxGoals = 40;  // goals listed; later ones are counted only
 
   // A new match starts from nothing.
   void Reset() { *this = MatchStatistics{}; }
@@ -34,6 +46,12 @@ class MatchStatistics {
   // A goal for `home`'s side: a shot of that side in flight was on target.
   void Goal(bool home);
   void Corner(bool home) { ++side(home).corners; }
+  // Who scored it and when: `half` 1 or 2, `elapsedSeconds` of that half's clock.
+  void Scorer(bool home, int rosterIndex, bool scorerHome, int half, int elapsedSeconds);
+  int GoalCount() const { return goalCount_; }
+  const GoalRecord& GoalAt(int i) const { return goals_[static_cast<size_t>(i)]; }
+  // "23'", "45+2'" into `buf` (no heap).
+  static std::string_view MinuteText(const GoalRecord& goal, char (&buf)[16]);
   // Live play time with `home`'s side on the ball.
   void Possession(bool home, double seconds) { side(home).possessionSeconds += seconds; }
 
@@ -50,6 +68,8 @@ class MatchStatistics {
   InFlight inFlight_ = InFlight::None;
   bool flightHome_ = false;
   const void* kicker_ = nullptr;
+  std::array<GoalRecord, kMaxGoals> goals_{};
+  int goalCount_ = 0;
 };
 
 }  // namespace game

@@ -29,7 +29,7 @@ void GoalkeeperSideJump::OnTriggerEnter(engine::Collider& other) {
 engine::Sequence GoalkeeperSideJump::SideJumpSequence() {
   PlayerController* keeper = GoalkeeperController;
   keeper->IsGoalkeeperJumping = true;
-  engine::Log::Write("Foi buscar no canto!");
+  engine::Log::Note("Foi buscar no canto!");
   MatchEvents::Record(MatchEventType::Dive, keeper->HomePlayer, kGoalkeeperIndex);
   if (GoalkeeperAnimator) {
     GoalkeeperAnimator->SetTrigger(isRightJump ? "goalkeeper-jump-right" : "goalkeeper-jump-left");

@@ -67,7 +67,7 @@ engine::Sequence PlayerController::GoalkeeperBallAttention() {
           // Smother: run onto the ball's ground point with the right-dive animation.
           DefenseHitPoint = Vec3(ball.x, 0.f, ball.z);
           SetTrigger("goalkeeper-jump-right");
-          engine::Log::Write("Foi pro abafa o goleiro!");
+          engine::Log::Note("Foi pro abafa o goleiro!");
           MatchEvents::Record(MatchEventType::Dive, HomePlayer, index);
           co_await engine::Wait{kJumpWindup};
           IsGoalkeeperSideJumping = true;

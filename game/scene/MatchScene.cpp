@@ -51,10 +51,8 @@ using engine::Vec4;
 
 namespace {
 
-// The menu camera and the depth at which the preview figures start (the stage moves
-// them to fit the layout's figure areas).
-const Vec3 kMenuCameraPosition(0.f, 1.f, -24.f);
-const Vec3 kMenuCameraLookAt(0.f, 1.f, 0.f);
+// The depth at which the preview figures start (the stage moves them to fit the
+// layout's figure areas in the menu camera's view, stadium.json's "camera.menu").
 constexpr float kMenuFigureZ = -19.f;
 
 constexpr const char* kSoundClips[kSoundCount] = {"menu-music", "crowd", "whistle-start", "whistle-end",
@@ -549,12 +547,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
   gc->cameraSmoothFollow = follow;
   out.camera = follow;
-  // The menu view: low on the pitch, level, looking across it at the far stand, with the
-  // preview figures standing a few steps in front. It is one more camera anchor, so the
-  // camera holds it like any other anchored view.
+  // The menu view frames the stadium as a title screen, with the preview figures
+  // standing on the grass in front. It is one more camera anchor, so the camera holds it
+  // like any other anchored view.
   {
-    GameObject* pose = Point(scene, "MenuCameraPose", anchors, kMenuCameraPosition);
-    pose->transform.SetRotation(engine::LookRotation(kMenuCameraLookAt - kMenuCameraPosition));
+    GameObject* pose = Point(scene, "MenuCameraPose", anchors, d.menuCamera.position);
+    pose->transform.SetRotation(engine::LookRotation(d.menuCamera.lookAt - d.menuCamera.position));
     follow->cameraTransforms.push_back(&pose->transform);
     auto* stage = kitPreview->AddComponent<KitPreviewStage>();
     stage->homeSlot = gc->CharactersUIHomeParent[0];

@@ -232,6 +232,9 @@ StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
   d.camera.position = Point(cam, "position", d.camera.position);
   d.camera.lookAt = Point(cam, "lookAt", d.camera.lookAt);
   d.cameraFieldOfView = Num(cam, "fieldOfView", d.cameraFieldOfView, 10.f, 120.f);
+  const Reader menu = cam.Child("menu");
+  d.menuCamera.position = Point(menu, "position", d.menuCamera.position);
+  d.menuCamera.lookAt = Point(menu, "lookAt", d.menuCamera.lookAt);
   const Reader anchorList = cam.Child("anchors");
   if (anchorList.Size() >= StadiumData::kAnchors) {
     std::vector<PoseData> anchors;

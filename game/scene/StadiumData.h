@@ -78,6 +78,8 @@ struct StadiumData {
   engine::Vec3 penaltySpot{-41.f, 0.5f, 0.f};
   PoseData camera;
   float cameraFieldOfView = 45.f;
+  // The menus' backdrop: where the camera stands while a menu is up ("camera.menu").
+  PoseData menuCamera{engine::Vec3(0.f, 1.f, -24.f), engine::Vec3(0.f, 1.f, 0.f)};
   std::vector<PoseData> anchors;
   engine::Vec3 refereeStart{-3.f, 1.f, -12.f};
   std::vector<SideVolumeData> keeperSideVolumes;

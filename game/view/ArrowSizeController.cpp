@@ -10,11 +10,16 @@ namespace game {
 void ArrowSizeController::Start() {
   thisRect = gameObject->GetComponent<engine::RectTransform>();
   RegisterSequence("UpdateSize", [this] { return UpdateSize(); });
+  registered_ = true;
   StartSequence("UpdateSize");
 }
 
+void ArrowSizeController::OnEnable() {
+  if (registered_) StartSequence("UpdateSize");
+}
+
 engine::Sequence ArrowSizeController::UpdateSize() {
-  co_await engine::Wait{kRefreshSeconds};
+  co_await engine::WaitUnscaled{kRefreshSeconds};
   if (thisRect && slider) thisRect->SetWidth(WidthFor(slider->value));
   StartSequence("UpdateSize");
 }

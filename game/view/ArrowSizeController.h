@@ -1,6 +1,7 @@
 // The arrow of the tactics widget: its width follows a slider, refreshed ten times a
-// scaled second by the repeating sequence "UpdateSize" (so it stands still in a pause).
-// Lives on the arrow image; the slider is wired by the scene.
+// real second by the repeating sequence "UpdateSize" (the widget lives on the pause
+// board, so it follows while time stands still). Lives on the arrow image; the slider
+// is wired by the scene.
 #pragma once
 #include "engine/core/Component.h"
 
@@ -23,9 +24,11 @@ class ArrowSizeController : public engine::ComponentOf<ArrowSizeController> {
   static float WidthFor(float sliderValue) { return sliderValue * kWidthPerValue + kMinWidth; }
 
   void Start() override;
+  void OnEnable() override;  // shown again (the pause board): the refresh starts over
   void RemapReferences(const engine::CloneMap& map) override;
 
  private:
+  bool registered_ = false;
   engine::Sequence UpdateSize();
 };
 

@@ -17,7 +17,12 @@ void FieldPointController::Start() {
   initialX = transform->localPosition().x;
   initialY = transform->localPosition().y;
   RegisterSequence("UpdatePosition", [this] { return UpdatePosition(); });
+  registered_ = true;
   StartSequence("UpdatePosition");
+}
+
+void FieldPointController::OnEnable() {
+  if (registered_) StartSequence("UpdatePosition");
 }
 
 engine::Sequence FieldPointController::UpdatePosition() {
@@ -25,7 +30,7 @@ engine::Sequence FieldPointController::UpdatePosition() {
     engine::Vec2 p = PointFor(initialX, initialY, slider->value, sliderForward->value);
     transform->SetLocalPosition(engine::Vec3(p.x, p.y, transform->localPosition().z));
   }
-  co_await engine::Wait{kRefreshSeconds};
+  co_await engine::WaitUnscaled{kRefreshSeconds};
   StartSequence("UpdatePosition");
 }
 

@@ -1,5 +1,5 @@
 // The point of the tactics widget: its place on the small field follows two sliders (one
-// scales it from its start place, one shifts it forward), refreshed ten times a scaled
+// scales it from its start place, one shifts it forward), refreshed ten times a real
 // second by the repeating sequence "UpdatePosition". Lives on the point image; the
 // sliders are wired by the scene.
 #pragma once
@@ -28,9 +28,11 @@ class FieldPointController : public engine::ComponentOf<FieldPointController> {
   static engine::Vec2 PointFor(float initialX, float initialY, float s, float f);
 
   void Start() override;
+  void OnEnable() override;  // shown again (the pause board): the refresh starts over
   void RemapReferences(const engine::CloneMap& map) override;
 
  private:
+  bool registered_ = false;
   engine::Sequence UpdatePosition();
 };
 

@@ -111,6 +111,12 @@ inline constexpr int kObjectStatistics = 30;          // MatchStats
 
 // Screens (team shape, shoot-out prompts, banners, statistics, exit confirm): panels
 // 65-74, labels 210-249, images 140-159, buttons 45-59, objects 45-54, sliders 3-9.
+inline constexpr int kPanelGoalScorerBanner = 65;     // GoalBanner: "GOAL!", scorer, minute
+inline constexpr int kPanelExitConfirm = 66;          // ExitConfirm: EXIT from pause asks first
+inline constexpr int kLabelPenaltyPrompt = 210;       // PenaltyPrompt: kick or save
+inline constexpr int kLabelGoalBannerScorer = 211;    // GoalBannerScorer
+inline constexpr int kLabelScorersHome = 212;         // ScorersHome (result panel)
+inline constexpr int kLabelScorersAway = 213;         // ScorersAway
 
 // Browser build: panels 75-79, labels 250-259, buttons 60-64.
 

@@ -1,7 +1,7 @@
 // The match's controls in the real game binary, in a private X server. A player's mouse
 // (xdotool) presses every button of a match and the game's --trace lines say what each
 // press did: the command buttons do what their captions say, the pause panel continues,
-// restarts and exits, the result panel's control starts the second half and the aim
+// restarts and exits (after asking), the result panel's control starts the second half and the aim
 // buttons aim where they say on screen. A second run lets --autoplay drive a virtual
 // game controller: opened through SDL's game controller API, it opens the quick-match
 // menu, shoots, and unplugging it pauses the match until the player resumes.
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -224,6 +225,29 @@ class ControlsInX : public testsupport::XGameTest {
     EXPECT_FALSE(ClickUntil("AdCard/AdCloseButton", "hide AdCard").empty()) << "CLOSE takes the advert away\n" << log_;
   }
 
+  // The game time ("... at T") a trace line carries; -1 without one.
+  static double TimeOf(const std::string& line) {
+    const auto at = line.rfind(" at ");
+    return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + 4);
+  }
+  // Skips the intro that has just come up with two clicks on the pitch, the second once the
+  // line-up shows, and returns the game seconds it took from the first click to kick-off,
+  // not counting the time the second click took to come (the machine may be slow to send it).
+  double SkipIntroByClicks() {
+    X("mousemove 640 300 click 1");
+    const std::string first = Await("intro skip 1 at", 60s);
+    EXPECT_FALSE(first.empty()) << "a click skips to the line-up\n" << log_;
+    const std::string lineUp = Await("intro line-up at", 60s);
+    EXPECT_FALSE(lineUp.empty()) << "the line-up still shows\n" << log_;
+    X("mousemove 640 300 click 1");
+    const std::string second = Await("intro skip 2 at", 60s);
+    EXPECT_FALSE(second.empty()) << "a second click skips to kick-off\n" << log_;
+    const std::string kickOff = Await("kick-off at", 60s);
+    EXPECT_FALSE(kickOff.empty()) << log_;
+    if (first.empty() || lineUp.empty() || second.empty() || kickOff.empty()) return 1e9;
+    return TimeOf(kickOff) - TimeOf(first) - std::max(0.0, TimeOf(second) - TimeOf(lineUp));
+  }
+
   bool cardUp_ = false;
   pid_t game_ = -1;
   int fd_ = -1;
@@ -337,13 +361,34 @@ TEST_F(ControlsInX, PauseRestartsAndExitsTheMatch) {
   CloseAdvert();
   EXPECT_FALSE(ClickUntil("PausePanel/RestartButton", "call RestartMatch").empty()) << log_;
   EXPECT_FALSE(Await("show MatchIntro", 120s).empty()) << "RESTART plays the match again from its intro\n" << log_;
+  // Its intro is skipped as the first one: the player need not sit through it twice.
+  EXPECT_LE(SkipIntroByClicks(), 3.0) << "after RESTART too\n" << log_;
   ASSERT_FALSE(Await("PlayingMatch 1", 240s).empty()) << log_;
 
-  // EXIT: back to the main menu.
+  // EXIT asks first: KEEP PLAYING stays in the pause, LEAVE goes back to the main menu.
   ASSERT_FALSE(ClickUntil("MatchControls/PauseButton", "show PausePanel").empty()) << log_;
   CloseAdvert();
-  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "call ReastartLevel").empty()) << log_;
+  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "show ExitConfirm").empty()) << log_;
+  EXPECT_FALSE(ClickUntil("ExitConfirm/StayButton", "hide ExitConfirm").empty()) << log_;
+  EXPECT_EQ(State("timeScale"), "0.00") << "still paused";
+  EXPECT_FALSE(ClickUntil("PausePanel/ExitGameButton", "show ExitConfirm").empty()) << log_;
+  EXPECT_FALSE(ClickUntil("ExitConfirm/LeaveButton", "call ReastartLevel").empty()) << log_;
   EXPECT_FALSE(Await("show MainMenu", 120s).empty()) << "EXIT returns to the main menu\n" << log_;
+  StopGame();
+}
+
+// The intro runs 27 game seconds; a click skips to the line-up and a second to kick-off,
+// every step shown on the way. Measured in the game's own seconds, so a slow machine that
+// draws fewer frames does not make it look slower or faster.
+TEST_F(ControlsInX, ClicksSkipTheIntroToKickOffWithinThreeSeconds) {
+  StartGame({"--trace", "--seed", "6", "--window", "1280x720", "--quit-after", "300"});
+  ASSERT_FALSE(Await("button MainMenu/QuickMatchButton", 120s).empty()) << log_;
+  ASSERT_FALSE(ClickUntil("MainMenu/QuickMatchButton", "show QuickMatchMenu").empty()) << log_;
+  ASSERT_FALSE(ClickUntil("QuickMatchMenu/StartMatchButton", "show MatchIntro").empty()) << log_;
+  EXPECT_LE(SkipIntroByClicks(), 3.0) << log_;
+  // Every step still ran: the line-up figures gave way to the players, the whistle blew, play runs.
+  EXPECT_FALSE(Await("show MatchControls", 60s).empty()) << log_;
+  EXPECT_NE(log_.find("show Scoreboard"), std::string::npos) << log_;
   StopGame();
 }
 

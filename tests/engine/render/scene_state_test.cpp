@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/animation/Pose.h"
 #include "engine/core/Scene.h"
@@ -15,6 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/look/Humanoid.h"
 #include "game/look/Stadium.h"
+#include "game/look/TextureGen.h"
 
 namespace engine {
 namespace {
@@ -159,6 +163,64 @@ TEST(Humanoid, CoarseStandInsKeepTheFigureWithFewerTriangles) {
     for (int a = 0; a < 3; ++a) {
       EXPECT_NEAR(far.min[a], full.min[a], 0.025f) << "axis " << a;
       EXPECT_NEAR(far.max[a], full.max[a], 0.025f) << "axis " << a;
+    }
+  }
+}
+
+// The shirt number reads the right way round wherever it is seen from: "10", not "01",
+// on the back from behind and on the chest from the front, through the camera's own
+// projection.
+TEST(Humanoid, ShirtNumbersReadLeftToRightFromBehindAndFromTheFront) {
+  Pose rest;
+  rest.SetRest();
+  Mat4 bones[kBoneCount];
+  Skeleton::Humanoid().ComputeBoneMatrices(rest, bones);
+  const float digitsFrom = static_cast<float>(texgen::kKitDigitRows[0]) / texgen::kKitSize;
+  const float cell = static_cast<float>(texgen::kKitDigitCell) / texgen::kKitSize;
+  for (int number : {10, 23, 7}) {
+    auto body = humanoid::Body({number, false, false});
+    // Each digit is one quad of four vertices in the digit rows of the kit texture.
+    struct Digit {
+      Vec3 at{0.f};
+      int value = 0;
+    };
+    std::vector<Digit> digits;
+    const SubMesh kit = body->GetSubMesh(2);
+    std::vector<bool> inKit(body->vertices.size(), false);
+    for (uint32_t k = 0; k < kit.indexCount; ++k) inKit[body->indices[kit.firstIndex + k]] = true;
+    for (size_t i = 0; i + 3 < body->vertices.size(); ++i) {
+      const Vertex& v = body->vertices[i];
+      if (!inKit[i] || v.uv.y < digitsFrom - 1e-4f) continue;
+      Digit d;
+      float u = 0.f;
+      for (size_t k = 0; k < 4; ++k) {
+        const Vertex& q = body->vertices[i + k];
+        d.at += Vec3(bones[static_cast<int>(q.bone)] * Vec4(q.position, 1.f)) * 0.25f;
+        u += q.uv.x * 0.25f;
+      }
+      d.value = static_cast<int>(u / cell);
+      digits.push_back(d);
+      i += 3;
+    }
+    ASSERT_EQ(digits.size(), number >= 10 ? 4u : 2u) << "back and chest";
+    for (float side : {-1.f, 1.f}) {  // -1: from behind, +1: from the front
+      SCOPED_TRACE(std::to_string(number) + (side < 0.f ? " from behind" : " from the front"));
+      Scene scene;
+      GameObject* o = scene.CreateObject("cam");
+      auto* cam = o->AddComponent<Camera>();
+      o->transform.SetPosition({0.f, 1.4f, 3.f * side});
+      o->transform.SetRotation(LookRotation(Vec3(0.f, 0.f, -side)));
+      const Mat4 vp = cam->ProjectionMatrix(16.f / 9.f) * cam->ViewMatrix();
+      std::vector<std::pair<float, int>> seen;  // screen x, digit
+      for (const Digit& d : digits)
+        if (d.at.z * side > 0.f) {  // the face turned to this camera
+          const Vec4 c = vp * Vec4(d.at, 1.f);
+          seen.push_back({c.x / c.w, d.value});
+        }
+      std::sort(seen.begin(), seen.end());
+      std::string read;
+      for (const auto& s : seen) read += std::to_string(s.second);
+      EXPECT_EQ(read, std::to_string(number));
     }
   }
 }

@@ -580,6 +580,26 @@ TEST(ShippedInterface, CurtainTitleStaysClearOfTheIntro) {
   }
 }
 
+// Every menu has one default button, the one Enter presses with nothing focused. Play's
+// own controls are driven by keys instead, the banner never takes Enter, and the
+// tournament pages show inside the frame whose PLAY is the default.
+TEST(ShippedInterface, EveryMenuHasOneDefaultButton) {
+  ShippedInterface s;
+  const std::set<std::string> without = {"MatchControls", "AdBanner", "TournamentScreenCup", "TournamentScreenLeague"};
+  int menus = 0;
+  for (PanelAnimator* pa : s.gm().panelAnimators) {
+    if (!pa) continue;
+    std::vector<Button*> buttons;
+    pa->gameObject->GetComponentsInChildren(buttons, true);
+    if (buttons.empty() || without.count(pa->gameObject->name)) continue;
+    int defaults = 0;
+    for (const Button* b : buttons) defaults += b->isDefault;
+    EXPECT_EQ(defaults, pa->gameObject->name == "TournamentEntryMenu" ? 2 : 1) << pa->gameObject->name;
+    ++menus;
+  }
+  EXPECT_GE(menus, 15);
+}
+
 TEST(ShippedInterface, PauseOffersContinueRestartAndExitFromTopToBottom) {
   ShippedInterface s;
   GUIManager& gm = s.gm();
@@ -600,6 +620,18 @@ TEST(ShippedInterface, PauseOffersContinueRestartAndExitFromTopToBottom) {
     lastTop = rect.min.y;
     b->GetComponent<Button>()->Click();
   }
+  // EXIT asks first: KEEP PLAYING closes the question, LEAVE leaves.
+  EXPECT_EQ(calls, (std::vector<std::string>{"ButtonUnpauseClick", "RestartMatch"}));
+  ASSERT_TRUE(gm.IsPanelActive(66)) << "the exit question is up";
+  GameObject* card = gm.panelAnimators[66]->gameObject;
+  Button* stay = card->FindDeep("StayButton")->GetComponent<Button>();
+  EXPECT_TRUE(stay->isDefault) << "Enter keeps playing";
+  EXPECT_LT(s.RectOf(*stay->gameObject).center().x, s.RectOf(*card->FindDeep("LeaveButton")).center().x);
+  stay->Click();
+  EXPECT_FALSE(gm.IsPanelActive(66));
+  EXPECT_TRUE(calls.size() == 2 && gm.IsPanelActive(29)) << "still paused";
+  pause->FindDeep("ExitGameButton")->GetComponent<Button>()->Click();
+  card->FindDeep("LeaveButton")->GetComponent<Button>()->Click();
   EXPECT_EQ(calls, (std::vector<std::string>{"ButtonUnpauseClick", "RestartMatch", "ReastartLevel"}));
 }
 
@@ -657,6 +689,9 @@ TEST_F(PauseMenuTest, RestartReplaysTheIntroWithTheSameSidesAndKits) {
 TEST_F(PauseMenuTest, ExitReturnsToTheMainMenuAndStaysThereOnLaterReloads) {
   StartMatch(4, 9);
   ASSERT_NO_FATAL_FAILURE(PauseAndTap("ExitGameButton"));
+  ASSERT_TRUE(gui()->IsPanelActive(66)) << "EXIT asks first";
+  gui()->panelAnimators[66]->gameObject->FindDeep("LeaveButton")->GetComponent<engine::Button>()->Click();
+  scene().Tick(1.f / 60.f);  // the reload happens at the end of the frame
   ASSERT_NE(game(), nullptr);
   EXPECT_TRUE(gui()->IsPanelActive(2));
   EXPECT_FALSE(gui()->IsPanelActive(12));

@@ -119,7 +119,7 @@ TEST_F(MatchFrameTest, AHalfEndsOnlyWithTheBallNearTheCentreThenWaitsForTheSecon
   EXPECT_EQ(Label(15), "Half   Time");
   EXPECT_TRUE(mc->GoToBanch);
   EXPECT_FALSE(ObjectShown(3));  // no penalty row at half time
-  EXPECT_FALSE(ObjectShown(30));  // nor the match's figures: the second-half control sits there
+  EXPECT_TRUE(ObjectShown(30));  // the match's figures so far, above the second-half control
   EXPECT_TRUE(gui->IsPanelActive(14));
   EXPECT_FALSE(gc->IsAwaitingSecondHalf());
   Advance(1.1);

@@ -1,6 +1,7 @@
 // Goals, throw-ins, corners and goal kicks: who takes them, where, and when play resumes.
 #include "MatchFixture.h"
 
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GUIManager.h"
@@ -32,6 +33,12 @@ class Restarts : public MatchFixture {
   // Waits resume on the first frame at or after their end, so each wait of a sequence may
   // end up to a frame late; checks allow one frame per wait so far.
   static constexpr double kSlack = 1.0 / 60.0;
+  // Gives a footballer a name label (the window dresses them; a bare scene may not).
+  static std::string Named(PlayerController* p, const char* name) {
+    if (!p->PlayerName) p->PlayerName = p->gameObject->AddComponent<engine::TextMesh>();
+    p->PlayerName->text = name;
+    return name;
+  }
   void AdvanceTo(double t) { Advance(t - (engine::Time::time - start_)); }
   double start_ = 0.0;
   BallObject* ball = nullptr;
@@ -139,7 +146,15 @@ TEST_F(Restarts, GoalCountsReplaysAndTheConcedingSideKicksOff) {
   mc->LastPlayerTouch = A(3);
   ball->JustCollide = true;
   start_ = engine::Time::time;
+  gc->MatchHalf = 2;
+  gc->MatchTimerCorrected = 2700 + 75;  // into the second minute of added time
+  Named(A(3), "Zanetti");
   mc->GoalScored(true);
+  // The banner names him, with the minute, as an own goal.
+  GUIManager* gui = built_.guiManager;
+  ASSERT_NE(gui, nullptr);
+  ASSERT_TRUE(gui->IsPanelActive(65)) << "the goal banner is up";
+  EXPECT_EQ(gui->labelTexts[211]->text, "Zanetti 90+2' o.g.");
   EXPECT_EQ(gc->HomeScore, 1);
   EXPECT_EQ(gc->AwayScore, 0);
   EXPECT_TRUE(mc->IsGoalScored);
@@ -155,6 +170,7 @@ TEST_F(Restarts, GoalCountsReplaysAndTheConcedingSideKicksOff) {
   EXPECT_EQ(camera->positionID, 99);
   AdvanceTo(3.5 + 2 * kSlack);
   EXPECT_EQ(camera->positionID, 0);
+  EXPECT_FALSE(gui->IsPanelActive(65)) << "the banner goes with the replay";
   // The conceding (away) side kicks off.
   ExpectNear(Pos(A(10)), Vec3(0.f, 1.f, -1.7f));
   EXPECT_EQ(mc->LastPlayerTouch, A(10));
@@ -168,6 +184,32 @@ TEST_F(Restarts, GoalCountsReplaysAndTheConcedingSideKicksOff) {
   AdvanceTo(6.25 + 4 * kSlack);
   EXPECT_FALSE(mc->IsGoalScored);
   EXPECT_FALSE(ball->JustCollide);
+}
+
+// Half time and full time list each side's scorers, one line a footballer with his
+// minutes in order; an own goal stands under the side it counted for.
+TEST_F(Restarts, ResultPanelListsTheScorersWithTheirMinutes) {
+  GUIManager* gui = built_.guiManager;
+  struct Goal {
+    bool home, scorerHome;
+    int index, half, seconds;
+  };
+  const Goal goals[] = {
+      {true, true, 9, 1, 0},             // the first minute is 1'
+      {false, false, 10, 1, 44 * 60 + 59},  // 45'
+      {true, true, 9, 1, 45 * 60},       // 45+1'
+      {true, false, 4, 2, 10 * 60},      // an own goal of the away side: 56'
+      {false, false, 10, 2, 47 * 60 + 5},  // 90+3'
+      {true, true, -1, 2, 60},           // nobody to credit: left out
+  };
+  for (const Goal& g : goals) mc->Statistics.Scorer(g.home, g.index, g.scorerHome, g.half, g.seconds);
+  const std::string home9 = Named(H(9), "Silva"), away4 = Named(A(4), "Müller"), away10 = Named(A(10), "Kim");
+  mc->ShowScorers();
+  EXPECT_EQ(gui->labelTexts[212]->text, home9 + " 1', 45+1'\n" + away4 + " 56' o.g.");
+  EXPECT_EQ(gui->labelTexts[213]->text, away10 + " 45', 90+3'");
+  mc->Statistics.Reset();
+  mc->ShowScorers();
+  EXPECT_EQ(gui->labelTexts[212]->text, "") << "a new match lists nobody";
 }
 
 TEST_F(Restarts, ScoreboardShowsTheScore) {

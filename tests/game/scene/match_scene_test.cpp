@@ -55,6 +55,26 @@ TEST_F(MatchSceneTest, ShippedStadiumLoadsCleanly) {
   EXPECT_EQ(GameController::instance, built_.gameController);
 }
 
+// The menus' backdrop is scene data: the camera pose of "camera.menu", held as the last
+// camera anchor, frames the stands across the pitch rather than running along the
+// halfway line between the buttons.
+TEST_F(MatchSceneTest, TheMenuViewComesFromTheStadiumFileAndLooksAcrossThePitch) {
+  const StadiumLoad shipped = LoadStadium(AssetDir() + "/stadium.json");
+  ASSERT_TRUE(shipped.ok && shipped.errors.empty());
+  const PoseData& menu = shipped.data.menuCamera;
+  engine::GameObject* pose = scene_->FindIncludingInactive("MenuCameraPose");
+  ASSERT_NE(pose, nullptr);
+  EXPECT_EQ(pose->transform.position(), menu.position);
+  EXPECT_EQ(built_.camera->cameraTransforms.back(), &pose->transform);
+  const Vec3 look = glm::normalize(menu.lookAt - menu.position);
+  EXPECT_GT(std::abs(look.x), 0.3f) << "not straight along the halfway line";
+  EXPECT_LT(std::abs(look.y), 0.2f) << "near level, the stands in the picture";
+
+  const StadiumLoad custom = ParseStadium(R"({"camera": {"menu": {"position": [5, 3, -30], "lookAt": [0, 2, 0]}}})", "t.json");
+  EXPECT_EQ(custom.data.menuCamera.position, Vec3(5.f, 3.f, -30.f));
+  EXPECT_EQ(custom.data.menuCamera.lookAt, Vec3(0.f, 2.f, 0.f));
+}
+
 TEST_F(MatchSceneTest, GoalsHaveUsablePointsInTheirMouths) {
   struct Goal {
     const std::vector<engine::Transform*>* points;

@@ -125,18 +125,23 @@ TEST_F(HudWidgetsTest, ArrowWidthAndPointFollowTheirSliders) {
   }
 }
 
-TEST_F(HudWidgetsTest, WidgetsStandStillInAPauseAndCatchUpAfter) {
-  Run(0.25f);
+// The widgets sit on the pause board: they follow their sliders while time stands
+// still, and again each time the board is shown after it was hidden.
+TEST_F(HudWidgetsTest, WidgetsFollowTheirSlidersInAPauseAndAfterTheBoardComesBack) {
   Time::timeScale = 0.f;
   sliders[0]->value = 1.f;
-  sliders[1]->value = 1.f;
-  Run(1.f);
-  EXPECT_NEAR(arrowRect->width(), 95.f, 1e-3f);
-  EXPECT_NEAR(point->transform->localPosition().x, 45.f, 1e-3f);
-  Time::timeScale = 1.f;
-  Run(0.12f);
-  EXPECT_NEAR(arrowRect->width(), 140.f, 1e-3f);
-  EXPECT_NEAR(point->transform->localPosition().x, 60.f, 1e-3f);
+  Run(0.25f);
+  EXPECT_NEAR(arrowRect->width(), ArrowSizeController::WidthFor(1.f), 1e-3f) << "paused";
+  arrowRect->gameObject->SetActive(false);
+  point->gameObject->SetActive(false);
+  Run(0.25f);
+  arrowRect->gameObject->SetActive(true);
+  point->gameObject->SetActive(true);
+  sliders[0]->value = 0.f;
+  sliders[2]->value = 1.f;
+  Run(0.25f);
+  EXPECT_NEAR(arrowRect->width(), ArrowSizeController::WidthFor(0.f), 1e-3f) << "shown again";
+  EXPECT_NEAR(point->transform->localPosition().x, FieldPointController::PointFor(60.f, 40.f, 0.5f, 1.f).x, 1e-3f);
   // Only one copy of each repeating sequence is ever running.
   EXPECT_EQ(point->RunningSequences("UpdatePosition"), 1);
 }

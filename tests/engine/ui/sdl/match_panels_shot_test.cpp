@@ -1,8 +1,8 @@
 // The match panels as a player sees them: the real match scene with its interface in
-// each state of a match (play, pause, half time, full time after a shoot-out, a shoot-out
-// aim), drawn for real offscreen at 1280x720 and 800x480. Each state's buttons take a
-// tap at their centre (nothing lies on top of them), and the frames are drawn and
-// saved as PNGs: kept in MATCHDAY_SHOTS_DIR when that is set, else written to a
+// each state of a match (play, pause, the exit question, half time, full time after a
+// shoot-out, a shoot-out aim), drawn for real offscreen at 1280x720, 800x480 and 844x390.
+// Each state's buttons take a tap at their centre (nothing lies on top of them), and the
+// frames are drawn and saved as PNGs: kept in MATCHDAY_SHOTS_DIR when that is set, else written to a
 // temporary folder that is removed again.
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/view/InterfaceIds.h"
@@ -63,6 +64,17 @@ void Scores(game::GUIManager& gui) {
   for (int id : {12, 14}) gui.UpdateLabelText(id, "10");
 }
 
+// Twelve goals of the score above with the scorers' real names, and the figures.
+void Goals(game::GUIManager&, game::MatchController& mc) {
+  mc.Statistics.Scorer(true, 9, true, 1, 12 * 60);
+  mc.Statistics.Scorer(false, 3, true, 1, 30 * 60);  // an own goal
+  for (int i = 0; i < 8; ++i) mc.Statistics.Scorer(false, 10 - (i % 3), false, 2, (5 * i + 2) * 60);
+  mc.Statistics.Scorer(true, 7, true, 2, 46 * 60);   // in added time
+  mc.Statistics.Scorer(false, 8, false, 2, 47 * 60);
+  mc.ShowStatistics(true);
+  mc.ShowScorers();
+}
+
 const std::vector<State>& States() {
   static const std::vector<State> states = {
       {"play",
@@ -79,6 +91,13 @@ const std::vector<State>& States() {
          mc.ButtonPauseClick();
        },
        {"ResumeButton", "RestartButton", "ExitGameButton"}},
+      {"exit-confirm",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         gui.EnablePanel(kPanelScoreboard);
+         mc.ButtonPauseClick();
+         gui.EnablePanel(kPanelExitConfirm);
+       },
+       {"StayButton", "LeaveButton"}},
       {"half-time",
        [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
          mc.StopMatch();
@@ -86,6 +105,7 @@ const std::vector<State>& States() {
          gui.UpdateLabelText(kLabelResultCaption, "Half   Time");
          gui.objects[kObjectPenaltyRow]->SetActive(false);
          gui.objects[kObjectSecondHalf]->SetActive(true);
+         Goals(gui, mc);
          gui.EnablePanel(kPanelResult);
        },
        {"SecondHalfButton"}},
@@ -98,7 +118,15 @@ const std::vector<State>& States() {
          gui.UpdateLabelText(kLabelPenaltyAway, "5");
          gui.objects[kObjectPenaltyRow]->SetActive(true);
          gui.objects[kObjectSecondHalf]->SetActive(false);
+         Goals(gui, mc);
          gui.EnablePanel(kPanelResult);
+       },
+       {}},
+      {"goal",
+       [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
+         gui.EnablePanel(kPanelScoreboard);
+         mc.Statistics.Scorer(false, 10, false, 2, 44 * 60 + 30);
+         mc.ShowGoalBanner();
        },
        {}},
       {"shoot-out-aim",
@@ -109,6 +137,7 @@ const std::vector<State>& States() {
          const engine::Vec4 marks[10] = {green, red, green, green, white, white, white, white, white, white};
          for (int i = 0; i < 10; ++i) gui.images[static_cast<size_t>(19 + i)]->color = marks[i];
          gui.EnablePanel(kPanelShootOut);
+         gui.UpdateLabelText(kLabelPenaltyPrompt, game::TextTable::Get("PenaltyPromptKick"));
          gui.EnablePanel(kPanelPenaltyAim);
        },
        {"AimLeftButton", "AimCenterButton", "AimRightButton"}},
@@ -123,7 +152,7 @@ TEST_F(MatchPanels, EveryStateDrawsAndItsButtonsTakeATapAtTheirCentre) {
   fs::create_directories(dir);
   std::vector<uint8_t> pixels;
   engine::UiDrawList list;
-  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}}) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}, std::pair{844, 390}}) {
     for (const State& state : States()) {
       SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(w) + "x" + std::to_string(h));
       engine::Time::Reset();
