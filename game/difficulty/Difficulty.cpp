@@ -32,9 +32,9 @@ DifficultyRules MakeNormal() {
 DifficultyRules MakeHard() {
   DifficultyRules r = MakeNormal();
   r.readsHabits = true;
-  r.computerSprint = 0.1f;
+  r.computerSprint = 0.05f;
   r.passPressure = 4.5f;
-  r.throughBallChance = 0.7f;
+  r.throughBallChance = 0.6f;
   r.longBallChance = 0.5f;
   r.attackWidth = 1.2f;
   r.habitWeight = 0.6f;

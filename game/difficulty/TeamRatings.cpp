@@ -43,11 +43,11 @@ TeamRatings TeamRatings::Of(const TeamDataObject* team) {
 
 SkillFactors TeamRatings::Factors() const {
   SkillFactors f;
-  f.speed = 0.88f + 0.24f * speed;
-  f.passErrorDeg = 4.f + 8.f * (1.f - control);
-  f.shotSpread = 1.7f - 1.2f * finishing;
-  f.keeperReach = 0.7f + 0.3f * goalkeeping;
-  f.blocking = 0.5f + marking;
+  f.speed = 0.8f + 0.4f * speed;
+  f.passErrorDeg = 3.f + 10.f * (1.f - control);
+  f.shotSpread = 1.9f - 1.5f * finishing;
+  f.keeperReach = 0.7f + 0.4f * goalkeeping;
+  f.blocking = 0.4f + 1.2f * marking;
   return f;
 }
 

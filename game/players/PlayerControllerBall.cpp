@@ -55,7 +55,7 @@ constexpr float kDribbleFreeScore = 100.f;
 constexpr float kFreestMinDistance = 6.f;
 constexpr float kFreestMaxDistance = 38.f;
 constexpr float kPassLaneWidth = 1.6f;
-constexpr float kShotLaneWidth = 0.9f;
+constexpr float kShotLaneWidth = 0.7f;
 constexpr float kFreeEnough = 15.f;
 constexpr float kProgressWeight = 0.6f;
 constexpr float kSmartShotSpread = 3.f;   // degrees, times the finishing factor
@@ -64,8 +64,9 @@ constexpr float kSmartShotPowerMax = 54.f;
 constexpr float kSmartShotLiftMin = 0.1f;
 constexpr float kSmartShotLiftMax = 0.2f;
 constexpr float kClearFromOwnGoal = 40.f;
-constexpr float kShootAnywayDistance = 20.f;  // this near he shoots through a crowd too
-constexpr float kSpreadGrowth = 10.f;         // beyond it the spread grows by itself every this far
+constexpr float kShootAnywayDistance = 30.f;  // this near he shoots through a crowd too
+constexpr float kTrueShotDistance = 20.f;     // beyond this the spread grows by itself
+constexpr float kSpreadGrowth = 10.f;         // every this far
 constexpr float kClearanceAlong = 1.f;
 constexpr float kClearanceAcross = 1.3f;
 constexpr float kClearanceLift = 0.35f;
@@ -468,7 +469,7 @@ bool PlayerController::ComputerPlaysSmart() {
       SetTrigger("shoot");
       // Further out the shot goes less true.
       const float spread = kSmartShotSpread * Skills.shotSpread *
-                           (1.f + std::fmax(0.f, DistanceFromGoal - kShootAnywayDistance) / kSpreadGrowth);
+                           (1.f + std::fmax(0.f, DistanceFromGoal - kTrueShotDistance) / kSpreadGrowth);
       const Vec3 u = engine::SafeNormalize(target - Position());
       const Vec3 aim = Position() + RotateY(Vec3(u.x, 0.f, u.z), engine::Random::Range(-spread, spread)) * 10.f;
       Shoot(aim, engine::Random::Range(kSmartShotPowerMin, kSmartShotPowerMax),
@@ -623,18 +624,20 @@ bool PlayerController::ThroughBall(const DifficultyRules& rules) {
 bool PlayerController::OpponentBallInReach(float s) const {
   const MatchController& mc = *matchController;
   const PlayerController* last = mc.LastPlayerTouch;
-  return Difficulty::Rules().blockChance > 0.f && s >= kCatchSpeed && last && last->HomePlayer != HomePlayer &&
+  return s >= kCatchSpeed && last && last->HomePlayer != HomePlayer &&
          mc.LastBallStriker != this && !mc.IsBallExit && !mc.IsGoalkeeperBall && !mc.IsGoalScored;
 }
 
 bool PlayerController::ReadsPass(float s) {
-  return s < kControlSpeed && OpponentBallInReach(s) &&
-         engine::Random::Range(0.f, 1.f) < Difficulty::Rules().interceptChance * Skills.blocking;
+  const float chance = Difficulty::Rules().interceptChance;
+  return chance > 0.f && s < kControlSpeed && OpponentBallInReach(s) &&
+         engine::Random::Range(0.f, 1.f) < chance * Skills.blocking;
 }
 
 bool PlayerController::BlocksBall(const Vec3& V, float s) {
   MatchController& mc = *matchController;
-  if (!OpponentBallInReach(s) || engine::Random::Range(0.f, 1.f) >= Difficulty::Rules().blockChance * Skills.blocking)
+  const float chance = Difficulty::Rules().blockChance;
+  if (chance <= 0.f || !OpponentBallInReach(s) || engine::Random::Range(0.f, 1.f) >= chance * Skills.blocking)
     return false;
   const Vec3 along = RotateY(engine::SafeNormalize(Flat(V)), engine::Random::Range(-kBlockTurn, kBlockTurn));
   const float speed = s * engine::Random::Range(kBlockKeepMin, kBlockKeepMax);
