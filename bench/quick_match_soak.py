@@ -9,7 +9,7 @@ label 10 reads 45:00 throughout added time; the scoreboard labels match the scor
 repeated run of a few seeds gives the same report.
 
     bench/quick_match_soak.py [--sim build-flow/apps/matchday-sim/matchday-sim]
-                              [--seeds 100] [--user bot] [--jobs 8]
+                              [--seeds 100] [--user bot] [--jobs 8] [--difficulty normal]
 """
 import argparse
 import collections
@@ -29,10 +29,12 @@ def teams_for(seed):
     return home, away
 
 
-def run(sim, seed, user):
+def run(sim, seed, user, difficulty=""):
     home, away = teams_for(seed)
-    return subprocess.run([sim, "--home", str(home), "--away", str(away), "--seed", str(seed), "--user", user,
-                           "--json"], check=True, capture_output=True, text=True).stdout
+    cmd = [sim, "--home", str(home), "--away", str(away), "--seed", str(seed), "--user", user, "--json"]
+    if difficulty:
+        cmd += ["--difficulty", difficulty]
+    return subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
 
 
 def main():
@@ -41,11 +43,12 @@ def main():
     ap.add_argument("--seeds", type=int, default=100)
     ap.add_argument("--user", default="bot")
     ap.add_argument("--jobs", type=int, default=8)
+    ap.add_argument("--difficulty", default="", help="classic, normal or hard (the sim's default when left out)")
     args = ap.parse_args()
 
     seeds = list(range(1, args.seeds + 1))
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        outputs = dict(zip(seeds, pool.map(lambda s: run(args.sim, s, args.user), seeds)))
+        outputs = dict(zip(seeds, pool.map(lambda s: run(args.sim, s, args.user, args.difficulty), seeds)))
 
     failures = []
     tally = collections.Counter()
@@ -72,7 +75,7 @@ def main():
             failures.append(f"seed {seed}: statistics disagree with the score")
 
     for seed in seeds[:3]:
-        if run(args.sim, seed, args.user) != outputs[seed]:
+        if run(args.sim, seed, args.user, args.difficulty) != outputs[seed]:
             failures.append(f"seed {seed}: a repeated run gave another report")
 
     print(f"{tally['matches']} matches, {tally['goals']} goals, {tally['level']} level, "

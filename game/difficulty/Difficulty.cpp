@@ -15,20 +15,28 @@ DifficultyRules MakeNormal() {
   r.teamRatings = true;
   r.smartComputer = true;
   r.variedKickOffs = true;
-  r.computerSprint = 0.1f;
-  r.shotRange = 36.f;
+  r.computerSprint = 0.f;
+  r.shotRange = 45.f;
   r.passPressure = 3.5f;
   r.clearToTouch = 0.9f;
   r.tipsWide = true;
+  r.blockChance = 0.8f;
+  r.interceptChance = 0.8f;
+  r.crossRange = 34.f;
+  r.longBallChance = 0.3f;
+  r.throughBallChance = 0.2f;
+  r.attackWidth = 1.f;
   return r;
 }
 
 DifficultyRules MakeHard() {
   DifficultyRules r = MakeNormal();
   r.readsHabits = true;
-  r.computerSprint = 0.3f;
-  r.shotRange = 36.f;
+  r.computerSprint = 0.05f;
   r.passPressure = 4.5f;
+  r.throughBallChance = 0.6f;
+  r.longBallChance = 0.5f;
+  r.attackWidth = 1.2f;
   r.habitWeight = 0.6f;
   return r;
 }

@@ -24,6 +24,12 @@ struct DifficultyRules {
   float habitWeight = 0.f;       // chance of acting on the user's habit in the shoot-out
   float clearToTouch = 0.f;      // chance that a pressed computer defender kicks it into touch
   bool tipsWide = false;         // a goalkeeper's parry goes wide of the goal, not back into play
+  float blockChance = 0.f;       // a fast ball meeting an opponent's body is deflected (times his marking)
+  float interceptChance = 0.f;   // ...or, slower than a shot, read and taken (times his marking)
+  float crossRange = 0.f;        // wide in attack, the computer crosses into the box from this near
+  float longBallChance = 0.f;    // an unpressed computer defender plays it long to a wing
+  float attackWidth = 1.f;       // the computer's attacking places are spread this much wider
+  float throughBallChance = 0.f; // chance that he plays it into the space before a forward
 };
 
 class Difficulty {

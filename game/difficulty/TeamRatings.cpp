@@ -20,7 +20,7 @@ float Rate(float average) { return std::clamp((average - kPoorSkill) / (kBestSki
 TeamRatings TeamRatings::Of(const TeamDataObject* team) {
   TeamRatings r;
   if (!team || team->TeamPlayers.empty()) return r;
-  float speed = 0.f, control = 0.f, finishing = 0.f;
+  float speed = 0.f, control = 0.f, finishing = 0.f, marking = 0.f;
   int outfield = 0;
   for (size_t i = 0; i < team->TeamPlayers.size(); ++i) {
     const PlayerDataObject* p = team->TeamPlayers[i];
@@ -28,12 +28,14 @@ TeamRatings TeamRatings::Of(const TeamDataObject* team) {
     speed += static_cast<float>(p->PlayerSpeed);
     control += static_cast<float>(p->PlayerControl + p->PlayerDribble) * 0.5f;
     finishing += static_cast<float>(p->PlayerFinishing + p->PlayerShotPower) * 0.5f;
+    marking += static_cast<float>(p->PlayerMarking);
     ++outfield;
   }
   if (outfield > 0) {
     r.speed = Rate(speed / static_cast<float>(outfield));
     r.control = Rate(control / static_cast<float>(outfield));
     r.finishing = Rate(finishing / static_cast<float>(outfield));
+    r.marking = Rate(marking / static_cast<float>(outfield));
   }
   if (const PlayerDataObject* keeper = team->TeamPlayers[0]) r.goalkeeping = Rate(static_cast<float>(keeper->PlayerGoalkeeping));
   return r;
@@ -41,10 +43,11 @@ TeamRatings TeamRatings::Of(const TeamDataObject* team) {
 
 SkillFactors TeamRatings::Factors() const {
   SkillFactors f;
-  f.speed = 0.88f + 0.24f * speed;
-  f.passErrorDeg = 4.f + 8.f * (1.f - control);
-  f.shotSpread = 1.7f - 1.2f * finishing;
-  f.keeperReach = 0.7f + 0.3f * goalkeeping;
+  f.speed = 0.8f + 0.4f * speed;
+  f.passErrorDeg = 3.f + 10.f * (1.f - control);
+  f.shotSpread = 1.9f - 1.5f * finishing;
+  f.keeperReach = 0.7f + 0.4f * goalkeeping;
+  f.blocking = 0.4f + 1.2f * marking;
   return f;
 }
 

@@ -1,7 +1,7 @@
 // A side's skill ratings from its team record, and what they make of a footballer at
 // Normal and Hard: run speed, ball control (how true his passes go), finishing (how true
-// his shots go) and the goalkeeper's reach. At Classic every factor is neutral. Applied to
-// both rosters by the kick-off placement.
+// his shots go), marking (how often he blocks a shot or pass) and the goalkeeper's reach.
+// At Classic every factor is neutral. Applied to both rosters by the kick-off placement.
 #pragma once
 
 namespace game {
@@ -14,12 +14,13 @@ struct SkillFactors {
   float passErrorDeg = 0.f;  // largest random turn of a pass
   float shotSpread = 1.f;   // times the shot's spread
   float keeperReach = 1.f;  // times the goalkeeper's dive reach and speed
+  float blocking = 1.f;     // times the chance of getting a body in the way of a fast ball
 };
 
 class TeamRatings {
  public:
   // Each rating 0 (poor) to 1 (world class) from the team's footballer records.
-  float speed = 0.5f, control = 0.5f, finishing = 0.5f, goalkeeping = 0.5f;
+  float speed = 0.5f, control = 0.5f, finishing = 0.5f, goalkeeping = 0.5f, marking = 0.5f;
 
   static TeamRatings Of(const TeamDataObject* team);
   // The factors of a footballer of this side.

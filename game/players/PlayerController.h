@@ -33,6 +33,7 @@ namespace game {
 
 class GameController;
 class MatchController;
+struct DifficultyRules;
 
 class PlayerController : public engine::ComponentOf<PlayerController> {
  public:
@@ -214,6 +215,20 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   bool ComputerPlaysSmart();
   PlayerController* FreestTeamMate() const;
   void ClearToTouch();
+  // Wide in attack, a lofted ball into the box; in his own half and unpressed, a long ball
+  // to a team-mate up a wing. False when it does not fit.
+  bool CrossIntoBox(const DifficultyRules& rules);
+  bool LongBallToWing(const DifficultyRules& rules);
+  // A pass into the space in front of the team-mate furthest up the pitch.
+  bool ThroughBall(const DifficultyRules& rules);
+  // A ball lofted to land near `aim`, turned at most `errorDeg` off it.
+  void LoftBall(const engine::Vec3& aim, float errorDeg);
+  // Normal and Hard: a fast ball from the other side meeting his body may be blocked,
+  // deflected off at a fraction of its speed. True when he blocked it.
+  bool BlocksBall(const engine::Vec3& V, float s);
+  // ...and one slower than a shot may be read and taken instead.
+  bool ReadsPass(float s);
+  bool OpponentBallInReach(float s) const;
   bool LaneOpen(const engine::Vec3& to, float width) const;
   void SetBallVelocity(const engine::Vec3& v);
   // Ends a running hold early: the ball is released where it is.

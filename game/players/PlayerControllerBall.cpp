@@ -7,7 +7,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/difficulty/Difficulty.h"
 #include "game/flow/GameController.h"
@@ -53,20 +55,46 @@ constexpr float kDribbleFreeScore = 100.f;
 constexpr float kFreestMinDistance = 6.f;
 constexpr float kFreestMaxDistance = 38.f;
 constexpr float kPassLaneWidth = 1.6f;
-constexpr float kShotLaneWidth = 0.9f;
+constexpr float kShotLaneWidth = 0.7f;
 constexpr float kFreeEnough = 15.f;
-constexpr float kProgressWeight = 0.3f;
+constexpr float kProgressWeight = 0.6f;
 constexpr float kSmartShotSpread = 3.f;   // degrees, times the finishing factor
 constexpr float kSmartShotPowerMin = 44.f;
 constexpr float kSmartShotPowerMax = 54.f;
 constexpr float kSmartShotLiftMin = 0.1f;
 constexpr float kSmartShotLiftMax = 0.2f;
 constexpr float kClearFromOwnGoal = 40.f;
-constexpr float kShootAnywayDistance = 20.f;  // this near he shoots through a crowd too
+constexpr float kShootAnywayDistance = 30.f;  // this near he shoots through a crowd too
+constexpr float kTrueShotDistance = 20.f;     // beyond this the spread grows by itself
+constexpr float kSpreadGrowth = 10.f;         // every this far
 constexpr float kClearanceAlong = 1.f;
 constexpr float kClearanceAcross = 1.3f;
 constexpr float kClearanceLift = 0.35f;
 constexpr float kClearancePower = 42.f;
+// Crosses, long balls and blocks.
+constexpr float kCrossWidth = 14.f;        // this far from the middle he is out wide
+constexpr float kBoxDepth = 17.f;          // the team-mates a cross looks for: in the box
+constexpr float kBoxHalfWidth = 13.f;
+constexpr float kCrossSpotNear = 6.f;      // with nobody there, between these distances
+constexpr float kCrossSpotFar = 12.f;      // in front of the goal
+constexpr float kCrossSpotWidth = 5.f;
+constexpr float kThroughMin = 10.f;
+constexpr float kThroughMax = 45.f;
+constexpr float kThroughGain = 10.f;       // the receiver is at least this much nearer the goal
+constexpr float kThroughLead = 5.f;        // played this far in front of him
+constexpr float kLongBallFromOwnGoal = 50.f;
+constexpr float kLongBallMin = 22.f;
+constexpr float kLongBallMax = 58.f;
+constexpr float kLongBallRunAhead = 0.8f;  // seconds of the receiver's run
+constexpr float kLongBallErrorFactor = 1.5f;
+constexpr float kLoftRise = 8.f;           // upward speed of a lofted ball
+constexpr float kLoftCarry = 0.85f;        // it lands short and runs on
+constexpr float kLoftLengthError = 0.1f;
+constexpr float kBlockTurn = 110.f;        // degrees off its path, either way
+constexpr float kBlockKeepMin = 0.25f;     // share of the speed it keeps
+constexpr float kBlockKeepMax = 0.5f;
+constexpr float kBlockRiseMin = 1.f;
+constexpr float kBlockRiseMax = 6.f;
 constexpr float kTipAlong = 6.f;
 constexpr float kTipUp = 4.f;
 constexpr float kTipAcross = 9.f;
@@ -155,8 +183,10 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
     GoalkeeperContact(V, s);
   } else {
     const bool ownSideTouchedLast = mc.LastPlayerTouch && mc.LastPlayerTouch->HomePlayer == HomePlayer;
-    const bool playable = !IsKickClip(CurrentClip()) &&
-                          ((s < kControlSpeed && ownSideTouchedLast) || s < kCatchSpeed);
+    const bool controllable = !IsKickClip(CurrentClip()) &&
+                              ((s < kControlSpeed && ownSideTouchedLast) || s < kCatchSpeed);
+    // Normal and Hard: a defender may read an opponent's pass and take it.
+    const bool playable = controllable || (!IsKickClip(CurrentClip()) && ReadsPass(s));
     if (playable) {
       mc.Statistics.Touch(HomePlayer, false, this);
       PlayerController* last = mc.LastPlayerTouch;
@@ -171,6 +201,8 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
       else
         ComputerContact(F1, F2);
       mc.LastBallStriker = this;
+    } else {
+      BlocksBall(V, s);
     }
   }
   Tackling = false;
@@ -435,7 +467,9 @@ bool PlayerController::ComputerPlaysSmart() {
     }
     if (room >= 0.f) {
       SetTrigger("shoot");
-      const float spread = kSmartShotSpread * Skills.shotSpread;
+      // Further out the shot goes less true.
+      const float spread = kSmartShotSpread * Skills.shotSpread *
+                           (1.f + std::fmax(0.f, DistanceFromGoal - kTrueShotDistance) / kSpreadGrowth);
       const Vec3 u = engine::SafeNormalize(target - Position());
       const Vec3 aim = Position() + RotateY(Vec3(u.x, 0.f, u.z), engine::Random::Range(-spread, spread)) * 10.f;
       Shoot(aim, engine::Random::Range(kSmartShotPowerMin, kSmartShotPowerMax),
@@ -443,12 +477,16 @@ bool PlayerController::ComputerPlaysSmart() {
       return true;
     }
   }
+  if (CrossIntoBox(rules)) return true;
   // Pressed in his own half, a defender often just kicks it into touch.
   const bool pressed = ClosestOpponent < rules.passPressure;
   if (pressed && DistanceFromDefenseGoal < kClearFromOwnGoal && engine::Random::Range(0.f, 1.f) < rules.clearToTouch) {
     ClearToTouch();
     return true;
   }
+  // Forward: into the space before the furthest team-mate, or long to a wing.
+  if (BallTouches >= 1 && ThroughBall(rules)) return true;
+  if (!pressed && LongBallToWing(rules)) return true;
   // Under pressure, or after a touch or two, the freest team-mate gets it.
   if (pressed || BallTouches >= 2) {
     if (PlayerController* R = FreestTeamMate()) {
@@ -482,6 +520,136 @@ void PlayerController::ClearToTouch() {
   SetTrigger("shoot");
   PlayKickSound();
   BallTouches = 0;
+}
+
+void PlayerController::LoftBall(const Vec3& aim, float errorDeg) {
+  Vec3 d = Flat(aim - Position());
+  const float length = glm::length(d) * kLoftCarry * engine::Random::Range(1.f - kLoftLengthError, 1.f + kLoftLengthError);
+  d = RotateY(engine::SafeNormalize(d), engine::Random::Range(-errorDeg, errorDeg));
+  const engine::PhysicsWorld* world = scene() ? scene()->FindSystem<engine::PhysicsWorld>() : nullptr;
+  const float g = world ? std::fabs(world->gravity().y) : 0.f;
+  // Up at kLoftRise, it comes down again after 2·rise/g seconds.
+  const float flight = g > 0.f ? 2.f * kLoftRise / g : 1.f;
+  const Vec3 v(d.x * length / flight, kLoftRise, d.z * length / flight);
+  SetBallVelocity(v);
+  FaceBody(Flat(v));
+  SetTrigger("pass");
+  PlayKickSound();
+  BallTouches = 0;
+  matchController->LastPlayerPosse = this;
+  MatchEvents::Record(MatchEventType::Pass, HomePlayer);
+  matchController->Statistics.Pass(HomePlayer, this);
+}
+
+bool PlayerController::CrossIntoBox(const DifficultyRules& rules) {
+  MatchController& mc = *matchController;
+  const auto& G = mc.AttackedGoal(HomePlayer);
+  if (rules.crossRange <= 0.f || DistanceFromGoal > rules.crossRange || std::fabs(Position().z) < kCrossWidth ||
+      G.empty() || !G[0])
+    return false;
+  const Vec3 goal = G[0]->position();
+  const float out = goal.x > 0.f ? 1.f : -1.f;  // towards the goal line
+  // The team-mate in the box nearest the goal, else a spot in front of it.
+  PlayerController* target = nullptr;
+  float nearest = 0.f;
+  for (int i = 1; i < kRosterSize; ++i) {
+    PlayerController* c = mc.TeamPlayers(HomePlayer)[static_cast<size_t>(i)];
+    if (!c || c == this || !c->gameObject->activeSelf()) continue;
+    const Vec3 p = c->Position();
+    if (std::fabs(goal.x - p.x) > kBoxDepth || std::fabs(p.z) > kBoxHalfWidth) continue;
+    const float d = engine::Distance(p, goal);
+    if (!target || d < nearest) {
+      target = c;
+      nearest = d;
+    }
+  }
+  const Vec3 aim = target ? target->Position() + engine::SafeNormalize(target->PlayerVelocity) * kLeadAhead
+                          : Vec3(goal.x - out * engine::Random::Range(kCrossSpotNear, kCrossSpotFar), 0.f,
+                                 engine::Random::Range(-kCrossSpotWidth, kCrossSpotWidth));
+  LoftBall(aim, Skills.passErrorDeg);
+  return true;
+}
+
+bool PlayerController::LongBallToWing(const DifficultyRules& rules) {
+  if (rules.longBallChance <= 0.f || DistanceFromDefenseGoal > kLongBallFromOwnGoal || BallTouches < 1 ||
+      engine::Random::Range(0.f, 1.f) >= rules.longBallChance)
+    return false;
+  MatchController& mc = *matchController;
+  // The team-mate furthest up the pitch out wide, within a long ball's reach.
+  PlayerController* target = nullptr;
+  for (int i = 1; i < kRosterSize; ++i) {
+    PlayerController* c = mc.TeamPlayers(HomePlayer)[static_cast<size_t>(i)];
+    if (!c || c == this || !c->gameObject->activeSelf() || std::fabs(c->Position().z) < kCrossWidth) continue;
+    const float d = engine::Distance(c->Position(), Position());
+    if (d < kLongBallMin || d > kLongBallMax || c->DistanceFromGoal >= DistanceFromGoal) continue;
+    if (!target || c->DistanceFromGoal < target->DistanceFromGoal) target = c;
+  }
+  if (!target) return false;
+  LoftBall(target->Position() + Flat(target->PlayerVelocity) * kLongBallRunAhead,
+           Skills.passErrorDeg * kLongBallErrorFactor);
+  return true;
+}
+
+bool PlayerController::ThroughBall(const DifficultyRules& rules) {
+  MatchController& mc = *matchController;
+  const auto& G = mc.AttackedGoal(HomePlayer);
+  if (rules.throughBallChance <= 0.f || G.empty() || !G[0] ||
+      engine::Random::Range(0.f, 1.f) >= rules.throughBallChance)
+    return false;
+  // The team-mate furthest up the pitch, well ahead of him and within reach.
+  PlayerController* target = nullptr;
+  for (int i = 1; i < kRosterSize; ++i) {
+    PlayerController* c = mc.TeamPlayers(HomePlayer)[static_cast<size_t>(i)];
+    if (!c || c == this || !c->gameObject->activeSelf() || c == mc.LastPlayerPosse) continue;
+    const float d = engine::Distance(c->Position(), Position());
+    if (d < kThroughMin || d > kThroughMax || c->DistanceFromGoal > DistanceFromGoal - kThroughGain) continue;
+    if (!target || c->DistanceFromGoal < target->DistanceFromGoal) target = c;
+  }
+  if (!target) return false;
+  // Into the space in front of him, towards the goal.
+  const Vec3 aim = target->Position() + engine::SafeNormalize(Flat(G[0]->position() - target->Position())) * kThroughLead;
+  if (LaneOpen(aim, kPassLaneWidth)) {
+    SetTrigger("pass");
+    const float e = Skills.passErrorDeg;
+    const Vec3 d = RotateY(Flat(aim - Position()), engine::Random::Range(-e, e));
+    PassAlong(d.x, d.z);
+    BallTouches = 0;
+    mc.LastPlayerPosse = this;
+  } else {
+    LoftBall(aim, Skills.passErrorDeg);
+  }
+  return true;
+}
+
+bool PlayerController::OpponentBallInReach(float s) const {
+  const MatchController& mc = *matchController;
+  const PlayerController* last = mc.LastPlayerTouch;
+  return s >= kCatchSpeed && last && last->HomePlayer != HomePlayer &&
+         mc.LastBallStriker != this && !mc.IsBallExit && !mc.IsGoalkeeperBall && !mc.IsGoalScored;
+}
+
+bool PlayerController::ReadsPass(float s) {
+  const float chance = Difficulty::Rules().interceptChance;
+  return chance > 0.f && s < kControlSpeed && OpponentBallInReach(s) &&
+         engine::Random::Range(0.f, 1.f) < chance * Skills.blocking;
+}
+
+bool PlayerController::BlocksBall(const Vec3& V, float s) {
+  MatchController& mc = *matchController;
+  const float chance = Difficulty::Rules().blockChance;
+  if (chance <= 0.f || !OpponentBallInReach(s) || engine::Random::Range(0.f, 1.f) >= chance * Skills.blocking)
+    return false;
+  const Vec3 along = RotateY(engine::SafeNormalize(Flat(V)), engine::Random::Range(-kBlockTurn, kBlockTurn));
+  const float speed = s * engine::Random::Range(kBlockKeepMin, kBlockKeepMax);
+  SetBallVelocity(Vec3(along.x * speed, engine::Random::Range(kBlockRiseMin, kBlockRiseMax), along.z * speed));
+  PlayKickSound();
+  mc.Statistics.Touch(HomePlayer, false, this);
+  mc.LastPlayerTouch = this;
+  mc.LastBallStriker = this;
+  mc.IsHomeBall = HomePlayer;
+  if (IsUserSide()) mc.UpdateSelectedPlayer(false);
+  mc.UpdateTextCommandButtons();
+  return true;
 }
 
 // Rule D: a touch in the dribble direction that stays furthest from every opponent's next

@@ -328,6 +328,8 @@ void PlayerController::UpdateMovement(const Vec3& P, float m, std::string_view c
       m = GoToDefenseSpeed;
     }
     Vec3 M = marker ? marker->position() : pos;
+    // At Normal and Hard the computer spreads out wide in attack.
+    if (!userSide && marker == AttackPosition) M.z *= Difficulty::Rules().attackWidth;
     T = (M - pos) + ballDistance * kMarkerBallPull;
   }
   // 13. The goalkeeper rushes a near ball the other side has.

@@ -1,5 +1,6 @@
 // Difficulty levels: the stored setting and its binding, the computer's fair shoot-out,
-// team ratings, and what Normal changes in the computer's play, each against Classic.
+// team ratings, and what Normal changes in play (shots through a lane, blocks and read
+// passes, balls played forward), each against Classic.
 #include <gtest/gtest.h>
 
 #include "engine/platform/SettingsStore.h"
@@ -140,6 +141,74 @@ TEST_F(DifficultyTest, AtNormalTheComputerShootsThroughAnOpenLane) {
     for (int f = 0; f < 120 && mc->LastBallStriker != striker; ++f) Advance(1.0 / 60.0);
     ASSERT_EQ(mc->LastBallStriker, striker) << "he reached the ball";
     EXPECT_EQ(mc->Statistics.Of(false).shots, level == 0 ? 0 : 1);
+  }
+}
+
+TEST_F(DifficultyTest, AboveClassicDefendersBlockShotsAndReadPasses) {
+  // The user's footballer strikes the ball at a computer defender standing in its path, ten
+  // times for each speed: Classic lets every one through; Normal and Hard block fast balls
+  // (deflected, the defender's side touched last) and take some slower passes.
+  struct Case { int level; float speed; };
+  for (const Case c : {Case{0, 45.f}, Case{1, 45.f}, Case{2, 45.f}, Case{1, 33.f}}) {
+    SCOPED_TRACE(::testing::Message() << "level " << c.level << " speed " << c.speed);
+    int stopped = 0, through = 0;
+    for (int k = 0; k < 10; ++k) {
+      SetUp();
+      Store(c.level);
+      mc->ResetPlayers(true);  // the sides' ratings
+      PlayerController* kicker = H(9);
+      PlayerController* defender = A(3);
+      defender->gameObject->SetActive(true);
+      mc->IsPlayerHome = true;
+      mc->PlayingMatch = true;
+      mc->IsHomeBall = true;
+      Place(kicker, Vec3(0.f, 1.f, -30.f));
+      Place(defender, Vec3(10.f, 1.f, 0.f));
+      mc->LastPlayerTouch = kicker;
+      mc->LastBallStriker = kicker;
+      PlaceBall(Vec3(4.f, 0.4f, 0.f));
+      BallBody()->SetVelocity(Vec3(c.speed, 0.f, 0.f));
+      Advance(0.5);
+      if (mc->LastPlayerTouch == defender) ++stopped;
+      if (Ball().x > 14.f) ++through;
+      TearDown();
+    }
+    if (c.level == 0) {
+      EXPECT_EQ(stopped, 0);
+      EXPECT_EQ(through, 10);
+    } else {
+      EXPECT_GT(stopped, 0);
+      EXPECT_LT(through, 10);
+    }
+  }
+  SetUp();
+}
+
+TEST_F(DifficultyTest, AtNormalTheComputerPlaysTheBallUpToHisForward) {
+  // A computer midfielder in his own half with the ball and a forward far up the pitch: at
+  // Normal the ball goes forward to the forward; at Classic it does not get there.
+  for (int level : {0, 1}) {
+    SCOPED_TRACE(level);
+    SetUp();
+    Store(level);
+    PlayerController* mid = A(6);
+    PlayerController* forward = A(9);
+    mid->gameObject->SetActive(true);
+    forward->gameObject->SetActive(true);
+    mc->IsPlayerHome = true;
+    mc->PlayingMatch = true;
+    mc->IsHomeBall = false;
+    mc->LastPlayerTouch = mid;
+    Place(mid, Vec3(12.f, 1.f, 4.f));
+    Place(forward, Vec3(-22.f, 1.f, -6.f));
+    mc->RefreshDistances();
+    PlaceBall(Vec3(10.5f, 0.3f, 4.f));
+    bool reached = false;
+    for (int f = 0; f < 60 * 8 && !reached; ++f) {
+      Advance(1.0 / 60.0);
+      reached = mc->LastPlayerTouch == forward;
+    }
+    EXPECT_EQ(reached, level == 1);
   }
 }
 
