@@ -285,7 +285,9 @@ engine::Sequence MatchController::GoalPenaltyScoredSequence() {
       s->ResetTrigger("idle");
       s->IsCelebrating = true;
       char name[16];
-      std::snprintf(name, sizeof name, "celebrate-%d", engine::Random::Range(3, 5));
+      const int celebration = engine::Random::Range(3, 5);
+      // The goalkeeper raises both arms (see GoalScoredSequence).
+      std::snprintf(name, sizeof name, "celebrate-%d", i == kGoalkeeperIndex ? 2 : celebration);
       s->SetTrigger(name);
     }
     PlayerController* o = others[static_cast<size_t>(i)];

@@ -87,7 +87,10 @@ engine::Sequence MatchController::GoalScoredSequence(bool isHomeGoal) {
     Untrigger(s, "idle");
     Untrigger(s, "run");
     char name[16];
-    std::snprintf(name, sizeof name, "celebrate-%d", engine::Random::Range(3, 5));
+    const int celebration = engine::Random::Range(3, 5);
+    // The goalkeeper, alone in his area in long sleeves, raises both arms: the airplane's
+    // arms straight out would read as a figure in its bind pose.
+    std::snprintf(name, sizeof name, "celebrate-%d", i == kGoalkeeperIndex ? 2 : celebration);
     Trigger(s, name);
     PlayerController* c = conceders[static_cast<size_t>(i)];
     if (c && !c->IsGoalkeeperSideJumping && !c->IsGoalkeeperUpJumping) Trigger(c, "suffering");

@@ -387,7 +387,8 @@ TEST_F(ControlsInX, ClicksSkipTheIntroToKickOffWithinThreeSeconds) {
   ASSERT_FALSE(ClickUntil("QuickMatchMenu/StartMatchButton", "show MatchIntro").empty()) << log_;
   EXPECT_LE(SkipIntroByClicks(), 3.0) << log_;
   // Every step still ran: the line-up figures gave way to the players, the whistle blew, play runs.
-  EXPECT_FALSE(Await("show MatchControls", 60s).empty()) << log_;
+  // (They came before the kick-off line, in the frame that started play.)
+  EXPECT_NE(log_.find("show MatchControls"), std::string::npos) << log_;
   EXPECT_NE(log_.find("show Scoreboard"), std::string::npos) << log_;
   StopGame();
 }

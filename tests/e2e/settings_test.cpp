@@ -57,7 +57,8 @@ class MenusInX : public testsupport::XGameTest {
       std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
       setenv("ASAN_OPTIONS", (asan + "detect_leaks=0").c_str(), 1);
       std::string bin = testsupport::GameBinary();
-      execl(bin.c_str(), bin.c_str(), "--trace", "--window", "1280x720", "--quit-after", "600",
+      // --verbose: the language step's diagnostic lines come on the terminal too.
+      execl(bin.c_str(), bin.c_str(), "--trace", "--verbose", "--window", "1280x720", "--quit-after", "600",
             static_cast<char*>(nullptr));
       _exit(127);
     }
