@@ -41,6 +41,8 @@ def game_env(data):
     env.setdefault("SDL_VIDEODRIVER", "offscreen")
     env["SDL_AUDIODRIVER"] = env.get("SDL_AUDIODRIVER", "dummy")
     env["MATCHDAY_DATA_DIR"] = data
+    # The data files of this checkout, wherever the binaries were built or copied to.
+    env.setdefault("MATCHDAY_ASSETS", os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets"))
     return env
 
 

@@ -22,7 +22,7 @@ Scene::~Scene() {
 }
 
 void Scene::Clear() {
-  ++structureVersion_;
+  structureVersion_ = NextStructureVersion();
   // Tear down as an unload does: OnDisable then OnDestroy for everything, then free.
   sequences_.StopEverything();
   for (Component* c : components_) {
@@ -71,7 +71,7 @@ void Scene::StartUp() {
 }
 
 void Scene::Track(Component* c) {
-  ++structureVersion_;
+  structureVersion_ = NextStructureVersion();
   c->order_ = nextOrder_++;
   components_.push_back(c);
 }
@@ -167,7 +167,7 @@ void Scene::RunPendingStarts() {
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
-  ++structureVersion_;
+  structureVersion_ = NextStructureVersion();
   GameObject* o = objects_.back().get();
   roots_.push_back(o);
   if (parent) {
@@ -179,7 +179,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
 GameObject* Scene::CloneRecursive(const GameObject& src, GameObject* parent, CloneMap& map,
                                   std::vector<GameObject*>& made) {
   objects_.push_back(std::make_unique<GameObject>(this, src.name));
-  ++structureVersion_;
+  structureVersion_ = NextStructureVersion();
   GameObject* o = objects_.back().get();
   map.Add(&src, o);
   map.Add(&src.transform, &o->transform);
@@ -271,7 +271,7 @@ void Scene::DestroyNow(GameObject* obj) {
 
 void Scene::FlushDestroyed() {
   if (pendingDestroy_.empty()) return;
-  ++structureVersion_;
+  structureVersion_ = NextStructureVersion();
   for (size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyNow(pendingDestroy_[i]);
   pendingDestroy_.clear();
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });

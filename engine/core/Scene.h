@@ -2,6 +2,7 @@
 // LateUpdate) and the two-phase start-up, and can be thrown away and rebuilt from its
 // builder (the game's restart). Engine modules attach as systems (physics, audio).
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,7 +69,8 @@ class Scene {
       if (!c->destroyed_)
         if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
-  // Changes whenever an object or a component is added or freed: lists of objects or
+  // Changes whenever an object or a component is added or freed, and is never the same
+  // in two scenes (a scene made at a freed one's address included): lists of objects or
   // components kept from an equal version still point at live ones, in the same order.
   uint64_t structureVersion() const { return structureVersion_; }
   const std::vector<GameObject*>& roots() const { return roots_; }
@@ -140,7 +142,11 @@ class Scene {
   bool started_ = false;
   bool reloadRequested_ = false;
   bool componentsDirty_ = false;
-  uint64_t structureVersion_ = 0;
+  static uint64_t NextStructureVersion() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+  }
+  uint64_t structureVersion_ = NextStructureVersion();
 };
 
 }  // namespace engine
