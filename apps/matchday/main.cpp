@@ -38,6 +38,7 @@
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/replay/MatchRecord.h"
+#include "game/playview/PlayView.h"
 #include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
 #include "engine/audio/sdl/SdlAudioBackend.h"
@@ -336,6 +337,7 @@ int main(int argc, char** argv) {
       }
       engine::BuildUiDrawList(*canvas, uiList);
       input.FadeControls(uiList);
+      if (const auto* playView = scene.FindComponent<game::PlayView>()) playView->FadeControlsOverBall(uiList);
 #if MATCHDAY_HAS_ENGINE_UI_SDL
       if (uiReady) uiRenderer.Render(uiList, w, h);
       else renderer.RenderUi(uiList, w, h);

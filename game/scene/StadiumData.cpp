@@ -232,6 +232,7 @@ StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
   d.camera.position = Point(cam, "position", d.camera.position);
   d.camera.lookAt = Point(cam, "lookAt", d.camera.lookAt);
   d.cameraFieldOfView = Num(cam, "fieldOfView", d.cameraFieldOfView, 10.f, 120.f);
+  d.cameraFollowRate = Num(cam, "followRate", d.cameraFollowRate, 0.1f, 20.f);
   const Reader anchorList = cam.Child("anchors");
   if (anchorList.Size() >= StadiumData::kAnchors) {
     std::vector<PoseData> anchors;

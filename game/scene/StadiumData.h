@@ -78,6 +78,7 @@ struct StadiumData {
   engine::Vec3 penaltySpot{-41.f, 0.5f, 0.f};
   PoseData camera;
   float cameraFieldOfView = 45.f;
+  float cameraFollowRate = 2.f;  // the follow view's glide rate, 1/second
   std::vector<PoseData> anchors;
   engine::Vec3 refereeStart{-3.f, 1.f, -12.f};
   std::vector<SideVolumeData> keeperSideVolumes;
