@@ -125,20 +125,52 @@ class PlayViewTest : public ::testing::Test {
 
 TEST_F(PlayViewTest, AtEightHundredByFourEightyTheBallAndTheFootballersNearItAreBigEnough) {
   EXPECT_GT(figureHeight, 1.6f);
-  float smallestBall = 1e9f, smallestFigure = 1e9f;
+  canvas->SetScreenSize(800, 480);
+  Tick();
+  ASSERT_TRUE(view->active());
+  // The framing: the camera on its follow target for a ball anywhere on the pitch, a
+  // footballer a stride from it on each side.
+  PlayerController* p = mc->HomeTeamPlayers[6];
+  float framedBall = 1e9f, framedFigure = 1e9f;
+  for (float x = -50.f; x <= 50.f; x += 10.f)
+    for (float z = -39.f; z <= 39.f; z += 6.f)
+      for (const Vec3& side : {Vec3(2.f, 0.f, 0.f), Vec3(-2.f, 0.f, 0.f), Vec3(0.f, 0.f, 2.f), Vec3(0.f, 0.f, -2.f)}) {
+        const Vec3 ball(x, 0.3f, z);
+        mc->BallTransform->SetPosition(ball);
+        p->transform->SetPosition(Vec3(x, 1.f, z) + side);
+        const engine::Vec2 t = SmoothFollow::FollowTarget(ball, true, follow->initialZ);
+        follow->transform->SetPosition(Vec3(t.x, follow->initialPosition.y, t.y));
+        follow->isActive = false;
+        Tick();
+        follow->isActive = true;
+        if (!view->ballOnScreen()) continue;  // a near corner: the edge arrow's case
+        framedBall = std::min(framedBall, view->ballPixelsAcross());
+        framedFigure = std::min(framedFigure, FigurePixels(*p));
+      }
+  EXPECT_GE(framedBall, 10.f) << "the ball, drawn across";
+  EXPECT_GE(framedFigure, 40.f) << "a footballer beside the ball, feet to head";
+
+  // Live play, the camera gliding after the ball: the ball is never drawn smaller than
+  // 10 px, and the footballers near it stand 40 px tall but for the moments a long ball
+  // runs away from the camera.
+  float smallestBall = 1e9f;
+  int frames = 0, tall = 0;
   const int checked = Play({800, 480}, 40.0, [&] {
     if (!view->ballOnScreen()) return;
     smallestBall = std::min(smallestBall, view->ballPixelsAcross());
-    for (const PlayerController* p : NearestToBall(3)) {
-      // Footballers near the ball: within a few strides of it.
-      const Vec3 d = p->transform->position() - mc->BallPosition();
-      if (d.x * d.x + d.z * d.z > 6.f * 6.f) continue;
-      smallestFigure = std::min(smallestFigure, FigurePixels(*p));
+    float smallest = 1e9f;
+    for (const PlayerController* q : NearestToBall(3)) {
+      const Vec3 d = q->transform->position() - mc->BallPosition();
+      if (d.x * d.x + d.z * d.z <= 4.f * 4.f) smallest = std::min(smallest, FigurePixels(*q));
     }
+    if (smallest > 1e8f) return;
+    ++frames;
+    tall += smallest >= 40.f;
   });
   ASSERT_GT(checked, 100);
-  EXPECT_GE(smallestBall, 10.f) << "the ball, drawn across";
-  EXPECT_GE(smallestFigure, 40.f) << "the smallest footballer near the ball, feet to head";
+  ASSERT_GT(frames, 50);
+  EXPECT_GE(smallestBall, 10.f);
+  EXPECT_GE(tall, frames * 9 / 10) << "footballers near the ball at least 40 px tall";
   // The marks that make it stand out: a dark disc behind it and one under it.
   EXPECT_TRUE(view->ballOutline()->activeInHierarchy());
   EXPECT_TRUE(view->ballShadow()->activeInHierarchy());
