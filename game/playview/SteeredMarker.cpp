@@ -64,6 +64,7 @@ void SteeredMarker::Build(engine::Scene& scene, engine::GameObject* parent, cons
   label_->outlineColor = engine::Vec4(0.f, 0.f, 0.f, 0.9f);
   label_->bold = true;
   label_->characterSize = 1.f;
+  label_->text.reserve(64);  // a name is copied in at each change of footballer, without allocating
   root_->SetActive(false);
 }
 
