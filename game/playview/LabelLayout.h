@@ -29,7 +29,7 @@ class LabelLayout {
   // camera's distance, instead of a word as wide as a footballer is tall.
   static constexpr float kLabelScale = 0.5f;
   // A label right under the camera is drawn no larger than this share of the screen.
-  static constexpr float kMaxWidthShare = 0.5f, kMaxHeightShare = 0.1f;
+  static constexpr float kMaxWidthShare = 0.4f, kMaxHeightShare = 0.05f;
 
   // The labels of both sides' footballers and their authored places (once per scene);
   // sets their drawn size.
