@@ -63,7 +63,7 @@ TEST_F(PlayViewShots, PlayNearEachTouchlineAndCornerReadsAtEveryWindowSize) {
   fs::create_directories(dir);
   std::vector<uint8_t> pixels;
   engine::UiDrawList list;
-  const std::vector<engine::TeamLook> looks = matchday::LoadLooksForPlay();
+  const auto looks = matchday::LoadLooksForPlay();
   for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 480}, std::pair{844, 390}}) {
     engine::Time::Reset();
     engine::Random::Seed(3);
