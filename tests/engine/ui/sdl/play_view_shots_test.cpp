@@ -98,7 +98,9 @@ TEST_F(PlayViewShots, PlayNearEachTouchlineAndCornerReadsAtEveryWindowSize) {
       scene.Tick(1.f / 60.f);
       ASSERT_TRUE(view->active());
       if (view->ballOnScreen()) {
-        if (w == 800) EXPECT_GE(view->ballPixelsAcross(), 10.f);
+        if (w == 800) {
+          EXPECT_GE(view->ballPixelsAcross(), 10.f);
+        }
         EXPECT_FALSE(view->edgeArrow().shown());
       } else {
         EXPECT_TRUE(view->edgeArrow().shown()) << "the ball is out of the picture: the arrow points to it";
