@@ -20,6 +20,7 @@
 #include "game/flow/GameController.h"
 #include "game/replay/BuildIdentity.h"
 #include "game/scene/MatchScene.h"
+#include "game/playview/PlayView.h"
 #include "game/view/MiniFieldObject.h"
 
 namespace matchday {
@@ -76,6 +77,7 @@ void DressForPlay(engine::Scene& scene, const std::vector<game::TeamLook>& teams
   };
   DressScene(scene, pick(hi, 0), pick(ai, 1));
   game::WireMatchHud(scene);
+  game::PlayView::AddTo(scene);
 }
 
 std::string AssetFolder() {

@@ -40,6 +40,7 @@
 #include "game/scene/MatchScene.h"
 #include "game/replay/MatchRecord.h"
 #include "game/sound/SoundCatalogue.h"
+#include "game/playview/PlayView.h"
 #include "game/view/MiniFieldObject.h"
 #if MATCHDAY_HAS_ENGINE_AUDIO_SDL
 #include "engine/audio/AudioSource.h"
@@ -362,6 +363,7 @@ int main(int argc, char** argv) {
       }
       engine::BuildUiDrawList(*canvas, uiList);
       input.FadeControls(uiList);
+      if (const auto* playView = scene.FindComponent<game::PlayView>()) playView->FadeControlsOverBall(uiList);
 #if MATCHDAY_HAS_ENGINE_UI_SDL
       uiRenderer.Render(uiList, w, h);
 #endif

@@ -539,6 +539,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   camObj->AddComponent<engine::Camera>()->fieldOfView = d.cameraFieldOfView;
   auto* follow = camObj->AddComponent<SmoothFollow>();
   follow->objectToFollow = ballObj;
+  follow->speed = d.cameraFollowRate;
   GameObject* anchors = scene.CreateObject("CameraAnchors");
   for (size_t i = 0; i < d.anchors.size(); ++i) {
     GameObject* a = Point(scene, "Anchor" + std::to_string(i), anchors, d.anchors[i].position);

@@ -235,6 +235,7 @@ StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
   const Reader menu = cam.Child("menu");
   d.menuCamera.position = Point(menu, "position", d.menuCamera.position);
   d.menuCamera.lookAt = Point(menu, "lookAt", d.menuCamera.lookAt);
+  d.cameraFollowRate = Num(cam, "followRate", d.cameraFollowRate, 0.1f, 20.f);
   const Reader anchorList = cam.Child("anchors");
   if (anchorList.Size() >= StadiumData::kAnchors) {
     std::vector<PoseData> anchors;

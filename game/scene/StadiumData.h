@@ -80,6 +80,7 @@ struct StadiumData {
   float cameraFieldOfView = 45.f;
   // The menus' backdrop: where the camera stands while a menu is up ("camera.menu").
   PoseData menuCamera{engine::Vec3(0.f, 1.f, -24.f), engine::Vec3(0.f, 1.f, 0.f)};
+  float cameraFollowRate = 2.f;  // the follow view's glide rate, 1/second
   std::vector<PoseData> anchors;
   engine::Vec3 refereeStart{-3.f, 1.f, -12.f};
   std::vector<SideVolumeData> keeperSideVolumes;
