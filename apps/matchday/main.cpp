@@ -25,6 +25,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/sdl/FrameLoop.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/ResolutionGovernor.h"
 #include "engine/render/TeamLook.h"
@@ -255,7 +256,8 @@ int main(int argc, char** argv) {
   // due on this clock, so a machine too loaded to keep up still shoots the same moments.
   double playClock = 0.0;
 
-  while (running) {
+  // The browser's animation frame calls this in a web page; a plain loop on the desktop.
+  engine::RunFrames([&]() -> bool {
     canvas = scene.FindComponent<engine::Canvas>();
     if (autoplay) autoplay->Frame(scene, window.handle(), Since(launch));
     if (monkey) monkey->Frame(scene);
@@ -362,7 +364,8 @@ int main(int argc, char** argv) {
     }
     renderer.renderScale = governor.Frame(pacer.lastWorkSeconds());
     if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
-  }
+    return running;
+  });
 
   // A screenshot asked for and never taken is a failed run, not a quiet success.
   for (const matchday::Screenshot& s : opt.screenshots)

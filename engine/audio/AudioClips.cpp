@@ -36,6 +36,13 @@ const ClipInfo* FindClip(std::string_view name) {
 std::vector<AudioClip> SynthesizeAll(int sampleRate) {
   // Clips are independent (each has its own noise seed), so they are rendered side by
   // side; the result is the same as rendering them one after the other.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A web page without threads: one after the other.
+  std::vector<AudioClip> serial;
+  serial.reserve(kCatalogue.size());
+  for (const ClipInfo& c : kCatalogue) serial.push_back(SynthesizeClip(c.name, sampleRate));
+  return serial;
+#endif
   std::array<std::future<AudioClip>, kCatalogue.size()> jobs;
   for (size_t i = 0; i < kCatalogue.size(); ++i)
     jobs[i] = std::async(std::launch::async, [i, sampleRate] { return SynthesizeClip(kCatalogue[i].name, sampleRate); });
