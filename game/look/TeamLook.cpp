@@ -1,4 +1,4 @@
-#include "engine/render/TeamLook.h"
+#include "game/look/TeamLook.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,9 @@
 #include "engine/data/DataFile.h"
 #include "engine/data/DataReader.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 namespace {
 
 Rgba8 ColorOf(const DataReader& j, const char* key, Rgba8 fallback) {
@@ -184,4 +186,4 @@ std::string AssetPath(std::string_view file) {
 
 std::string TeamTablePath() { return AssetPath("teams.json"); }
 
-}  // namespace engine
+}  // namespace game
