@@ -15,5 +15,5 @@ node --experimental-websocket "$root/web/test/fps.mjs" --site "$site" --size 128
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
 MATCHDAY_DATA_DIR="$data" xvfb-run -a -s "-screen 0 1280x720x24 -nolisten tcp" \
-  "$build/apps/matchday/matchday" --autoplay --seed 3 --window 1280x720 --stats --quit-after "$((seconds + 5))" |
+  "$build/apps/matchday/matchday" --autoplay --seed 3 --window 1280x720 --stats --quit-after "$((seconds + 40))" |
   awk '/^play: fps/ {print "desktop: " $0 " (Xvfb, llvmpipe)"}'
