@@ -20,12 +20,13 @@ bool ParseSeconds(std::string_view s, double& out) {
   return true;
 }
 
-bool ParseInt(std::string_view s, long lo, long hi, long& out) {
+// long long: a long has 32 bits on some targets (WebAssembly, 32-bit ARM), too few for a seed.
+bool ParseInt(std::string_view s, long long lo, long long hi, long long& out) {
   if (s.empty()) return false;
   std::string str(s);
   char* end = nullptr;
   errno = 0;
-  long v = std::strtol(str.c_str(), &end, 10);
+  long long v = std::strtoll(str.c_str(), &end, 10);
   if (errno != 0 || end != str.c_str() + str.size() || v < lo || v > hi) return false;
   out = v;
   return true;
@@ -105,21 +106,21 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
     } else if (a == "--window") {
       if (!value(v)) return "--window needs WxH";
       auto x = v.find('x');
-      long w = 0, h = 0;
+      long long w = 0, h = 0;
       if (x == std::string_view::npos || !ParseInt(v.substr(0, x), 160, 16384, w) || !ParseInt(v.substr(x + 1), 120, 16384, h))
         return "--window: \"" + std::string(v) + "\" is not WxH (160x120 to 16384x16384)";
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
     } else if (a == "--seed") {
       if (!value(v)) return "--seed needs a number";
-      long s = 0;
+      long long s = 0;
       if (!ParseInt(v, 0, 4294967295L, s)) return "--seed: \"" + std::string(v) + "\" is not a whole number from 0 to 4294967295";
       o.seed = static_cast<unsigned>(s);
       o.seedGiven = true;
     } else if (a == "--teams") {
       if (!value(v)) return "--teams needs H,A";
       auto comma = v.find(',');
-      long h = 0, w = 0;
+      long long h = 0, w = 0;
       if (comma == std::string_view::npos || !ParseInt(v.substr(0, comma), 0, 31, h) || !ParseInt(v.substr(comma + 1), 0, 31, w) || h == w)
         return "--teams: \"" + std::string(v) + "\" is not two different team ids from 0 to 31";
       o.homeTeam = static_cast<int>(h);
@@ -139,7 +140,7 @@ std::string ParseOptions(int argc, const char* const* argv, AppOptions& o) {
       o.monkey = true;
     } else if (a == "--half-seconds") {
       if (!value(v)) return "--half-seconds needs a number of match seconds";
-      long n = 0;
+      long long n = 0;
       if (!ParseInt(v, 1, 2700, n)) return "--half-seconds: \"" + std::string(v) + "\" is not a whole number from 1 to 2700";
       o.halfSeconds = static_cast<int>(n);
     } else {

@@ -26,6 +26,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/SettingsStore.h"
+#include "engine/platform/sdl/FrameLoop.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/ResolutionGovernor.h"
 #include "engine/render/sdl/GLRenderer.h"
@@ -160,7 +161,13 @@ int main(int argc, char** argv) {
   // The sound device opens and the clips are synthesized beside the scene's building and
   // the first frame; the back end is attached once that frame is shown (below).
   engine::SdlAudioBackend audio;
-  std::future<bool> audioOpened = std::async(std::launch::async, [&audio] { return audio.Open(); });
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A web page has no threads: the device opens when the first frame asks for it.
+  constexpr std::launch kAudioLaunch = std::launch::deferred;
+#else
+  constexpr std::launch kAudioLaunch = std::launch::async;
+#endif
+  std::future<bool> audioOpened = std::async(kAudioLaunch, [&audio] { return audio.Open(); });
 #endif
 
   const double renderAt = Since(launch);
@@ -282,7 +289,8 @@ int main(int argc, char** argv) {
   // due on this clock, so a machine too loaded to keep up still shoots the same moments.
   double playClock = 0.0;
 
-  while (running) {
+  // The browser's animation frame calls this in a web page; a plain loop on the desktop.
+  engine::RunFrames([&]() -> bool {
     canvas = activeCanvas();
     if (autoplay) autoplay->Frame(scene, window.handle(), Since(launch));
     if (monkey) monkey->Frame(scene);
@@ -400,7 +408,8 @@ int main(int argc, char** argv) {
     }
     renderer.renderScale = governor.Frame(pacer.lastWorkSeconds());
     if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
-  }
+    return running;
+  });
 
   // A screenshot asked for and never taken is a failed run, not a quiet success.
   for (const matchday::Screenshot& s : opt.screenshots)

@@ -271,7 +271,9 @@ bool Animator::TakeTransition() {
   const std::vector<AnimatorTransition>& all = controller_->transitions();
   while (pending.any()) {
     int first = -1;
-    for (size_t k = pending._Find_first(); k < pending.size(); k = pending._Find_next(k)) {
+    // Standard bitset only (libc++ has no _Find_first); runs only while a trigger is set.
+    for (size_t k = 0; k < pending.size(); ++k) {
+      if (!pending[k]) continue;
       const int i = controller_->FirstTransitionFrom(state_, static_cast<int>(k));
       if (first < 0 || i < first) first = i;
     }

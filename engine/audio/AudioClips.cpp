@@ -33,6 +33,14 @@ std::vector<AudioClip> SynthesizeAll(int sampleRate) {
   // Clips are independent (each has its own noise seed), so they are rendered side by
   // side; the result is the same as rendering them one after the other.
   const ClipSet set = Registered();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A web page without threads: one after the other.
+  std::vector<AudioClip> serial;
+  if (!set.render) return serial;
+  serial.reserve(set.clips.size());
+  for (const ClipInfo& info : set.clips) serial.push_back(set.render(info.name, sampleRate));
+  return serial;
+#endif
   std::vector<AudioClip> out;
   if (!set.render) return out;
   std::vector<std::future<AudioClip>> jobs;

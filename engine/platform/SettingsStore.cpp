@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -514,6 +517,11 @@ bool SettingsStore::Save() {
     return false;
   }
   SyncFolder(folder_);
+#if defined(__EMSCRIPTEN__)
+  // In a web page the folder is in memory until the page copies it to the browser's
+  // storage (IndexedDB); the page says so itself if that fails.
+  EM_ASM({ if (Module.matchdaySaved) Module.matchdaySaved(); });
+#endif
   dirty_ = false;
   retryHeld_ = false;
   return true;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/sdl/Window.h"
+#include "engine/platform/sdl/FrameLoop.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -60,9 +61,14 @@ bool Window::Open(const WindowOptions& o, std::string& error) {
     bool gles;
   };
   const Attempt attempts[] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true}};
+#if defined(__EMSCRIPTEN__)
+  // A page has WebGL 2 only, which is OpenGL ES 3.0 (any context SDL makes there is one).
+  const bool esOnly = true;
+#else
   // MATCHDAY_GLES=1 goes straight to OpenGL ES, as on a phone (tests of the ES path).
   const char* forceEs = SDL_getenv("MATCHDAY_GLES");
   bool esOnly = forceEs && forceEs[0] == '1';
+#endif
   std::string lastError;
   for (const Attempt& a : attempts) {
     if (esOnly && !a.gles) continue;
@@ -136,7 +142,12 @@ FramePacer::FramePacer()
 double FramePacer::EndFrame() {
   unsigned long long now = SDL_GetPerformanceCounter();
   work_ = static_cast<double>(now - last_) / frequency_;
-  if (Time::targetFrameRate > 0) {
+  // A page's frame starts when the browser calls it, not where the last one ended: the
+  // time between is the browser's, not work.
+  if (const unsigned long long start = HostFrameStartedAt(); start != 0 && start <= now)
+    work_ = static_cast<double>(now - start) / frequency_;
+  // A web page's frames come on the browser's animation frame: waiting here would block it.
+  if (Time::targetFrameRate > 0 && !kFramesPacedByHost) {
     const auto budget = static_cast<unsigned long long>(frequency_ / Time::targetFrameRate);
     // Frames are due on a fixed beat. A frame that runs a little late takes its time from
     // the next one's wait, so the rate holds at the target as long as frames fit on
