@@ -192,6 +192,11 @@ void GLRenderer::Impl::RefreshLists(const Scene& scene) {
   }
 }
 
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 has no pipeline statistics queries: the page counts no fragments.
+void GLRenderer::Impl::BeginCount() {}
+void GLRenderer::Impl::EndCount(RenderPass) {}
+#else
 void GLRenderer::Impl::BeginCount() {
   if (!countFragments) return;
   // Fragment shader invocations: core from OpenGL 4.6, before that
@@ -215,6 +220,7 @@ void GLRenderer::Impl::EndCount(RenderPass pass) {
     stats.fragments[p] = n;
   }
 }
+#endif
 
 bool GLRenderer::Impl::Gather(const Scene& scene, int width, int height) {
   stats = {};
