@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/AssetDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
 #include "engine/data/DataReader.h"
@@ -177,9 +178,7 @@ std::vector<TeamLook> LoadTeamLooks(const std::string& path, std::string* error)
 }
 
 std::string AssetPath(std::string_view file) {
-  const char* env = std::getenv("MATCHDAY_ASSETS");
-  std::string dir = env && *env ? env : MATCHDAY_ASSET_DIR;
-  return dir + "/" + std::string(file);
+  return AssetFile(file);
 }
 
 std::string TeamTablePath() { return AssetPath("teams.json"); }
