@@ -154,7 +154,11 @@ void LocalAdvertisingProvider::CloseCard() {
   AnnounceCard(card_, false);
   InterstitialAd* owner = cardOwner_;
   cardOwner_ = nullptr;
-  if (owner && owner->OnDismissed) owner->OnDismissed();
+  // The handler may let go of the ad, and with it of the handler itself: call a copy.
+  if (owner && owner->OnDismissed) {
+    const std::function<void()> dismissed = owner->OnDismissed;
+    dismissed();
+  }
 }
 
 void LocalAdvertisingProvider::Pump(float unscaledSeconds) {
