@@ -18,42 +18,42 @@
 #include "engine/render/Light.h"
 
 #include "engine/core/Scene.h"
-#include "engine/render/Humanoid.h"
-#include "engine/render/Stadium.h"
-#include "engine/render/TeamLook.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/Humanoid.h"
+#include "game/look/Stadium.h"
+#include "game/look/TeamLook.h"
+#include "game/look/TextureGen.h"
 
 namespace {
 
-const std::vector<engine::TeamLook>& Teams() {
-  static std::vector<engine::TeamLook> t = engine::LoadTeamLooks(engine::TeamTablePath());
+const std::vector<game::TeamLook>& Teams() {
+  static std::vector<game::TeamLook> t = game::LoadTeamLooks(game::TeamTablePath());
   return t;
 }
 
 void BM_AllTeamLogos(benchmark::State& state) {
   for (auto _ : state)
-    for (const engine::TeamLook& t : Teams()) benchmark::DoNotOptimize(engine::texgen::Flag(t.flag, 64));
+    for (const game::TeamLook& t : Teams()) benchmark::DoNotOptimize(game::texgen::Flag(t.flag, 64));
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Teams().size()));
 }
 BENCHMARK(BM_AllTeamLogos)->Unit(benchmark::kMillisecond);
 
 void BM_MatchKits(benchmark::State& state) {
   // Both sides' outfield and goalkeeper kits and the referee's: five textures.
-  const engine::TeamLook& home = Teams().at(12);
-  const engine::TeamLook& away = Teams().at(15);
+  const game::TeamLook& home = Teams().at(12);
+  const game::TeamLook& away = Teams().at(15);
   for (auto _ : state) {
-    for (const engine::KitLook* k : {&home.home, &away.away, &home.goalkeeper, &away.goalkeeper, &home.away})
-      benchmark::DoNotOptimize(engine::texgen::Kit(*k));
+    for (const game::KitLook* k : {&home.home, &away.away, &home.goalkeeper, &away.goalkeeper, &home.away})
+      benchmark::DoNotOptimize(game::texgen::Kit(*k));
   }
 }
 BENCHMARK(BM_MatchKits)->Unit(benchmark::kMillisecond);
 
 void BM_StadiumTextures(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine::texgen::Ball());
-    benchmark::DoNotOptimize(engine::texgen::Crowd(7));
-    benchmark::DoNotOptimize(engine::texgen::Crowd(11));
-    benchmark::DoNotOptimize(engine::texgen::Board("FOOTBALL CUP", {20, 60, 160, 255}, {255, 255, 255, 255}));
+    benchmark::DoNotOptimize(game::texgen::Ball());
+    benchmark::DoNotOptimize(game::texgen::Crowd(7));
+    benchmark::DoNotOptimize(game::texgen::Crowd(11));
+    benchmark::DoNotOptimize(game::texgen::Board("FOOTBALL CUP", {20, 60, 160, 255}, {255, 255, 255, 255}));
   }
 }
 BENCHMARK(BM_StadiumTextures)->Unit(benchmark::kMillisecond);
@@ -61,9 +61,9 @@ BENCHMARK(BM_StadiumTextures)->Unit(benchmark::kMillisecond);
 void BM_FootballerMeshes(benchmark::State& state) {
   // 22 numbered bodies plus the nine hair shapes and the boots, as a match dresses them.
   for (auto _ : state) {
-    for (int n = 1; n <= 22; ++n) benchmark::DoNotOptimize(engine::humanoid::Body({n, n == 1 || n == 12, n == 1 || n == 12}));
-    for (int h = 0; h < engine::humanoid::kHairStyles; ++h) benchmark::DoNotOptimize(engine::humanoid::Hair(h));
-    benchmark::DoNotOptimize(engine::humanoid::Boots());
+    for (int n = 1; n <= 22; ++n) benchmark::DoNotOptimize(game::humanoid::Body({n, n == 1 || n == 12, n == 1 || n == 12}));
+    for (int h = 0; h < game::humanoid::kHairStyles; ++h) benchmark::DoNotOptimize(game::humanoid::Hair(h));
+    benchmark::DoNotOptimize(game::humanoid::Boots());
   }
 }
 BENCHMARK(BM_FootballerMeshes)->Unit(benchmark::kMillisecond);
@@ -71,7 +71,7 @@ BENCHMARK(BM_FootballerMeshes)->Unit(benchmark::kMillisecond);
 void BM_StadiumLooks(benchmark::State& state) {
   for (auto _ : state) {
     engine::Scene scene;
-    benchmark::DoNotOptimize(engine::BuildStadium(scene, engine::StadiumLayout{}));
+    benchmark::DoNotOptimize(game::BuildStadium(scene, game::StadiumLayout{}));
   }
 }
 BENCHMARK(BM_StadiumLooks)->Unit(benchmark::kMillisecond);

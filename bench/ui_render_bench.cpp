@@ -22,11 +22,14 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/MiniFieldObject.h"
 
 // Heap allocations made through operator new (the game's; the GL driver's own are not
 // seen), so the steady pass can show it allocates nothing per frame.
 namespace {
+
+using namespace game::ids;
 std::atomic<long> gAllocations{0};
 }
 void* operator new(std::size_t n) {
@@ -44,8 +47,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-constexpr int kPanelScoreboard = 13;
-constexpr int kLabelClock = 10;
 
 // The match in open play with its interface, over a 3D frame drawn once.
 struct Hud : benchsupport::GlMatchFrame {

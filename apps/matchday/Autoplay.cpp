@@ -22,25 +22,15 @@
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace matchday {
 
+using namespace game::ids;
+
 namespace {
 
-constexpr int kPanelQuickMatchMenu = 6;
-constexpr int kPanelHomePicker = 10;
-constexpr int kPanelAwayPicker = 11;
-constexpr int kPanelResult = 14;
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelPenaltyAim = 27;
-constexpr int kPanelTournamentChoice = 7;
-constexpr int kPanelTournamentEntry = 9;
-constexpr int kPanelTournamentFrame = 24;
-constexpr int kPanelPreMatch = 26;
-constexpr int kPanelGroupsPage = 20;
-constexpr int kPanelBracketPage = 23;
-constexpr int kPanelLeagueTable = 31;
 constexpr float kStickTravel = 0.8f;  // of the joystick's radius
 
 bool PanelShown(int id) {
@@ -220,7 +210,7 @@ void AutoplayDriver::Steer(engine::Scene& scene, SDL_Window* window, double now)
   LiftStick();
   // Mostly up the pitch, now and then across it: the footballer chases play about.
   static constexpr float kAngles[] = {0.f, 35.f, -35.f, 90.f, 0.f, -90.f, 150.f, 20.f};
-  float a = kAngles[steerTurn_++ % 8] * 3.14159265f / 180.f;
+  float a = kAngles[steerTurn_++ % 8] * engine::kPi / 180.f;
   engine::Rect r = rt->PixelRect();
   engine::Vec2 c = r.center();
   float radius = 0.35f * std::min(r.width(), r.height()) * kStickTravel;
@@ -361,7 +351,7 @@ void AutoplayDriver::TournamentStep(engine::Scene& scene, SDL_Window* window) {
       break;
     case Stage::TournamentTeam:
       std::snprintf(slot, sizeof slot, "Team%02d", home_);
-      if (!PanelShown(kPanelTournamentChoice)) break;
+      if (!PanelShown(kPanelTeamChoice)) break;
       if (Click(scene, window, slot, "TournamentTeamPicker")) stage_ = Stage::TournamentChoice;
       break;
     case Stage::TournamentChoice:
@@ -370,7 +360,7 @@ void AutoplayDriver::TournamentStep(engine::Scene& scene, SDL_Window* window) {
     case Stage::TournamentScreen:
       // The play button comes with the frame, the page a moment later: a player presses
       // play once the tables are up.
-      if (!PanelShown(kPanelTournamentFrame) || PanelShown(kPanelTournamentChoice)) break;
+      if (!PanelShown(kPanelTournamentFrame) || PanelShown(kPanelTeamChoice)) break;
       if (!PanelShown(kPanelGroupsPage) && !PanelShown(kPanelBracketPage) && !PanelShown(kPanelLeagueTable)) break;
       if (Click(scene, window, "PlayButton", "TournamentFrame")) {
         Say("tournament screen, play");

@@ -6,14 +6,14 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Stadium.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/TextureGen.h"
 #include "game/flow/GameController.h"
 #include "game/kits/KitColours.h"
+#include "game/look/Humanoid.h"
+#include "game/look/Stadium.h"
+#include "game/look/TextureGen.h"
 #include "game/match/MatchController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
@@ -67,8 +67,8 @@ uint32_t Mix(uint32_t x) {
   return x;
 }
 
-engine::StadiumLayout LayoutFromData(const game::StadiumData& d) {
-  engine::StadiumLayout s;
+game::StadiumLayout LayoutFromData(const game::StadiumData& d) {
+  game::StadiumLayout s;
   s.halfLength = std::abs(d.awayGoal.lineX);
   s.halfWidth = d.halfWidth;
   s.goalHalfWidth = d.awayGoal.halfWidth;
@@ -82,10 +82,10 @@ engine::StadiumLayout LayoutFromData(const game::StadiumData& d) {
 
 }  // namespace
 
-DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const engine::TeamLook& away) {
+DressResult DressScene(engine::Scene& scene, const game::TeamLook& home, const game::TeamLook& away) {
   DressResult result;
   auto* mc = game::MatchController::instance;
-  auto looks = engine::humanoid::MakeLookMaterials();
+  auto looks = game::humanoid::MakeLookMaterials();
   auto* gc = game::GameController::instance;
   // The scene's look tables are the ones the game dresses footballers from by record; a
   // scene without them gets the standard sets.
@@ -110,7 +110,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
     // The sides' kits are the game's: once it has put a team's kit on a side's shared
     // material (team choice, kit switch, match dressing), that is what is worn.
     if ((role == Role::HomeOutfield || role == Role::AwayOutfield) && kit->mainTexture) return;
-    engine::KitLook look;
+    game::KitLook look;
     switch (role) {
       case Role::HomeOutfield: look = home.home; break;
       case Role::AwayOutfield: look = away.away; break;
@@ -119,15 +119,15 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
       case Role::Referee: look = game::kits::RefereeKit(); break;
       case Role::Unknown: return;
     }
-    kit->mainTexture = engine::texgen::Kit(look, kit->name);
+    kit->mainTexture = game::texgen::Kit(look, kit->name);
     kit->color = engine::Vec4(1.f);
     kit->alphaCutoff = 0.5f;
   };
 
   std::map<int, engine::MeshPtr> bodies;  // by shirt number × 2 + keeper
-  std::array<engine::MeshPtr, engine::humanoid::kHairStyles> hairs;
-  for (int i = 0; i < engine::humanoid::kHairStyles; ++i) hairs[static_cast<size_t>(i)] = engine::humanoid::Hair(i);
-  auto boots = engine::humanoid::Boots();
+  std::array<engine::MeshPtr, game::humanoid::kHairStyles> hairs;
+  for (int i = 0; i < game::humanoid::kHairStyles; ++i) hairs[static_cast<size_t>(i)] = game::humanoid::Hair(i);
+  auto boots = game::humanoid::Boots();
 
   uint32_t n = 0;
   for (const auto& obj : scene.objects()) {
@@ -142,7 +142,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
     keeper = keeper || role == Role::HomeKeeper || role == Role::AwayKeeper;
     int key = number * 2 + (keeper ? 1 : 0);
     auto& mesh = bodies[key];
-    if (!mesh) mesh = engine::humanoid::Body({number, keeper, keeper});
+    if (!mesh) mesh = game::humanoid::Body({number, keeper, keeper});
     uint32_t h = Mix(++n * 2654435761u);
     const MaterialPtr& hairMat = looks.hair[h % looks.hair.size()];
     r->mesh = mesh;
@@ -170,7 +170,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
         int k = 0;
         for (engine::Transform* hc : ch->children()) {
           if (auto* hr = hc->gameObject->GetComponent<MeshRenderer>()) {
-            hr->mesh = hairs[static_cast<size_t>(k % engine::humanoid::kHairStyles)];
+            hr->mesh = hairs[static_cast<size_t>(k % game::humanoid::kHairStyles)];
             if (!hr->sharedMaterial()) hr->materials = {hairMat};
             hr->poseSource = anim;
             hr->localOffset = offset;
@@ -188,7 +188,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
     if (auto* r = ball->gameObject->GetComponent<MeshRenderer>()) {
       float radius = r->mesh ? r->mesh->bounds().extents().x : 0.3f;
       r->mesh = engine::meshes::Sphere(radius > 0.f ? radius : 0.3f, 20, 12);
-      auto mat = engine::MakeMaterial("ball", engine::Vec4(1.f), engine::texgen::Ball());
+      auto mat = engine::MakeMaterial("ball", engine::Vec4(1.f), game::texgen::Ball());
       mat->specular = 0.35f;
       r->materials = {mat};
       result.ball = true;
@@ -218,7 +218,7 @@ DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const
       r->SetEnabled(false);
     if (auto* l = obj->GetComponent<engine::Light>()) l->SetEnabled(false);
   }
-  GameObject* looksRoot = engine::BuildStadium(scene, LayoutFromData(load.data));
+  GameObject* looksRoot = game::BuildStadium(scene, LayoutFromData(load.data));
   looksRoot->name = "StadiumLooks";
   result.stadium = true;
   // Inside the stadium the sky and the ground around it fill every view.

@@ -4,7 +4,7 @@
 // only renderers, materials and textures, so play is the same with or without it.
 #pragma once
 #include "engine/core/Scene.h"
-#include "engine/render/TeamLook.h"
+#include "game/look/TeamLook.h"
 
 namespace matchday {
 
@@ -14,6 +14,6 @@ struct DressResult {
   bool stadium = false;
 };
 
-DressResult DressScene(engine::Scene& scene, const engine::TeamLook& home, const engine::TeamLook& away);
+DressResult DressScene(engine::Scene& scene, const game::TeamLook& home, const game::TeamLook& away);
 
 }  // namespace matchday

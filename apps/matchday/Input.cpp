@@ -18,18 +18,15 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace matchday {
+
+using namespace game::ids;
 
 namespace {
 
 // Panel ids of the interface layout.
-constexpr int kPanelScoreboard = 13;
-constexpr int kPanelResult = 14;
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelPenaltyAim = 27;
-constexpr int kPanelPenaltyDisplay = 28;
-constexpr int kPanelPause = 29;
 
 constexpr const char* kPass = "PassButton";
 constexpr const char* kShoot = "ShootButton";
@@ -147,7 +144,7 @@ bool InputRouter::MatchUnderWay() const {
   if (gc && (gc->matchInit || gc->IsAwaitingSecondHalf())) return true;
   if (mc && (mc->PlayingMatch || mc->IsPenaltyShooting)) return true;
   if (!gui) return false;
-  for (int id : {kPanelScoreboard, kPanelResult, kPanelMatchControls, kPanelPenaltyAim, kPanelPenaltyDisplay})
+  for (int id : {kPanelScoreboard, kPanelResult, kPanelMatchControls, kPanelPenaltyAim, kPanelShootOut})
     if (gui->IsPanelActive(id)) return true;
   return false;
 }

@@ -6,12 +6,12 @@
 
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace matchday {
-namespace {
 
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelPause = 29;
+using namespace game::ids;
+namespace {
 
 struct HeldKey {
   SDL_Scancode code;

@@ -50,9 +50,9 @@ void StepFrame(engine::Scene& scene, InputRouter& input, TestHooks& hooks, float
   if (!scene.FindIncludingInactive("StadiumLooks")) dressRebuilt();
 }
 
-std::vector<engine::TeamLook> LoadLooksForPlay() {
+std::vector<game::TeamLook> LoadLooksForPlay() {
   std::string teamError;
-  std::vector<engine::TeamLook> teams = engine::LoadTeamLooks(engine::TeamTablePath(), &teamError);
+  std::vector<game::TeamLook> teams = game::LoadTeamLooks(game::TeamTablePath(), &teamError);
   if (teams.empty()) {
     engine::Log::Write("matchday: team table unusable (" + teamError + "), plain kits are used");
     teams.resize(2);
@@ -63,14 +63,14 @@ std::vector<engine::TeamLook> LoadLooksForPlay() {
   return teams;
 }
 
-void DressForPlay(engine::Scene& scene, const std::vector<engine::TeamLook>& teams, int homeTeam, int awayTeam) {
+void DressForPlay(engine::Scene& scene, const std::vector<game::TeamLook>& teams, int homeTeam, int awayTeam) {
   auto* gc = game::GameController::instance;
   if (gc && homeTeam >= 0) {
     gc->CurrentHomeTeamID = homeTeam;
     gc->CurrentAwayTeamID = awayTeam;
   }
   const int hi = gc ? gc->CurrentHomeTeamID : 0, ai = gc ? gc->CurrentAwayTeamID : 1;
-  auto pick = [&](int id, int fallback) -> const engine::TeamLook& {
+  auto pick = [&](int id, int fallback) -> const game::TeamLook& {
     if (id >= 0 && id < static_cast<int>(teams.size())) return teams[static_cast<size_t>(id)];
     return teams[static_cast<size_t>(std::min<int>(fallback, static_cast<int>(teams.size()) - 1))];
   };
@@ -79,7 +79,7 @@ void DressForPlay(engine::Scene& scene, const std::vector<engine::TeamLook>& tea
 }
 
 std::string AssetFolder() {
-  std::string dir = engine::AssetPath("");
+  std::string dir = game::AssetPath("");
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
 }
@@ -276,7 +276,7 @@ HeadlessReplay ReplayHeadless(const game::MatchRecord& record) {
     return out;
   }
   BeginReplayedSession(record);
-  const std::vector<engine::TeamLook> teams = LoadLooksForPlay();
+  const std::vector<game::TeamLook> teams = LoadLooksForPlay();
   game::MatchSceneBuild built;
   engine::Scene scene([&built](engine::Scene& s) { built = BuildPlayScene(s); });
   scene.Build();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/render/TeamLook.h"
+#include "game/look/TeamLook.h"
 #include "game/replay/MatchRecord.h"
 #include "game/scene/MatchScene.h"
 
@@ -38,8 +38,8 @@ game::MatchSceneBuild BuildPlayScene(engine::Scene& scene);
 
 // The team looks as the game loads them (two plain teams when the table is unusable),
 // and the dressing of the scene for the teams of the current choice.
-std::vector<engine::TeamLook> LoadLooksForPlay();
-void DressForPlay(engine::Scene& scene, const std::vector<engine::TeamLook>& teams, int homeTeam, int awayTeam);
+std::vector<game::TeamLook> LoadLooksForPlay();
+void DressForPlay(engine::Scene& scene, const std::vector<game::TeamLook>& teams, int homeTeam, int awayTeam);
 
 // The folder of the game's data files (assets/).
 std::string AssetFolder();

@@ -27,14 +27,14 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/ResolutionGovernor.h"
-#include "engine/render/TeamLook.h"
-#include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/UiDrawList.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/look/TeamLook.h"
+#include "game/look/TextureGen.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
 #include "game/replay/MatchRecord.h"
@@ -67,14 +67,14 @@ double Percentile(std::vector<float> v, double p) {
 // few per frame after the first frame is up, so they don't delay the window.
 class LogoPainter {
  public:
-  explicit LogoPainter(const std::vector<engine::TeamLook>& teams) : teams_(teams) {}
+  explicit LogoPainter(const std::vector<game::TeamLook>& teams) : teams_(teams) {}
   void Step(int perFrame = 4) {
     for (int i = 0; i < perFrame && next_ < teams_.size(); ++i, ++next_)
-      engine::TextureLibrary::Register("logo/" + teams_[next_].id, engine::texgen::Flag(teams_[next_].flag, 64));
+      engine::TextureLibrary::Register("logo/" + teams_[next_].id, game::texgen::Flag(teams_[next_].flag, 64));
   }
 
  private:
-  const std::vector<engine::TeamLook>& teams_;
+  const std::vector<game::TeamLook>& teams_;
   size_t next_ = 0;
 };
 
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   int halfSeconds = replay ? replay->record().halfSeconds : opt.halfSeconds;
   const bool shootOut = replay ? replay->record().shootOut : opt.shootOut;
 
-  std::vector<engine::TeamLook> teams = matchday::LoadLooksForPlay();
+  std::vector<game::TeamLook> teams = matchday::LoadLooksForPlay();
   LogoPainter logos(teams);
 
   game::MatchSceneBuild built;

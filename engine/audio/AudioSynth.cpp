@@ -10,12 +10,12 @@
 #include <numbers>
 
 #include "engine/audio/AudioClips.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
 namespace {
 
-constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
 
 // Small fast noise source (xorshift32); each clip seeds its own.
 class Noise {

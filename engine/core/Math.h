@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 #include <type_traits>
 
 #include <glm/glm.hpp>
@@ -15,6 +16,10 @@ using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
+
+// The one definition of the circle constant in float, for angles and generated shapes.
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kTwoPi = 2.f * kPi;
 
 inline constexpr float kNormaliseEpsilon = 0.00001f;
 inline constexpr float kZeroSquared = 1e-10f;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Hash.h"
+
 namespace engine {
 
 class Component;
@@ -77,14 +79,7 @@ struct SequenceHandle {
   bool Valid() const { return slot != UINT32_MAX; }
 };
 
-constexpr uint64_t HashName(std::string_view name) {
-  uint64_t h = 1469598103934665603ULL;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ULL;
-  }
-  return h;
-}
+constexpr uint64_t HashName(std::string_view name) { return Fnv1a(name); }
 
 // A sequence name with its hash worked out where it is declared, for names a component
 // starts and stops many times a second (the overloads of Component take either).

@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 namespace {
 
-// FNV-1a, 64 bit: simple, stable across compilers and platforms.
-struct Fnv {
-  uint64_t h = 0xcbf29ce484222325ULL;
-  void Bytes(const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
-  }
+struct Fnv : Fnv1aHasher {
   void Float(float f) {
     if (f == 0.f) f = 0.f;  // -0 and +0 are the same state
     uint32_t bits;

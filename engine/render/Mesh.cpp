@@ -1,7 +1,6 @@
 #include "engine/render/Mesh.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace engine {
 
@@ -46,7 +45,6 @@ void Mesh::Append(const Mesh& other, const Mat4& m, Vec4 tint, float bone) {
 
 namespace meshes {
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 
 void Quad4(Mesh& m, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 n) {
   auto base = static_cast<uint32_t>(m.vertices.size());

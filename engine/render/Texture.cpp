@@ -68,4 +68,17 @@ TexturePtr TextureLibrary::Find(std::string_view name) {
 
 void TextureLibrary::Clear() { Registry().clear(); }
 
+TexturePtr GlowTexture() {
+  constexpr int S = 64;
+  auto tex = std::make_shared<Texture>(S, S, "glow");
+  tex->wrap = Texture::Wrap::Clamp;
+  for (int y = 0; y < S; ++y)
+    for (int x = 0; x < S; ++x) {
+      float dx = (x + 0.5f) / S * 2.f - 1.f, dy = (y + 0.5f) / S * 2.f - 1.f;
+      float a = std::clamp(1.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+      tex->SetPixel(x, y, {255, 255, 255, static_cast<uint8_t>(a * a * 255.f)});
+    }
+  return tex;
+}
+
 }  // namespace engine

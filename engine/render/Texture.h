@@ -59,6 +59,9 @@ class Texture {
 
 using TexturePtr = std::shared_ptr<Texture>;
 
+// Soft round spot, white with alpha falling off from the centre (particles, glare).
+TexturePtr GlowTexture();
+
 // Name -> texture registry, for sprites addressed by name (team logos "logo/<TeamId>",
 // interface images). Filled at start-up, read by the renderers; not per frame.
 class TextureLibrary {

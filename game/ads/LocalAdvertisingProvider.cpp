@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIEvents.h"
 #include "game/flow/GUIManager.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 

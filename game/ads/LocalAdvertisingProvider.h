@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/ads/AdvertisingClient.h"
+#include "game/view/InterfaceIds.h"
 
 namespace engine {
 class Canvas;
@@ -27,9 +28,7 @@ class LocalAdvertisingProvider final : public AdvertisingClient,
   // Seconds of real time before the card offers its close button.
   static constexpr float kCloseDelay = 2.f;
   // Panels over which the banner may lie, when one of them is the last shown.
-  static constexpr int kBannerPanels[] = {2, 6, 40};
-  static constexpr int kPanelMatchControls = 17;
-  static constexpr int kPanelPause = 29;
+  static constexpr int kBannerPanels[] = {kPanelMainMenu, kPanelQuickMatchMenu, kPanelSettings};
 
   // `canvasRoot` holds the promotion panels ("AdBanner", "AdCard"); without them (the
   // headless simulator) every load fails and nothing is shown.

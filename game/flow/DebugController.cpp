@@ -16,15 +16,13 @@
 #include "game/flow/TeamDataObject.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
 namespace {
 
 constexpr int kCheckedPlayers = kShownPlayers;  // records 0..10 of each team
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelMenuBackdrop = 1;
-constexpr int kPanelMainMenu = 2;
 constexpr float kCurtainOpenDelay = 1.f;
 constexpr float kCeremonyLength = 6.f;
 constexpr float kMenuReturnDelay = 1.f;

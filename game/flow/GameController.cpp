@@ -14,14 +14,11 @@
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
 namespace {
-constexpr int kLabelHomeScore = 11;
-constexpr int kLabelAwayScore = 12;
-constexpr int kLabelHomeScoreResult = 13;
-constexpr int kLabelAwayScoreResult = 14;
 
 // An integer as text without touching the heap.
 std::string_view IntText(int value, char (&buf)[16]) {
@@ -53,11 +50,11 @@ void GameController::UpdateScoreBoard() {
   if (!guiManager) return;
   char buf[16];
   const std::string_view home = IntText(HomeScore, buf);
-  guiManager->UpdateLabelText(kLabelHomeScore, home);
-  guiManager->UpdateLabelText(kLabelHomeScoreResult, home);
+  guiManager->UpdateLabelText(kLabelResultHome, home);
+  guiManager->UpdateLabelText(kLabelBoardHome, home);
   const std::string_view away = IntText(AwayScore, buf);
-  guiManager->UpdateLabelText(kLabelAwayScore, away);
-  guiManager->UpdateLabelText(kLabelAwayScoreResult, away);
+  guiManager->UpdateLabelText(kLabelResultAway, away);
+  guiManager->UpdateLabelText(kLabelBoardAway, away);
 }
 
 void GameController::PlaySound(int index) {

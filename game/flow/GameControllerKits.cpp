@@ -16,7 +16,6 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/TextureGen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GUIManager.h"
@@ -24,17 +23,15 @@
 #include "game/flow/PlayerDataObject.h"
 #include "game/flow/TeamDataObject.h"
 #include "game/kits/KitColours.h"
+#include "game/look/TextureGen.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
 
 namespace {
-
-constexpr int kLabelHomeSquad = 19;
-constexpr int kLabelAwaySquad = 20;
-constexpr int kLabelHomeSquadKit = 21;
 
 // Three pickers of kTeamPickerSlots logos each: quick-match home, away, tournament.
 constexpr int kPickers = 3;
@@ -84,12 +81,12 @@ void WearKit(std::array<engine::MaterialPtr, 2>& mats, const engine::TexturePtr&
 
 // A spare or referee kit, drawn once per name and size: full textures beside full team
 // kits, one-texel stand-ins beside stand-ins.
-engine::TexturePtr SpareKitTexture(const engine::KitLook& look, const std::string& name, bool full) {
+engine::TexturePtr SpareKitTexture(const game::KitLook& look, const std::string& name, bool full) {
   static std::map<std::pair<std::string, bool>, engine::TexturePtr> drawn;
   engine::TexturePtr& tex = drawn[{name, full}];
   if (!tex) {
     if (full) {
-      tex = engine::texgen::Kit(look, name);
+      tex = game::texgen::Kit(look, name);
     } else {
       tex = std::make_shared<engine::Texture>(1, 1, name);
       tex->Fill(look.shirt);
@@ -98,7 +95,7 @@ engine::TexturePtr SpareKitTexture(const engine::KitLook& look, const std::strin
   return tex;
 }
 
-bool FullKit(const engine::TexturePtr& t) { return t && t->width() == engine::texgen::kKitSize; }
+bool FullKit(const engine::TexturePtr& t) { return t && t->width() == game::texgen::kKitSize; }
 
 engine::Rgba8 WornShirt(const engine::MaterialPtr& kit) {
   if (!kit) return {255, 255, 255, 255};
@@ -311,7 +308,7 @@ void GameController::DressOfficials(const TeamDataObject* home, const TeamDataOb
     m->mainTexture = std::move(tex);
     m->color = engine::Vec4(1.f);  // the texture is the kit: no tint over it
   };
-  const std::span<const engine::KitLook> keeperSpares = kits::SpareGoalkeeperKits();
+  const std::span<const game::KitLook> keeperSpares = kits::SpareGoalkeeperKits();
   for (int side = 0; side < 2; ++side) {
     const engine::MaterialPtr& m = GoalkeeperMaterials[static_cast<size_t>(side)];
     if (!m) continue;
@@ -329,7 +326,7 @@ void GameController::DressOfficials(const TeamDataObject* home, const TeamDataOb
   // The referee keeps clear of the goalkeepers too where he can.
   for (const engine::MaterialPtr& m : GoalkeeperMaterials)
     if (m) avoid.push_back(WornShirt(m));
-  const std::span<const engine::KitLook> refereeSpares = kits::SpareRefereeKits();
+  const std::span<const game::KitLook> refereeSpares = kits::SpareRefereeKits();
   const int spare = kits::ContrastingChoice(kits::ShirtColour(kits::RefereeKit()), avoid, refereeSpares);
   wear(RefereeMaterial, spare >= 0 ? SpareKitTexture(refereeSpares[static_cast<size_t>(spare)],
                                                      "kit/spare-referee/" + std::to_string(spare), full)

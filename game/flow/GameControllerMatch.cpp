@@ -19,6 +19,7 @@
 #include "game/match/RefereeController.h"
 #include "game/players/PlayerController.h"
 #include "game/tournament/TournamentStore.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -26,35 +27,6 @@ namespace game {
 namespace {
 
 using engine::Vec3;
-
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelMenuBackdrop = 1;
-constexpr int kPanelQuickMatchMenu = 6;
-constexpr int kPanelIntro = 12;
-constexpr int kPanelScoreboard = 13;
-constexpr int kPanelResult = 14;
-constexpr int kPanelMatchControls = 17;
-
-constexpr int kLabelMatchType = 6;
-constexpr int kLabelIntroHome = 7;
-constexpr int kLabelIntroAway = 8;
-constexpr int kLabelHalf = 9;
-constexpr int kLabelClock = 10;
-constexpr int kLabelResultHome = 11;
-constexpr int kLabelResultAway = 12;
-constexpr int kLabelBoardHome = 13;
-constexpr int kLabelBoardAway = 14;
-constexpr int kLabelResultCaption = 15;
-constexpr int kLabelBoardHomeName = 16;
-constexpr int kLabelBoardAwayName = 17;
-constexpr int kLabelPenaltyHome = 26;
-constexpr int kLabelPenaltyAway = 27;
-
-constexpr int kImagesHomeLogo[] = {5, 7, 9, 17};
-constexpr int kImagesAwayLogo[] = {6, 8, 10, 18};
-constexpr int kObjectMirrored = 1;
-constexpr int kObjectPenaltyRow = 3;
-constexpr int kObjectSecondHalf = 4;
 
 // Camera views of the intro and the halves (see SmoothFollow).
 constexpr int32_t kViewIntroStart = 9;

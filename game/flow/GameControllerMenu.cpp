@@ -18,21 +18,12 @@
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/tournament/TournamentStore.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
 namespace {
 
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelMenuBackdrop = 1;
-constexpr int kPanelMainMenu = 2;
-constexpr int kButtonContinueTournament = 0;
-constexpr int kLabelQuickHomeName = 1;
-constexpr int kLabelQuickAwayName = 2;
-constexpr int kImageQuickHomeLogo = 1;
-constexpr int kImageQuickAwayLogo = 2;
-constexpr int kLabelTitleFirst = 31;
-constexpr int kLabelTitleLast = 37;
 constexpr int kBodyLayer = 20;
 constexpr float kMenuFigureScale = 1.25f;
 constexpr int kSkinMaterials = 7;

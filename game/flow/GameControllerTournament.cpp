@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -25,6 +26,7 @@
 #include "game/tournament/GoalDraw.h"
 #include "game/tournament/SettingsTournamentStore.h"
 #include "game/tournament/TournamentRules.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -33,37 +35,6 @@ namespace {
 
 using tournament::Entry;
 using tournament::TournamentRules;
-
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelMenuBackdrop = 1;
-constexpr int kPanelMainMenu = 2;
-constexpr int kPanelTournamentLoading = 4;
-constexpr int kPanelTeamChoice = 7;
-constexpr int kPanelReplaceTournament = 8;
-constexpr int kPanelTournamentEntry = 9;
-constexpr int kPanelTournamentEnd = 16;
-constexpr int kPanelGroupsPage = 20;
-constexpr int kPanelStatsPage = 21;
-constexpr int kPanelMatchesPage = 22;
-constexpr int kPanelBracketPage = 23;
-constexpr int kPanelTournamentFrame = 24;
-constexpr int kPanelNotQualified = 25;
-constexpr int kPanelPreMatch = 26;
-constexpr int kPanelLeagueTable = 31;
-
-constexpr int kLabelTournamentTeamName = 0;
-constexpr int kImageTournamentTeamLogo = 0;
-constexpr int kImageChampionLogo = 11;
-constexpr int kLabelCupTeamName = 18;
-constexpr int kImageCupTeamLogo = 12;
-constexpr int kLabelLeagueTeamName = 38;
-constexpr int kImageLeagueTeamLogo = 29;
-constexpr int kLabelPreMatchHome = 22;
-constexpr int kLabelPreMatchHomeSquad = 23;
-constexpr int kLabelPreMatchAway = 24;
-constexpr int kLabelPreMatchAwaySquad = 25;
-constexpr int kImagePreMatchHome = 15;
-constexpr int kImagePreMatchAway = 16;
 
 // Rounds of the cup from which the tournament screen opens on the bracket.
 constexpr int kFirstKnockoutRound = 3;
@@ -120,11 +91,10 @@ std::string ResultText(const tournament::Match& m) {
 
 // The odds' own stream: fixed by what is stored, so the same results show the same odds.
 uint64_t OddsSeed(int round, int32_t team, const tournament::MemoryTournamentStore& store) {
-  uint64_t h = 0xcbf29ce484222325ull ^ static_cast<uint64_t>(round * 131 + team);
+  uint64_t h = engine::kFnvOffsetBasis ^ static_cast<uint64_t>(round * 131 + team);
   for (int slot = 0; slot < tournament::kMaxSlots; ++slot) {
-    h = (h ^ static_cast<uint64_t>(store.Get(Entry::Home, slot) * 7 + store.Get(Entry::Away, slot))) * 0x100000001b3ull;
-    h = (h ^ static_cast<uint64_t>(store.Get(Entry::PenaltyHome, slot) * 7 + store.Get(Entry::PenaltyAway, slot))) *
-        0x100000001b3ull;
+    h = engine::FnvMix(h, static_cast<uint64_t>(store.Get(Entry::Home, slot) * 7 + store.Get(Entry::Away, slot)));
+    h = engine::FnvMix(h, static_cast<uint64_t>(store.Get(Entry::PenaltyHome, slot) * 7 + store.Get(Entry::PenaltyAway, slot)));
   }
   return h;
 }

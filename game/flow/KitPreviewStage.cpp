@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {

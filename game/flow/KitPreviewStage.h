@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/view/InterfaceIds.h"
 
 namespace engine {
 class Camera;
@@ -27,9 +28,8 @@ class SmoothFollow;
 class KitPreviewStage : public engine::ComponentOf<KitPreviewStage> {
  public:
   // Panels during which the menu view holds: the backdrop and every team choice.
-  static constexpr int kPanelMenuBackdrop = 1;
   // Team choices that show preview figures, and the names of their figure areas.
-  static constexpr std::array<int, 3> kPreviewPanels{6, 7, 26};
+  static constexpr std::array<int, 3> kPreviewPanels{kPanelQuickMatchMenu, kPanelTeamChoice, kPanelPreMatch};
   static constexpr const char* kHomeAreaName = "HomeKitPreviewArea";
   static constexpr const char* kAwayAreaName = "AwayKitPreviewArea";
   // A figure never shrinks or grows past these factors of its authored size (a window

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "game/view/InterfaceIds.h"
 
 namespace engine {
 class Texture;
@@ -59,8 +60,6 @@ enum class TournamentShape {
 };
 inline constexpr size_t kLeagueMaxTeams = 20;
 inline constexpr size_t kCupTeams = 32;
-inline constexpr int kPanelCupTournament = 15;
-inline constexpr int kPanelLeagueTournament = 30;
 
 constexpr TournamentShape TournamentShapeFor(size_t teamCount) {
   return teamCount > kLeagueMaxTeams ? TournamentShape::Cup : TournamentShape::League;

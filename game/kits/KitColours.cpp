@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
 namespace game::kits {
 namespace {
 
-using engine::KitLook;
+using game::KitLook;
 using engine::Rgba8;
 
 struct Lab {
@@ -71,9 +71,9 @@ float ColourDistance(Rgba8 a, Rgba8 b) {
 }
 
 Rgba8 ShirtColour(const engine::Texture& kit) {
-  const bool full = kit.width() == engine::texgen::kKitSize && kit.height() == engine::texgen::kKitSize;
-  const int rows = full ? engine::texgen::kKitShirtRows[1] : kit.height();
-  const int first = full ? engine::texgen::kKitShirtRows[0] : 0;
+  const bool full = kit.width() == game::texgen::kKitSize && kit.height() == game::texgen::kKitSize;
+  const int rows = full ? game::texgen::kKitShirtRows[1] : kit.height();
+  const int first = full ? game::texgen::kKitShirtRows[0] : 0;
   double sum[3] = {0, 0, 0};
   long count = 0;
   for (int y = first; y < rows; ++y)

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "engine/render/Material.h"
-#include "engine/render/TeamLook.h"
 #include "engine/render/Texture.h"
+#include "game/look/TeamLook.h"
 
 namespace game::kits {
 
@@ -23,18 +23,18 @@ engine::Rgba8 ShirtColour(const engine::Texture& kit);
 // What a kit material shows on the shirt: its texture's shirt colour times its colour.
 engine::Rgba8 ShirtColour(const engine::Material& kit);
 // The shirt of a kit look as drawn (a patterned shirt mixes its two colours).
-engine::Rgba8 ShirtColour(const engine::KitLook& kit);
+engine::Rgba8 ShirtColour(const game::KitLook& kit);
 
 // Which shirt to wear: -1 for `preferred` when it is clear of every colour in `avoid`;
 // otherwise the index of the look in `spares` whose shirt stays farthest from the nearest
 // of them (-1 again when none beats `preferred`).
 int ContrastingChoice(engine::Rgba8 preferred, std::span<const engine::Rgba8> avoid,
-                      std::span<const engine::KitLook> spares);
+                      std::span<const game::KitLook> spares);
 
 // The referee's usual kit (black with yellow trim) and the kits he changes into.
-const engine::KitLook& RefereeKit();
-std::span<const engine::KitLook> SpareRefereeKits();
+const game::KitLook& RefereeKit();
+std::span<const game::KitLook> SpareRefereeKits();
 // Plain kits a goalkeeper changes into when his own matches an outfield side.
-std::span<const engine::KitLook> SpareGoalkeeperKits();
+std::span<const game::KitLook> SpareGoalkeeperKits();
 
 }  // namespace game::kits

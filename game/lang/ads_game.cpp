@@ -13,15 +13,11 @@
 #include "game/flow/GameController.h"
 #include "game/flow/MenuServices.h"
 #include "game/flow/TeamDataObject.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
 namespace {
-constexpr int kLabelTournamentTeam = 0;
-constexpr int kLabelQuickHomeName = 1;
-constexpr int kLabelQuickAwayName = 2;
-constexpr int kLabelTitleFirst = 31;
-constexpr int kLabelTitleLast = 37;
 
 void CollectLabels(engine::GameObject& o, std::multimap<std::string, engine::Text*, std::less<>>& out) {
   if (auto* t = o.GetComponent<engine::Text>()) out.emplace(o.name, t);
@@ -193,7 +189,7 @@ void ads_game::RefreshShownTexts() {
         !gui->labelTexts[static_cast<size_t>(label)]->text.empty())
       gui->UpdateLabelText(label, gc->TeamDisplayName(team));
   };
-  rewrite(kLabelTournamentTeam, gc->TournamentTeamID);
+  rewrite(kLabelTournamentTeamName, gc->TournamentTeamID);
   rewrite(kLabelQuickHomeName, gc->QuickMatchHomeTeamID);
   rewrite(kLabelQuickAwayName, gc->QuickMatchAwayTeamID);
 }

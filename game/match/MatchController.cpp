@@ -23,6 +23,7 @@
 #include "game/flow/GameController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 

@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "game/difficulty/ShootOutMind.h"
 #include "game/match/MatchStatistics.h"
+#include "game/scene/StadiumData.h"
+#include "game/view/InterfaceIds.h"
 
 namespace engine {
 class GameObject;
@@ -80,6 +82,8 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Transform* HomeBanchTransform = nullptr;
   engine::Transform* AwayBanchTransform = nullptr;
   engine::Transform* ExitTransform = nullptr;
+  // Touchlines at z = ±PitchHalfWidth: the stadium data's pitch, set by the scene builder.
+  float PitchHalfWidth = StadiumData{}.halfWidth;
   // Point 0 is the goal's reference point; 2, 3 and 6 are the penalty targets.
   std::vector<engine::Transform*> HomeGoalTransform;  // the goal at negative x
   std::vector<engine::Transform*> AwayGoalTransform;  // the goal at positive x
@@ -110,8 +114,6 @@ class MatchController : public engine::ComponentOf<MatchController> {
   // The result panel's figures (labels 150-159, interface object 30): written and shown at
   // full time, hidden at half time, where the second-half control takes their place.
   void ShowStatistics(bool show);
-  static constexpr int kObjectStatistics = 30;
-  static constexpr int kLabelStatisticsFirst = 150;
 
   // --- match state and selection ---
   void RunMatch();
@@ -182,8 +184,6 @@ class MatchController : public engine::ComponentOf<MatchController> {
 
   // Shoot-out rules (pure, shared with tests). Kick r is home's when r is even.
   static constexpr int kRegularPenaltyKicks = 10;  // five a side
-  static constexpr int kPenaltyMarkerFirstImage = 19;
-  static constexpr int kPenaltyMarkers = 10;
   static bool PenaltyHomeKicks(int kick) { return kick % 2 == 0; }
   // Roster index of the kicker of kick r: 10 - r for the first eleven kicks; then pairs
   // go on down each roster from index 0: 10, 9, ... and round again.
@@ -195,7 +195,7 @@ class MatchController : public engine::ComponentOf<MatchController> {
   // After `kicksTaken` kicks at home:away, is the shoot-out decided?
   static bool PenaltyShootOutOver(int kicksTaken, int32_t homeScore, int32_t awayScore);
   // The marker image of kick r.
-  static int PenaltyMarkerImage(int kick) { return kPenaltyMarkerFirstImage + kick % kPenaltyMarkers; }
+  static int PenaltyMarkerImage(int kick) { return kImagePenaltyMarkerFirst + kick % kImagePenaltyMarkers; }
   // The computer's target: away from `playerTarget` (one of the other two, by `draw` 0/1)
   // when the user kicks or for the computer's first two kicks, else the user's dive.
   static int32_t PenaltyComputerTarget(bool userKicks, int kick, int32_t playerTarget, int draw);

@@ -11,14 +11,11 @@
 #include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
 namespace {
-constexpr int kLabelShootTackle = 28;
-constexpr int kLabelRunPress = 29;
-constexpr int kLabelPassChange = 30;
-constexpr int kPanelPause = 29;
 
 engine::AudioSource* Crowd(GameController* gc) {
   if (!gc || gc->AudioSources.size() <= kSoundCrowd) return nullptr;

@@ -17,6 +17,7 @@
 #include "game/match/MatchController.h"
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -26,11 +27,6 @@ namespace {
 using engine::Vec3;
 using engine::Vec4;
 
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelScoreboard = 13;
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelAim = 27;
-constexpr int kPanelShootOut = 28;
 constexpr int32_t kViewPenalty = 2;
 
 constexpr Vec4 kMarkerWhite{1.f, 1.f, 1.f, 1.f};
@@ -54,8 +50,8 @@ engine::Image* Marker(GUIManager* gui, int imageID) {
 }
 
 void WhitenMarkers(GUIManager* gui) {
-  for (int k = 0; k < MatchController::kPenaltyMarkers; ++k)
-    if (engine::Image* m = Marker(gui, MatchController::kPenaltyMarkerFirstImage + k)) m->color = kMarkerWhite;
+  for (int k = 0; k < kImagePenaltyMarkers; ++k)
+    if (engine::Image* m = Marker(gui, kImagePenaltyMarkerFirst + k)) m->color = kMarkerWhite;
 }
 
 float Distance2(const Vec4& a, const Vec4& b) {
@@ -134,7 +130,7 @@ engine::Sequence MatchController::PenaltyInit() {
   if (guiManager) guiManager->DisablePanel(kPanelCurtain);
   co_await engine::Wait{1.f};
   if (guiManager) {
-    guiManager->EnablePanel(kPanelAim);
+    guiManager->EnablePanel(kPanelPenaltyAim);
     guiManager->EnablePanel(kPanelShootOut);
   }
   if (gc) gc->PlaySound(kSoundWhistleEnd);
@@ -177,7 +173,7 @@ void MatchController::PositionPenaltyObjects() {
 void MatchController::ButtonPenaltyClick(int32_t positionID) {
   if (!PenaltyAuthorization) return;
   PenaltyAuthorization = false;
-  if (guiManager) guiManager->DisablePanel(kPanelAim);
+  if (guiManager) guiManager->DisablePanel(kPanelPenaltyAim);
   PenaltyPlayerTargetID = PenaltyTargetForButton(positionID, PenaltyPlayerTargetID);
   StartSequence(PerformPenalty(), "PerformPenalty");
 }
@@ -247,10 +243,10 @@ engine::Sequence MatchController::PerformPenalty() {
     co_return;
   }
   // The ten markers serve each run of ten kicks.
-  if (kicks % kPenaltyMarkers == 0) WhitenMarkers(guiManager);
+  if (kicks % kImagePenaltyMarkers == 0) WhitenMarkers(guiManager);
   PositionPenaltyObjects();
   co_await engine::Wait{2.f};
-  if (guiManager) guiManager->EnablePanel(kPanelAim);
+  if (guiManager) guiManager->EnablePanel(kPanelPenaltyAim);
   if (gc) gc->PlaySound(kSoundWhistleEnd);
   PenaltyAuthorization = true;
 }

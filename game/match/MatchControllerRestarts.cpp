@@ -20,6 +20,7 @@
 #include "game/players/BallObject.h"
 #include "game/players/PlayerController.h"
 #include "game/tournament/TournamentStore.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -28,14 +29,12 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelGoalBanner = 18;
 constexpr int kCameraFollowView = 0;
 constexpr int kCameraReplayView = 99;
 constexpr float kReplayDistance = 3.5f;
-constexpr float kTouchlineZ = 41.f;
-constexpr float kThrowerOutside = 41.7f;
-constexpr float kReceiverInside = 33.f;
+// Throw-in places, from the touchline: the thrower just outside, the receiver well inside.
+constexpr float kThrowerOutside = 0.7f;
+constexpr float kReceiverInside = 8.f;
 
 engine::Animator* Body(PlayerController* p) { return p ? p->playerAnimator : nullptr; }
 
@@ -160,9 +159,9 @@ engine::Sequence MatchController::BallSideExitSequence(Vec3 exitPosition) {
   PlayerController* taker = side[kThrowInTakerIndex];
   PlayerController* receiver = side[kThrowInReceiverIndex];
   StopBall();
-  if (BallTransform) BallTransform->SetPosition(Vec3(exitPosition.x, 0.5f, kTouchlineZ * s));
-  taker->transform->SetPosition(Vec3(exitPosition.x, 1.f, kThrowerOutside * s));
-  receiver->transform->SetPosition(Vec3(exitPosition.x, 1.f, kReceiverInside * s));
+  if (BallTransform) BallTransform->SetPosition(Vec3(exitPosition.x, 0.5f, PitchHalfWidth * s));
+  taker->transform->SetPosition(Vec3(exitPosition.x, 1.f, (PitchHalfWidth + kThrowerOutside) * s));
+  receiver->transform->SetPosition(Vec3(exitPosition.x, 1.f, (PitchHalfWidth - kReceiverInside) * s));
   taker->IsSideExitPlayer = true;
   receiver->IsSideExitPlayer = true;
   Untrigger(receiver, "run");

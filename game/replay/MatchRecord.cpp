@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
 #include "game/replay/BuildIdentity.h"
@@ -61,10 +62,6 @@ bool Unhex(std::string_view hex, std::string& out) {
   return true;
 }
 
-uint64_t Fnv(std::string_view bytes, uint64_t h = 0xcbf29ce484222325ULL) {
-  for (unsigned char b : bytes) h = (h ^ b) * 0x100000001b3ULL;
-  return h;
-}
 
 }  // namespace
 
@@ -179,11 +176,11 @@ std::string DataDigest(const std::string& assetDir) {
   for (fs::recursive_directory_iterator it(assetDir, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec) && it->path().extension() == ".json") files.push_back(it->path().string());
   std::sort(files.begin(), files.end());
-  uint64_t h = Fnv("matchday-data");
+  uint64_t h = engine::Fnv1a("matchday-data");
   for (const std::string& f : files) {
-    h = Fnv(fs::relative(f, assetDir, ec).generic_string(), h);
+    h = engine::Fnv1a(fs::relative(f, assetDir, ec).generic_string(), h);
     const engine::DataFileRead r = engine::ReadDataFile(f);
-    h = Fnv(r.bytes, h);
+    h = engine::Fnv1a(r.bytes, h);
   }
   char buf[17];
   std::snprintf(buf, sizeof buf, "%016" PRIx64, h);

@@ -14,7 +14,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -28,6 +27,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/KitPreviewStage.h"
 #include "game/flow/TournamentScreenWidgets.h"
+#include "game/look/Humanoid.h"
 #include "game/match/MatchController.h"
 #include "game/match/RefereeController.h"
 #include "game/sound/CrowdMood.h"
@@ -37,6 +37,7 @@
 #include "game/players/TraveObject.h"
 #include "game/scene/StadiumData.h"
 #include "game/scene/TeamsBuilder.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 
@@ -111,7 +112,7 @@ GameObject* MakeCharacterTemplate(engine::Scene& scene, GameObject* parent, cons
   GameObject* hairParent = scene.CreateObject("Hair", body);
   hairParent->layer = layers::kHairParent;
   hairParent->transform.SetLocalPosition(Vec3(0.f, 1.95f, 0.f));
-  for (int i = 0; i < engine::humanoid::kHairStyles; ++i) {
+  for (int i = 0; i < game::humanoid::kHairStyles; ++i) {
     GameObject* h = scene.CreateObject("Hair" + std::to_string(i), hairParent);
     AddRenderer(h, engine::meshes::Box(Vec3(0.32f, 0.08f + 0.03f * static_cast<float>(i), 0.34f)), {look.hair});
     h->SetActive(i == 0);
@@ -364,6 +365,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   mc->HomeBanchTransform = &Point(scene, "HomeBench", points, d.homeBench)->transform;
   mc->AwayBanchTransform = &Point(scene, "AwayBench", points, d.awayBench)->transform;
   mc->ExitTransform = &Point(scene, "Exit", points, d.exit)->transform;
+  mc->PitchHalfWidth = d.halfWidth;
   for (size_t i = 0; i < d.celebration.size(); ++i) {
     GameObject* p = Point(scene, "Celebration" + std::to_string(i), points, d.celebration[i]);
     p->transform.SetRotation(engine::LookRotation(d.celebrationFacing));
@@ -394,7 +396,7 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   // kit materials each side's footballers and kit preview figure share (material 0 worn,
   // material 1 the side's other kit); the preview figures' own skin and hair.
   {
-    engine::humanoid::LookMaterials looks = engine::humanoid::MakeLookMaterials();
+    game::humanoid::LookMaterials looks = game::humanoid::MakeLookMaterials();
     gc->PlayerBodyType0Materials = looks.skins;
     gc->PlayerEyesMaterials = looks.eyes;
     gc->PlayerHairMaterials = looks.hair;
@@ -584,7 +586,6 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
 }
 
 void StartOpenPlay(MatchController& match, bool homeKicksOff, bool userPlaysHome) {
-  constexpr int kPanelMatchControls = 17;
   match.IsPlayerHome = userPlaysHome;
   GameController* gc = match.gameController ? match.gameController : GameController::instance;
   for (int side = 0; side < 2; ++side)

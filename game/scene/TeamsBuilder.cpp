@@ -18,10 +18,10 @@
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
 #include "engine/data/DataReader.h"
-#include "engine/render/TeamLook.h"
-#include "engine/render/TextureGen.h"
 #include "game/flow/PlayerDataObject.h"
 #include "game/flow/TeamDataObject.h"
+#include "game/look/TeamLook.h"
+#include "game/look/TextureGen.h"
 
 namespace game {
 
@@ -61,7 +61,7 @@ void ReadPlayer(const engine::DataReader& r, PlayerDataObject& p) {
     *skills[i] = r.Int(names[i], *skills[i], INT32_MIN, INT32_MAX, Need::Required);
 }
 
-bool SameKit(const engine::KitLook& a, const engine::KitLook& b) {
+bool SameKit(const game::KitLook& a, const game::KitLook& b) {
   return a.shirt == b.shirt && a.shirt2 == b.shirt2 && a.pattern == b.pattern && a.shorts == b.shorts &&
          a.socks == b.socks && a.number == b.number;
 }
@@ -69,20 +69,20 @@ bool SameKit(const engine::KitLook& a, const engine::KitLook& b) {
 // Drawn kits by texture name, kept for the process: a scene rebuild (the game's restart,
 // the next match of a run, tests) reuses them instead of drawing 64 textures again. A
 // changed look under the same name is drawn afresh.
-engine::TexturePtr KitTexture(const engine::KitLook& kit, const std::string& name, bool draw) {
+engine::TexturePtr KitTexture(const game::KitLook& kit, const std::string& name, bool draw) {
   if (!draw) {
     auto tex = std::make_shared<engine::Texture>(1, 1, name);
     tex->Fill(kit.shirt);
     return tex;
   }
   struct Drawn {
-    engine::KitLook look;
+    game::KitLook look;
     engine::TexturePtr texture;
   };
   static std::unordered_map<std::string, Drawn> cache;
   auto it = cache.find(name);
   if (it != cache.end() && SameKit(it->second.look, kit)) return it->second.texture;
-  engine::TexturePtr tex = engine::texgen::Kit(kit, name);
+  engine::TexturePtr tex = game::texgen::Kit(kit, name);
   cache[name] = Drawn{kit, tex};
   return tex;
 }
@@ -91,13 +91,13 @@ engine::TexturePtr KitTexture(const engine::KitLook& kit, const std::string& nam
 // parse wrote (given again on every build, so each build reports as the first did).
 struct ParsedTeams {
   json doc;
-  std::vector<engine::TeamLook> looks;
+  std::vector<game::TeamLook> looks;
   std::vector<std::string> lookLines;
 };
 
 void ReadLooks(ParsedTeams& parsed, std::string_view text) {
   engine::Log::Capture capture;
-  parsed.looks = engine::ParseTeamLooks(text);
+  parsed.looks = game::ParseTeamLooks(text);
   parsed.lookLines = capture.Lines();
 }
 
@@ -130,7 +130,7 @@ TeamsBuild BuildFromParsed(engine::Scene& scene, const ParsedTeams& parsed, cons
   }
   // Kits and flags are read by the look loader; its own log lines name bad colours.
   for (const std::string& line : parsed.lookLines) engine::Log::Write(line);
-  const std::vector<engine::TeamLook>& looks = parsed.looks;
+  const std::vector<game::TeamLook>& looks = parsed.looks;
 
   engine::DataLog log("teams.json");
   const engine::DataReader teams(*teamsIt, log, "teams");
@@ -154,11 +154,11 @@ TeamsBuild BuildFromParsed(engine::Scene& scene, const ParsedTeams& parsed, cons
     team->TeamName = r.String("name", id, Need::Required);
     team->TeamLogo = kLogoPrefix + id;
     team->PlayerCaptainID = r.Int("captain", team->PlayerCaptainID, INT32_MIN, INT32_MAX, Need::Required);
-    const engine::TeamLook* look = nullptr;
-    for (const engine::TeamLook& l : looks)
+    const game::TeamLook* look = nullptr;
+    for (const game::TeamLook& l : looks)
       if (l.id == id) look = &l;
     if (!look) r.Note("no kits (plain white used)");
-    const engine::KitLook plain;
+    const game::KitLook plain;
     team->TeamJerseyHomeSprite = KitTexture(look ? look->home : plain, "kit/" + id + "/home", options.drawKitTextures);
     team->TeamJerseyAwaySprite = KitTexture(look ? look->away : plain, "kit/" + id + "/away", options.drawKitTextures);
     team->TeamJerseyGoalkeeperSprite =

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Joystick.h"
@@ -22,15 +24,7 @@ using engine::Vec3;
 
 namespace {
 
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
-  }
+struct Fnv : engine::Fnv1aHasher {
   void F(float v) {
     // Quantise so the digest names the state, not float noise in the last bit.
     const int32_t q = static_cast<int32_t>(std::lround(static_cast<double>(v) * 1000.0));
@@ -208,9 +202,7 @@ OpenPlayResult RunOpenPlay(const OpenPlayOptions& options) {
   }
   r["events"] = std::move(events);
   if (MatchEvents::Dropped() > 0) r["events_dropped"] = MatchEvents::Dropped();
-  char hash[20];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(MatchStateHash(scene)));
-  r["state_hash"] = hash;
+  r["state_hash"] = engine::HashText(MatchStateHash(scene));
   const OpenPlayInvariants& inv = result.invariants;
   r["invariants"] = {{"ok", inv.ok()},
                      {"positions_finite", inv.positionsFinite},

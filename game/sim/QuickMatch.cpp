@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateHash.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/Text.h"
@@ -23,6 +24,7 @@
 #include "game/players/PlayerController.h"
 #include "game/scene/MatchScene.h"
 #include "game/sim/OpenPlay.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
@@ -31,14 +33,6 @@ using engine::Vec3;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-constexpr int kLabelClock = 10;
-constexpr int kLabelResultHome = 11;
-constexpr int kLabelResultAway = 12;
-constexpr int kLabelBoardHome = 13;
-constexpr int kLabelBoardAway = 14;
-constexpr int kPanelAim = 27;
-constexpr int kObjectSecondHalf = 4;
 
 std::string LabelText(const GUIManager* gui, int id) {
   if (!gui || id < 0 || static_cast<size_t>(id) >= gui->labelTexts.size() || !gui->labelTexts[static_cast<size_t>(id)])
@@ -204,7 +198,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
     // The person: steers and presses during play, starts the second half, aims penalties.
     policy.Step(*mc, joystick, frame * engine::Time::timeScale);
     const bool secondHalfPrompt = gc->IsAwaitingSecondHalf() && ObjectShown(gui, kObjectSecondHalf);
-    const bool aimPrompt = mc->PenaltyAuthorization && (!gui || gui->IsPanelActive(kPanelAim));
+    const bool aimPrompt = mc->PenaltyAuthorization && (!gui || gui->IsPanelActive(kPanelPenaltyAim));
     if (secondHalfPrompt || aimPrompt) {
       if (waitingSince < 0) waitingSince = result.frames;
       if (result.frames - waitingSince >= reactionFrames) {
@@ -354,9 +348,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
                      {"shoot_out_has_winner", inv.shootOutHasWinner},
                      {"positions_finite", inv.positionsFinite},
                      {"breaches", inv.breaches}};
-  char hash[20];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(MatchStateHash(scene)));
-  r["state_hash"] = hash;
+  r["state_hash"] = engine::HashText(MatchStateHash(scene));
   if (!result.errors.empty()) r["scene_errors"] = result.errors;
   result.ok = true;
   return result;

@@ -25,6 +25,7 @@
 #include "game/tournament/MemoryTournamentStore.h"
 #include "game/tournament/SettingsTournamentStore.h"
 #include "game/tournament/TournamentRules.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 
@@ -33,14 +34,6 @@ namespace t = tournament;
 
 namespace {
 
-constexpr int kPanelCurtain = 0;
-constexpr int kPanelReplaceTournament = 8;
-constexpr int kPanelTournamentEnd = 16;
-constexpr int kPanelTournamentFrame = 24;
-constexpr int kPanelNotQualified = 25;
-constexpr int kPanelPreMatch = 26;
-constexpr int kPanelAim = 27;
-constexpr int kObjectSecondHalf = 4;
 // No screen change takes a minute; past that the flow is stuck.
 constexpr long kScreenFrameBudget = 60L * 60L;
 
@@ -146,7 +139,7 @@ class Session {
       if (f >= kQuickMatchFrameBudget) return false;
       policy.Step(*mc, joystick, frame * engine::Time::timeScale);
       const bool secondHalf = gc->IsAwaitingSecondHalf() && ObjectShown(gui, kObjectSecondHalf);
-      const bool aim = mc->PenaltyAuthorization && (!gui || gui->IsPanelActive(kPanelAim));
+      const bool aim = mc->PenaltyAuthorization && (!gui || gui->IsPanelActive(kPanelPenaltyAim));
       if (secondHalf || aim) {
         if (waitingSince < 0) waitingSince = frames;
         if (frames - waitingSince >= reactionFrames) {

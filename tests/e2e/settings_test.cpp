@@ -185,8 +185,9 @@ TEST_F(MenusInX, EveryButtonOfTheMainMenuAndTheSettingsMenuDoesWhatItSays) {
     const std::string row = "DifficultyButton" + std::to_string(level);
     ASSERT_TRUE(Click("SettingsMenu/" + row));
     EXPECT_FALSE(Await("call RefreshSettings", 5s).empty()) << row << " shows the level\n" << log_;
-    if (log_.find("no operation \"SetDifficulty\"") == std::string::npos)
+    if (log_.find("no operation \"SetDifficulty\"") == std::string::npos) {
       EXPECT_TRUE(StoreHolds("i\tDifficulty\t" + std::to_string(level), 10s)) << row << "\n" << log_;
+    }
   }
   ASSERT_TRUE(Click("SettingsMenu/AdsOffButton"));
   EXPECT_TRUE(StoreHolds("i\tAdsOff\t1", 10s)) << "adverts off is stored\n" << log_;

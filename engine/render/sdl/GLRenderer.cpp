@@ -25,7 +25,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
-#include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -386,7 +385,7 @@ struct GLRenderer::Impl {
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
   std::string keyScratch;  // text cache key, reused
-  TexturePtr glow = texgen::Glow();  // round soft spark
+  TexturePtr glow = GlowTexture();  // round soft spark
   bool ttfStarted = false;
 
   struct Posed {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Hash.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/render/sdl/GlProgram.h"
@@ -97,13 +98,8 @@ bool NeedsCjk(std::string_view text) {
   return false;
 }
 
-uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ v) * 1099511628211ull; }
-
 uint64_t TextKey(std::string_view text, int px, bool bold) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : text) h = Mix(h, static_cast<unsigned char>(c));
-  h = Mix(h, static_cast<uint64_t>(px));
-  return Mix(h, bold ? 1 : 0);
+  return FnvMix(FnvMix(Fnv1a(text), static_cast<uint64_t>(px)), bold ? 1 : 0);
 }
 
 // Interface icons the layout names that no texture supplies: drawn from simple shapes so

@@ -28,14 +28,14 @@
 #include "game/match/MatchController.h"
 #include "game/players/PlayerController.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 
 namespace {
 
+using namespace game::ids;
+
 using matchday::InputRouter;
 
-constexpr int kPanelQuickMatchMenu = 6;
-constexpr int kPanelMatchControls = 17;
-constexpr int kPanelPause = 29;
 constexpr float kNormalTimeScale = 0.65f;
 
 engine::Button* ButtonNamed(const engine::Scene& scene, const char* name) {

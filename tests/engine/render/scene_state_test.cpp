@@ -10,14 +10,17 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Stadium.h"
+#include "game/look/Humanoid.h"
+#include "game/look/Stadium.h"
 
 namespace engine {
 namespace {
+
+// The footballer, the stadium and the team looks are the game's own content.
+using namespace game;
 
 // Every triangle's winding agrees with its vertex normals (back-face culling keeps the
 // faces seen from outside) and, for closed convex shapes, normals point away from the

@@ -5,11 +5,14 @@
 #include <set>
 
 #include "engine/core/Log.h"
-#include "engine/render/TeamLook.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/TeamLook.h"
+#include "game/look/TextureGen.h"
 
 namespace engine {
 namespace {
+
+// The footballer, the stadium and the team looks are the game's own content.
+using namespace game;
 
 TEST(HexColor, AcceptsOnlyHashAndSixOrEightHexDigits) {
   struct Case {

@@ -242,7 +242,9 @@ TEST(ShippedInterface, LoadsCleanlyWithEveryIdTheGameAddresses) {
   ExpectIds(gm.objects, {1, 3, 4}, "object");
   // Every panel starts hidden; the game shows its first ones at start-up.
   for (auto* pa : gm.panelAnimators)
-    if (pa) EXPECT_FALSE(pa->gameObject->activeSelf()) << pa->gameObject->name;  // ids may leave gaps
+    if (pa) {  // ids may leave gaps
+      EXPECT_FALSE(pa->gameObject->activeSelf()) << pa->gameObject->name;
+    }
 
   EXPECT_EQ(gm.labelTexts[10]->text, "00:00");
   EXPECT_EQ(gm.labelTexts[15]->text, "Half   Time");

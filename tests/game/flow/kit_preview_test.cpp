@@ -30,16 +30,18 @@
 #include "game/flow/TeamDataObject.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
 namespace game {
 namespace {
 
+using namespace game::ids;
+
 using engine::Vec2;
 using engine::Vec3;
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kPanelQuickMatch = 6;
 
 class KitPreviewTest : public ::testing::Test {
  protected:
@@ -69,7 +71,7 @@ class KitPreviewTest : public ::testing::Test {
   engine::GameObject* Slot(bool home) const { return home ? stage->homeSlot : stage->awaySlot; }
   engine::Animator* Figure(bool home) const { return Slot(home)->GetComponentInChildren<engine::Animator>(true); }
   engine::RectTransform* Area(bool home) const {
-    engine::GameObject* a = gui->panelAnimators[kPanelQuickMatch]->gameObject->FindDeep(
+    engine::GameObject* a = gui->panelAnimators[kPanelQuickMatchMenu]->gameObject->FindDeep(
         home ? KitPreviewStage::kHomeAreaName : KitPreviewStage::kAwayAreaName);
     return a ? a->GetComponent<engine::RectTransform>() : nullptr;
   }
@@ -106,7 +108,7 @@ TEST_F(KitPreviewTest, FiguresStandInsideTheirAreasInTheMenuViewAtEveryWindowSha
   EXPECT_FALSE(Slot(false)->activeInHierarchy());
 
   OpenQuickMatch();
-  ASSERT_TRUE(gui->IsPanelActive(kPanelQuickMatch));
+  ASSERT_TRUE(gui->IsPanelActive(kPanelQuickMatchMenu));
   // 16:9, 19.5:9, 4:3, a small 5:3 phone and a tall window.
   for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1024, 768}, std::pair{800, 480},
                       std::pair{720, 720}}) {
@@ -128,7 +130,7 @@ TEST_F(KitPreviewTest, FiguresStandInsideTheirAreasInTheMenuViewAtEveryWindowSha
       EXPECT_NEAR(Figure(home)->transform->position().y, 0.f, 0.01f);
       // Nothing of the team choice that a player reads or presses lies over the figure.
       std::vector<engine::RectTransform*> parts;
-      gui->panelAnimators[kPanelQuickMatch]->gameObject->GetComponentsInChildren(parts, false);
+      gui->panelAnimators[kPanelQuickMatchMenu]->gameObject->GetComponentsInChildren(parts, false);
       for (engine::RectTransform* part : parts) {
         const bool readOrPressed = part->gameObject->GetComponent<engine::Text>() ||
                                    part->gameObject->GetComponent<engine::Button>();
@@ -146,7 +148,7 @@ TEST_F(KitPreviewTest, FiguresWearTheChosenKitAndTheKitButtonsSwitchIt) {
   gc->SelectQuickMatchHomeTeam(3);
   gc->SelectQuickMatchAwayTeam(5);
   Run(0.05f);
-  engine::GameObject* menu = gui->panelAnimators[kPanelQuickMatch]->gameObject;
+  engine::GameObject* menu = gui->panelAnimators[kPanelQuickMatchMenu]->gameObject;
   struct Side {
     bool home;
     int team;
@@ -190,7 +192,7 @@ TEST_F(KitPreviewTest, FiguresWearTheChosenKitAndTheKitButtonsSwitchIt) {
 TEST_F(KitPreviewTest, TheIntroTakesTheCameraBackAndClearsTheMenuAtOnce) {
   OpenQuickMatch();
   ASSERT_EQ(built_.camera->positionID, stage->menuCameraView);
-  engine::PanelAnimator* menu = gui->panelAnimators[kPanelQuickMatch];
+  engine::PanelAnimator* menu = gui->panelAnimators[kPanelQuickMatchMenu];
   engine::GameObject* start = menu->gameObject->FindDeep("StartMatchButton");
   ASSERT_NE(start, nullptr);
   start->GetComponent<engine::Button>()->Click();
@@ -236,7 +238,7 @@ TEST_F(KitPreviewTest, FullTimeReturnsToTheTeamChoiceInTheMenuView) {
   gc->AwayScore = 1;
   gc->StartSequence(gc->EndHalf(), "EndHalf");
   Run(8.f / engine::Time::timeScale);
-  ASSERT_TRUE(gui->IsPanelActive(kPanelQuickMatch));
+  ASSERT_TRUE(gui->IsPanelActive(kPanelQuickMatchMenu));
   EXPECT_FALSE(gui->IsPanelActive(0)) << "the curtain is lifted off the stadium again";
   EXPECT_EQ(built_.camera->positionID, stage->menuCameraView);
   EXPECT_TRUE(Slot(true)->activeInHierarchy());

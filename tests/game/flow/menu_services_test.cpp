@@ -20,11 +20,14 @@
 #include "game/flow/GUIManager.h"
 #include "game/flow/MenuServices.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/LinkTable.h"
 #include "game/view/MoreGame.h"
 
 namespace game {
 namespace {
+
+using namespace game::ids;
 
 // Every test of this folder keeps the settings store in memory: building the scene
 // restores (and so writes) the sound setting, which must never reach the developer's own
@@ -37,7 +40,6 @@ const ::testing::Environment* const kInMemorySettings =
     ::testing::AddGlobalTestEnvironment(new InMemorySettings);
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kPanelMainMenu = 2;
 
 class MenuServicesTest : public ::testing::Test {
  protected:

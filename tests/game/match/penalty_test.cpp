@@ -6,9 +6,12 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GUIManager.h"
 #include "game/match/MatchFixture.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game::testing {
 namespace {
+
+using namespace game::ids;
 
 using MC = MatchController;
 const Vec3 kFarAway{40.f, 0.5f, 35.f};
@@ -182,7 +185,7 @@ TEST_F(PenaltyTest, ALevelShootOutGoesOnInPairsUntilOneSideLeadsAfterBothKicked)
   kick(false);  // 4-3, away's fifth kick to come
   Advance(2.1);
   kick(true);   // 4-4 after ten: sudden death, the markers start afresh
-  for (int k = 0; k < MC::kPenaltyMarkers; ++k) EXPECT_EQ(Marker(k), engine::Vec4(1.f)) << "marker " << k;
+  for (int k = 0; k < game::ids::kImagePenaltyMarkers; ++k) EXPECT_EQ(Marker(k), engine::Vec4(1.f)) << "marker " << k;
   Advance(2.1);
   EXPECT_EQ(MC::PenaltyKickerIndex(mc->PenaltyRound), 0);
   kick(true);   // the home goalkeeper scores: 5-4, away replies

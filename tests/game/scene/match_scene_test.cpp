@@ -183,6 +183,8 @@ TEST_F(MatchSceneTest, EveryFootballerHasHisLayoutVolumesAndMarkers) {
 }
 
 TEST_F(MatchSceneTest, TheFormationMakesFootball) {
+  const StadiumLoad stadium = LoadStadium(AssetDir() + "/stadium.json");
+  ASSERT_TRUE(stadium.ok);
   for (int side = 0; side < 2; ++side) {
     const bool home = side == 0;
     const float attackSign = home ? 1.f : -1.f;  // direction of the goal the side attacks
@@ -196,8 +198,8 @@ TEST_F(MatchSceneTest, TheFormationMakesFootball) {
       EXPECT_LE(init.x * attackSign, 0.f) << "kick-off place in the own half";
       EXPECT_GE(att.x * attackSign, def.x * attackSign) << "attack marker nearer the opponent's goal";
       for (const Vec3& m : {init, att, def}) {
-        EXPECT_LE(std::abs(m.x), 52.f);
-        EXPECT_LE(std::abs(m.z), 41.f);
+        EXPECT_LE(std::abs(m.x), stadium.data.halfLength);
+        EXPECT_LE(std::abs(m.z), stadium.data.halfWidth);
         EXPECT_FLOAT_EQ(m.y, 1.f);
       }
       if (i == 0) {

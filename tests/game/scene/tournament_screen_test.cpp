@@ -22,15 +22,12 @@
 #include "game/flow/GameController.h"
 #include "game/flow/TournamentScreenWidgets.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 
 namespace game {
 namespace {
 
-constexpr int kPanelCup = 15;
-constexpr int kPanelGroups = 20;
-constexpr int kPanelBracket = 23;
-constexpr int kPanelFrame = 24;
-constexpr int kPanelLeagueTable = 31;
+using namespace game::ids;
 
 bool Under(const engine::Component* c, const engine::GameObject* ancestor) {
   for (const engine::Transform* t = c ? c->transform : nullptr; t; t = t->parent())
@@ -61,14 +58,14 @@ TEST(TournamentScreen, TheSceneHandsEveryListCompleteInTheOrderTheTournamentWrit
   };
   auto of = [](const auto& v) { return std::vector<const engine::Component*>(v.begin(), v.end()); };
   const List lists[] = {
-      {"LeaderboardTeamNames", of(gc.LeaderboardTeamNames), 32, kPanelGroups},
-      {"LeaderboardTeamPts", of(gc.LeaderboardTeamPts), 32, kPanelGroups},
-      {"LeaderboardTeamGb", of(gc.LeaderboardTeamGb), 32, kPanelGroups},
-      {"LeaderboardTeamOdds", of(gc.LeaderboardTeamOdds), 32, kPanelGroups},
-      {"LeaderboardTeamLogo", of(gc.LeaderboardTeamLogo), 32, kPanelGroups},
-      {"TournamentHomeTeams", of(gc.TournamentHomeTeams), 16, kPanelBracket},
-      {"TournamentAwayTeams", of(gc.TournamentAwayTeams), 16, kPanelBracket},
-      {"TournamentScores", of(gc.TournamentScores), 16, kPanelBracket},
+      {"LeaderboardTeamNames", of(gc.LeaderboardTeamNames), 32, kPanelGroupsPage},
+      {"LeaderboardTeamPts", of(gc.LeaderboardTeamPts), 32, kPanelGroupsPage},
+      {"LeaderboardTeamGb", of(gc.LeaderboardTeamGb), 32, kPanelGroupsPage},
+      {"LeaderboardTeamOdds", of(gc.LeaderboardTeamOdds), 32, kPanelGroupsPage},
+      {"LeaderboardTeamLogo", of(gc.LeaderboardTeamLogo), 32, kPanelGroupsPage},
+      {"TournamentHomeTeams", of(gc.TournamentHomeTeams), 16, kPanelBracketPage},
+      {"TournamentAwayTeams", of(gc.TournamentAwayTeams), 16, kPanelBracketPage},
+      {"TournamentScores", of(gc.TournamentScores), 16, kPanelBracketPage},
       {"RRLeaderboardTeamNames", of(gc.RRLeaderboardTeamNames), 20, kPanelLeagueTable},
       {"RRLeaderboardTeamPts", of(gc.RRLeaderboardTeamPts), 20, kPanelLeagueTable},
       {"RRLeaderboardTeamGb", of(gc.RRLeaderboardTeamGb), 20, kPanelLeagueTable},
@@ -89,7 +86,7 @@ TEST(TournamentScreen, TheSceneHandsEveryListCompleteInTheOrderTheTournamentWrit
   // Row r of group g sits in that group's table, its row r+1 below it; a row's name,
   // points, balance, chance and logo share one row.
   for (int g = 0; g < 8; ++g) {
-    const engine::GameObject* table = panel(kPanelGroups)->FindDeep(std::string("GroupTable") + "ABCDEFGH"[g]);
+    const engine::GameObject* table = panel(kPanelGroupsPage)->FindDeep(std::string("GroupTable") + "ABCDEFGH"[g]);
     ASSERT_NE(table, nullptr);
     for (int r = 0; r < 4; ++r) {
       const size_t i = static_cast<size_t>(4 * g + r);
@@ -116,7 +113,7 @@ TEST(TournamentScreen, TheSceneHandsEveryListCompleteInTheOrderTheTournamentWrit
   ASSERT_EQ(gc.TournamentStageOdds.size(), 5u);
   for (size_t k = 0; k < 5; ++k) {
     ASSERT_NE(gc.TournamentStageOdds[k], nullptr) << k;
-    EXPECT_TRUE(Under(gc.TournamentStageOdds[k], panel(k < 4 ? kPanelCup : kPanelFrame))) << k;
+    EXPECT_TRUE(Under(gc.TournamentStageOdds[k], panel(k < 4 ? kPanelCupTournament : kPanelTournamentFrame))) << k;
   }
   // An undecided slot and an unfilled row show the placeholder picture.
   EXPECT_EQ(gc.TournamentHomeTeams[15]->sprite, gc.knobSprite);

@@ -17,13 +17,16 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Humanoid.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/sdl/GLRenderer.h"
+#include "game/look/Humanoid.h"
 
 namespace engine {
 namespace {
+
+// The footballer, the stadium and the team looks are the game's own content.
+using namespace game;
 
 constexpr int kSize = 256;
 constexpr float kGrey = 0.5f;

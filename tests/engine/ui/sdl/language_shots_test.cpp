@@ -31,9 +31,12 @@
 #include "game/lang/TextTable.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/MiniFieldObject.h"
 
 namespace {
+
+using namespace game::ids;
 
 namespace fs = std::filesystem;
 
@@ -45,44 +48,44 @@ struct Screen {
 const std::vector<Screen>& Screens() {
   static const std::vector<Screen> screens = {
       {"main-menu", [](engine::Scene&, game::GUIManager& gui, game::GameController&, game::MatchController&) {
-         gui.EnablePanel(1);
-         gui.EnablePanel(2);
+         gui.EnablePanel(kPanelMenuBackdrop);
+         gui.EnablePanel(kPanelMainMenu);
        }},
       {"team-choice", [](engine::Scene&, game::GUIManager& gui, game::GameController& gc, game::MatchController&) {
-         gui.EnablePanel(1);
-         gui.EnablePanel(6);
+         gui.EnablePanel(kPanelMenuBackdrop);
+         gui.EnablePanel(kPanelQuickMatchMenu);
          gc.SelectQuickMatchHomeTeam(29);  // the longest names
          gc.SelectQuickMatchAwayTeam(22);
        }},
       {"pause", [](engine::Scene&, game::GUIManager& gui, game::GameController& gc, game::MatchController& mc) {
-         gui.UpdateLabelText(16, gc.TeamDisplayName(29));
-         gui.UpdateLabelText(17, gc.TeamDisplayName(22));
-         gui.EnablePanel(13);
-         gui.EnablePanel(17);
+         gui.UpdateLabelText(kLabelBoardHomeName, gc.TeamDisplayName(29));
+         gui.UpdateLabelText(kLabelBoardAwayName, gc.TeamDisplayName(22));
+         gui.EnablePanel(kPanelScoreboard);
+         gui.EnablePanel(kPanelMatchControls);
          mc.UpdateTextCommandButtons();
-         gui.EnablePanel(29);
+         gui.EnablePanel(kPanelPause);
        }},
       {"half-time", [](engine::Scene&, game::GUIManager& gui, game::GameController&, game::MatchController&) {
-         gui.UpdateLabelText(15, game::TextTable::Get("HalfTime"));
-         gui.objects[3]->SetActive(false);
-         gui.objects[4]->SetActive(true);
-         gui.EnablePanel(14);
+         gui.UpdateLabelText(kLabelResultCaption, game::TextTable::Get("HalfTime"));
+         gui.objects[kObjectPenaltyRow]->SetActive(false);
+         gui.objects[kObjectSecondHalf]->SetActive(true);
+         gui.EnablePanel(kPanelResult);
        }},
       {"tournament", [](engine::Scene&, game::GUIManager& gui, game::GameController& gc, game::MatchController&) {
-         gui.UpdateLabelText(18, gc.TeamDisplayName(29));
-         gui.EnablePanel(1);
-         gui.EnablePanel(15);
-         gui.EnablePanel(20);
-         gui.EnablePanel(24);
+         gui.UpdateLabelText(kLabelCupTeamName, gc.TeamDisplayName(29));
+         gui.EnablePanel(kPanelMenuBackdrop);
+         gui.EnablePanel(kPanelCupTournament);
+         gui.EnablePanel(kPanelGroupsPage);
+         gui.EnablePanel(kPanelTournamentFrame);
        }},
       {"settings", [](engine::Scene& s, game::GUIManager& gui, game::GameController&, game::MatchController&) {
-         gui.EnablePanel(1);
-         gui.EnablePanel(40);
+         gui.EnablePanel(kPanelMenuBackdrop);
+         gui.EnablePanel(kPanelSettings);
          engine::UiBindings::Of(s)->Invoke("RefreshSettings");
        }},
       {"advert-card", [](engine::Scene& s, game::GUIManager& gui, game::GameController&, game::MatchController&) {
-         gui.EnablePanel(1);
-         gui.EnablePanel(2);
+         gui.EnablePanel(kPanelMenuBackdrop);
+         gui.EnablePanel(kPanelMainMenu);
          engine::GameObject* card = s.FindIncludingInactive("Canvas")->FindDeep("AdCard");
          card->GetComponent<engine::PanelAnimator>()->SnapTo(true);
          card->SetActive(true);

@@ -31,20 +31,15 @@
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/MiniFieldObject.h"
 #include "support/ShotWindow.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace game::ids;
 
-constexpr int kPanelScoreboard = 13;
-constexpr int kPanelResult = 14;
-constexpr int kPanelControls = 17;
-constexpr int kPanelAim = 27;
-constexpr int kPanelShootOut = 28;
-constexpr int kObjectPenaltyRow = 3;
-constexpr int kObjectSecondHalf = 4;
+namespace fs = std::filesystem;
 
 fs::path ShotsDir() {
   if (const char* env = std::getenv("MATCHDAY_SHOTS_DIR"); env && *env) return env;
@@ -58,12 +53,12 @@ struct State {
 };
 
 void Scores(game::GUIManager& gui) {
-  gui.UpdateLabelText(16, "South Africa");
-  gui.UpdateLabelText(17, "Switzerland");
-  gui.UpdateLabelText(7, "South Africa");
-  gui.UpdateLabelText(8, "Switzerland");
-  gui.UpdateLabelText(10, "38:40");
-  gui.UpdateLabelText(9, "2");
+  gui.UpdateLabelText(kLabelBoardHomeName, "South Africa");
+  gui.UpdateLabelText(kLabelBoardAwayName, "Switzerland");
+  gui.UpdateLabelText(kLabelIntroHome, "South Africa");
+  gui.UpdateLabelText(kLabelIntroAway, "Switzerland");
+  gui.UpdateLabelText(kLabelClock, "38:40");
+  gui.UpdateLabelText(kLabelHalf, "2");
   for (int id : {11, 13}) gui.UpdateLabelText(id, "2");
   for (int id : {12, 14}) gui.UpdateLabelText(id, "10");
 }
@@ -73,9 +68,9 @@ const std::vector<State>& States() {
       {"play",
        [](game::GUIManager& gui, game::MatchController&, game::GameController&) {
          gui.EnablePanel(kPanelScoreboard);
-         gui.UpdateLabelText(28, "TACKLE");
-         gui.UpdateLabelText(29, "PRESS");
-         gui.UpdateLabelText(30, "CHANGE");
+         gui.UpdateLabelText(kLabelShootTackle, "TACKLE");
+         gui.UpdateLabelText(kLabelRunPress, "PRESS");
+         gui.UpdateLabelText(kLabelPassChange, "CHANGE");
        },
        {"ShootButton", "SpeedButton", "PassButton", "PauseButton"}},
       {"pause",
@@ -88,7 +83,7 @@ const std::vector<State>& States() {
        [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
          mc.StopMatch();
          gui.DisableActivePanels();
-         gui.UpdateLabelText(15, "Half   Time");
+         gui.UpdateLabelText(kLabelResultCaption, "Half   Time");
          gui.objects[kObjectPenaltyRow]->SetActive(false);
          gui.objects[kObjectSecondHalf]->SetActive(true);
          gui.EnablePanel(kPanelResult);
@@ -98,9 +93,9 @@ const std::vector<State>& States() {
        [](game::GUIManager& gui, game::MatchController& mc, game::GameController&) {
          mc.StopMatch();
          gui.DisableActivePanels();
-         gui.UpdateLabelText(15, "End   Match");
-         gui.UpdateLabelText(26, "4");
-         gui.UpdateLabelText(27, "5");
+         gui.UpdateLabelText(kLabelResultCaption, "End   Match");
+         gui.UpdateLabelText(kLabelPenaltyHome, "4");
+         gui.UpdateLabelText(kLabelPenaltyAway, "5");
          gui.objects[kObjectPenaltyRow]->SetActive(true);
          gui.objects[kObjectSecondHalf]->SetActive(false);
          gui.EnablePanel(kPanelResult);
@@ -114,7 +109,7 @@ const std::vector<State>& States() {
          const engine::Vec4 marks[10] = {green, red, green, green, white, white, white, white, white, white};
          for (int i = 0; i < 10; ++i) gui.images[static_cast<size_t>(19 + i)]->color = marks[i];
          gui.EnablePanel(kPanelShootOut);
-         gui.EnablePanel(kPanelAim);
+         gui.EnablePanel(kPanelPenaltyAim);
        },
        {"AimLeftButton", "AimCenterButton", "AimRightButton"}},
   };

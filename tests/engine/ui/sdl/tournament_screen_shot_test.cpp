@@ -24,9 +24,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/sdl/Window.h"
-#include "engine/render/TeamLook.h"
 #include "engine/render/Texture.h"
-#include "engine/render/TextureGen.h"
 #include "engine/render/sdl/GLRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -38,11 +36,16 @@
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
+#include "game/look/TeamLook.h"
+#include "game/look/TextureGen.h"
 #include "game/scene/MatchScene.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/MiniFieldObject.h"
 #include "support/ShotWindow.h"
 
 namespace {
+
+using namespace game::ids;
 
 namespace fs = std::filesystem;
 
@@ -113,7 +116,7 @@ const std::vector<Screen>& Screens() {
           gc.StartNewTournament();
           gc.CheckContinueTournamentButton();
           gui.DisableActivePanels();
-          gui.EnablePanel(2);
+          gui.EnablePanel(kPanelMainMenu);
         },
         Tap(2, "TournamentButton"), Tap(9, "StartNewTournamentButton")},
        {{8, "CancelButton"}, {8, "ConfirmButton"}}},
@@ -174,9 +177,9 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
   const fs::path dir = ShotsDir();
   fs::create_directories(dir);
   // Every flag, as the game paints them after its first frame.
-  for (const std::string& table : {engine::TeamTablePath(), LeagueTeams()})
-    for (const engine::TeamLook& t : engine::LoadTeamLooks(table))
-      engine::TextureLibrary::Register("logo/" + t.id, engine::texgen::Flag(t.flag, 64));
+  for (const std::string& table : {game::TeamTablePath(), LeagueTeams()})
+    for (const game::TeamLook& t : game::LoadTeamLooks(table))
+      engine::TextureLibrary::Register("logo/" + t.id, game::texgen::Flag(t.flag, 64));
 
   std::vector<uint8_t> pixels;
   engine::UiDrawList list;
@@ -225,15 +228,15 @@ TEST_F(TournamentScreens, EveryScreenDrawsItsTablesAndTakesItsTaps) {
       // Rows and slots on show: a flag or the plate in each logo, ink in each name.
       std::vector<engine::Image*> logos;
       std::vector<engine::Text*> names;
-      if (gui.IsPanelActive(20)) {
+      if (gui.IsPanelActive(kPanelGroupsPage)) {
         logos = gc.LeaderboardTeamLogo;
         names = gc.LeaderboardTeamNames;
       }
-      if (gui.IsPanelActive(23)) {
+      if (gui.IsPanelActive(kPanelBracketPage)) {
         logos = gc.TournamentHomeTeams;
         logos.insert(logos.end(), gc.TournamentAwayTeams.begin(), gc.TournamentAwayTeams.end());
       }
-      if (gui.IsPanelActive(31)) {
+      if (gui.IsPanelActive(kPanelLeagueTable)) {
         logos = gc.RRLeaderboardTeamLogo;
         names = gc.RRLeaderboardTeamNames;
       }

@@ -3,10 +3,10 @@
 #pragma once
 #include <string_view>
 
-#include "engine/render/TeamLook.h"
 #include "engine/render/Texture.h"
+#include "game/look/TeamLook.h"
 
-namespace engine::texgen {
+namespace game::texgen {
 
 // Kit texture layout, in pixel rows of a kKitSize square texture; the humanoid mesh maps
 // its parts into these bands, so both change together.
@@ -19,24 +19,22 @@ inline constexpr int kKitDigitRows[2] = {192, 256};  // digits 0-9, cells of kKi
 inline constexpr int kKitDigitCell = 25;
 
 // The flag on a 3:2 field of `height` pixels (width = 1.5 × height).
-TexturePtr Flag(const FlagLook& flag, int height = 64);
+engine::TexturePtr Flag(const FlagLook& flag, int height = 64);
 // A whole kit: shirt with its pattern, sleeves, shorts, socks and the shirt digits
 // (digits in the number colour on a transparent ground: draw them with alpha testing).
-TexturePtr Kit(const KitLook& kit, std::string_view name = {});
+engine::TexturePtr Kit(const KitLook& kit, std::string_view name = {});
 // The ball: white with dark patches, equirectangular (u around, v pole to pole).
-TexturePtr Ball();
+engine::TexturePtr Ball();
 // One pair of mown stripes (light, dark) with grain; repeat it along the pitch.
-TexturePtr GrassStripes();
+engine::TexturePtr GrassStripes();
 // Rows of spectators in mixed colours seen from the pitch; repeats sideways.
-TexturePtr Crowd(uint32_t seed = 7);
+engine::TexturePtr Crowd(uint32_t seed = 7);
 // An advertising board: text in big letters on a coloured panel.
-TexturePtr Board(std::string_view text, Rgba8 background, Rgba8 foreground);
-// Soft round spot (particles, floodlight glare).
-TexturePtr Glow();
+engine::TexturePtr Board(std::string_view text, engine::Rgba8 background, engine::Rgba8 foreground);
 
 // Draw `text` (A-Z, 0-9, space and . ! - : ') with the built-in block font: each glyph
 // is 5×7 cells of `scale` pixels, one cell apart. Returns the width drawn.
-int DrawBlockText(Texture& tex, std::string_view text, int x, int y, int scale, Rgba8 color);
+int DrawBlockText(engine::Texture& tex, std::string_view text, int x, int y, int scale, engine::Rgba8 color);
 int BlockTextWidth(std::string_view text, int scale);
 
-}  // namespace engine::texgen
+}  // namespace game::texgen

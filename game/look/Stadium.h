@@ -9,7 +9,7 @@
 
 #include "engine/core/Scene.h"
 
-namespace engine {
+namespace game {
 
 struct StadiumLayout {
   float halfLength = 52.f;  // goal lines at x = ±halfLength (home at negative x)
@@ -36,6 +36,6 @@ struct PitchMarkings {
 };
 
 // Adds the stadium under a root object "Stadium" and returns it.
-GameObject* BuildStadium(Scene& scene, const StadiumLayout& layout);
+engine::GameObject* BuildStadium(engine::Scene& scene, const StadiumLayout& layout);
 
-}  // namespace engine
+}  // namespace game

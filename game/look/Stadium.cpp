@@ -1,17 +1,18 @@
-#include "engine/render/Stadium.h"
+#include "game/look/Stadium.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
-#include <numbers>
 
+#include "engine/core/Math.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kLineY = 0.012f;      // markings just above the grass
 constexpr float kStripePair = 10.4f;  // length of a light + dark mown stripe pair
 constexpr float kBoardGap = 4.f;      // boards stand this far outside the lines
@@ -480,4 +481,4 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   return root;
 }
 
-}  // namespace engine
+}  // namespace game

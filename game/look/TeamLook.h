@@ -8,16 +8,16 @@
 
 #include "engine/render/Texture.h"
 
-namespace engine {
+namespace game {
 
 struct KitLook {
   enum class Pattern { Plain, Stripes, Hoops, Halves, Sash, Checker };
-  Rgba8 shirt{255, 255, 255, 255};
-  Rgba8 shirt2{255, 255, 255, 255};
+  engine::Rgba8 shirt{255, 255, 255, 255};
+  engine::Rgba8 shirt2{255, 255, 255, 255};
   Pattern pattern = Pattern::Plain;
-  Rgba8 shorts{255, 255, 255, 255};
-  Rgba8 socks{255, 255, 255, 255};
-  Rgba8 number{20, 20, 20, 255};
+  engine::Rgba8 shorts{255, 255, 255, 255};
+  engine::Rgba8 socks{255, 255, 255, 255};
+  engine::Rgba8 number{20, 20, 20, 255};
 };
 
 // Bounds of the team table's flag values: positions and sizes in flag fractions, and the
@@ -33,18 +33,18 @@ struct FlagEmblem {
   float width = 0.f, length = 0.f, inner = 0.f, offset = 0.f, size = 0.f;
   float angle = 0.f, rotation = 0.f;
   int points = 5, rays = 16, rows = 0, cols = 0;
-  Rgba8 color{255, 255, 255, 255};
-  std::vector<Rgba8> colors;
+  engine::Rgba8 color{255, 255, 255, 255};
+  std::vector<engine::Rgba8> colors;
   bool hasBorder = false;
-  Rgba8 border{};
-  std::vector<Vec2> polygon;
+  engine::Rgba8 border{};
+  std::vector<engine::Vec2> polygon;
   std::vector<int> bars;
 };
 
 struct FlagLook {
-  Rgba8 field{255, 255, 255, 255};
+  engine::Rgba8 field{255, 255, 255, 255};
   bool vertical = false;  // stripe direction
-  std::vector<Rgba8> stripes;
+  std::vector<engine::Rgba8> stripes;
   std::vector<float> ratios;
   std::vector<FlagEmblem> emblems;
 };
@@ -64,4 +64,4 @@ std::vector<TeamLook> ParseTeamLooks(std::string_view json, std::string* error =
 std::string TeamTablePath();
 std::string AssetPath(std::string_view file);
 
-}  // namespace engine
+}  // namespace game

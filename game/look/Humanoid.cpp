@@ -1,13 +1,15 @@
-#include "engine/render/Humanoid.h"
+#include "game/look/Humanoid.h"
 
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/animation/Pose.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
-namespace engine::humanoid {
+namespace game::humanoid {
+
+using namespace engine;
 namespace {
 
 struct Rest {
@@ -49,7 +51,7 @@ Mat4 AlongY(Vec3 dir) {
   Vec3 y(0, 1, 0);
   float c = glm::dot(y, d);
   if (c > 0.9999f) return Mat4(1.f);
-  if (c < -0.9999f) return glm::rotate(Mat4(1.f), 3.14159265f, Vec3(0, 0, 1));
+  if (c < -0.9999f) return glm::rotate(Mat4(1.f), kPi, Vec3(0, 0, 1));
   Vec3 axis = glm::normalize(glm::cross(y, d));
   return glm::rotate(Mat4(1.f), std::acos(std::clamp(c, -1.f, 1.f)), axis);
 }
@@ -94,7 +96,7 @@ class Builder {
   }
 
  private:
-  static float Round(int sides) { return 3.14159265f / (sides * std::sin(3.14159265f / sides)); }
+  static float Round(int sides) { return kPi / (sides * std::sin(kPi / sides)); }
 
   Mesh& m_;
   Rest rest_;
@@ -222,7 +224,7 @@ MeshPtr BuildBody(const BodyOptions& o, bool coarse) {
         float offset = (i - (count - 1) * 0.5f) * w * 1.05f;
         Mat4 place;
         if (face == 0)  // on the back, read from behind: the quad faces -z
-          place = glm::scale(glm::rotate(glm::translate(Mat4(1.f), back + Vec3(-offset, 0.f, 0.f)), 3.14159265f, Vec3(0, 1, 0)), Vec3(w, h, 1.f));
+          place = glm::scale(glm::rotate(glm::translate(Mat4(1.f), back + Vec3(-offset, 0.f, 0.f)), kPi, Vec3(0, 1, 0)), Vec3(w, h, 1.f));
         else
           place = glm::scale(glm::translate(Mat4(1.f), front + Vec3(offset, 0.f, 0.f)), Vec3(w, h, 1.f));
         b.Add(*q, Bone::Chest, place);
@@ -368,4 +370,4 @@ LookMaterials MakeLookMaterials() {
   return l;
 }
 
-}  // namespace engine::humanoid
+}  // namespace game::humanoid

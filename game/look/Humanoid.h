@@ -14,7 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
-namespace engine::humanoid {
+namespace game::humanoid {
 
 inline constexpr int kHairStyles = 9;
 
@@ -26,18 +26,18 @@ struct BodyOptions {
 
 // Each comes with its `coarse` stand-in for far away: limbs and body of about half the
 // sides, a head of few facets, no nose, ears, eyes or brows, fewer curls and spikes.
-MeshPtr Body(const BodyOptions& options);
+engine::MeshPtr Body(const BodyOptions& options);
 // Hair style 0..8 (the footballer's hair shapes 1..9): short crop, buzz, spiky, curly
 // top, long, mohawk, bald (just a rim), afro, ponytail.
-MeshPtr Hair(int style);
-MeshPtr Boots();
+engine::MeshPtr Hair(int style);
+engine::MeshPtr Boots();
 
 // The standard look sets the game indexes by footballer records: skin tones (8, each
 // with a small shaded texture, as the kit preview copies a skin's texture), eye colours
 // (6), hair colours (5) and boots (6).
 struct LookMaterials {
-  std::vector<MaterialPtr> skins, eyes, hair, boots;
+  std::vector<engine::MaterialPtr> skins, eyes, hair, boots;
 };
 LookMaterials MakeLookMaterials();
 
-}  // namespace engine::humanoid
+}  // namespace game::humanoid

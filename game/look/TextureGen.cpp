@@ -1,15 +1,16 @@
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 
-namespace engine::texgen {
+namespace game::texgen {
+
+using namespace engine;
 namespace {
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr int kSuper = 4;  // samples per pixel side when painting shapes
 
 struct Lcg {
@@ -543,4 +544,4 @@ TexturePtr Glow() {
   return tex;
 }
 
-}  // namespace engine::texgen
+}  // namespace game::texgen

@@ -1,4 +1,4 @@
-#include "engine/render/TeamLook.h"
+#include "game/look/TeamLook.h"
 
 #include <cstdlib>
 
@@ -7,7 +7,9 @@
 #include "engine/data/DataFile.h"
 #include "engine/data/DataReader.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 namespace {
 
 Rgba8 ColorOf(const DataReader& j, const char* key, Rgba8 fallback) {
@@ -199,4 +201,4 @@ std::string AssetPath(std::string_view file) {
 
 std::string TeamTablePath() { return AssetPath("teams.json"); }
 
-}  // namespace engine
+}  // namespace game
