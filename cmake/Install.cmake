@@ -17,7 +17,7 @@ endif()
 
 # The icon, drawn by the game's own texture code at build time.
 add_executable(matchday-icon ${CMAKE_SOURCE_DIR}/packaging/matchday_icon.cpp)
-target_link_libraries(matchday-icon PRIVATE engine_render PkgConfig::STB)
+target_link_libraries(matchday-icon PRIVATE game PkgConfig::STB)
 set(matchday_icon_sizes 48 64 128 256)
 set(matchday_icons "")
 foreach(size ${matchday_icon_sizes})

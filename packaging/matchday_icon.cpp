@@ -5,20 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include <stb/stb_image_write.h>
 
 #include "engine/core/Math.h"
-#include "engine/render/TextureGen.h"
+#include "game/look/TextureGen.h"
 
 namespace {
 
 using engine::Rgba8;
 using engine::Vec3;
-constexpr float kPi = std::numbers::pi_v<float>;
+using engine::kPi;
 
 struct Colour {
   float r, g, b, a;
@@ -92,8 +91,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "matchday-icon: SIZE must be 16..1024\n");
     return 2;
   }
-  const engine::TexturePtr ball = engine::texgen::Ball();
-  const engine::TexturePtr grass = engine::texgen::GrassStripes();
+  const engine::TexturePtr ball = game::texgen::Ball();
+  const engine::TexturePtr grass = game::texgen::GrassStripes();
   // Four samples a pixel smooth the texture's own edges at small sizes.
   std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4);
   const float px = 1.f / static_cast<float>(size);
