@@ -13,7 +13,7 @@ Then, for a few seeds, a tournament stopped after every round and continued from
 folder gives the same report as one run straight through.
 
     bench/tournament_soak.py [--sim build-bench/apps/matchday-sim/matchday-sim]
-                             [--seeds 200] [--jobs 8] [--continue-seeds 6]
+                             [--seeds 200] [--jobs 8] [--continue-seeds 6] [--user monkey]
 """
 import argparse
 import collections
@@ -27,6 +27,8 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEAGUE_FILE = os.path.join(ROOT, "tests", "fixtures", "teams20.json")
 USERS = ("none", "bot", "monkey")
+# --user: one player for every seed instead of the three in turn.
+FORCED_USER = None
 # Round of 16: (group of the winner, group of the runner-up) of matches 48..55.
 ROUND_OF_16 = [(0, 1), (2, 3), (1, 0), (3, 2), (4, 5), (6, 7), (5, 4), (7, 6)]
 
@@ -34,7 +36,7 @@ ROUND_OF_16 = [(0, 1), (2, 3), (1, 0), (3, 2), (4, 5), (6, 7), (5, 4), (7, 6)]
 def plan(seed):
     league = seed % 10 == 0
     teams = 20 if league else 32
-    return {"team": (seed * 11 + 3) % teams, "user": USERS[seed % 3], "league": league}
+    return {"team": (seed * 11 + 3) % teams, "user": FORCED_USER or USERS[seed % 3], "league": league}
 
 
 def run(sim, seed, data_dir, rounds=None):
@@ -137,7 +139,10 @@ def main():
     ap.add_argument("--seeds", type=int, default=200)
     ap.add_argument("--jobs", type=int, default=8)
     ap.add_argument("--continue-seeds", type=int, default=6)
+    ap.add_argument("--user", choices=USERS, help="this player in every tournament (default: none, bot, monkey in turn)")
     args = ap.parse_args()
+    global FORCED_USER
+    FORCED_USER = args.user
     jobs = max(1, min(args.jobs, 8))
 
     seeds = list(range(1, args.seeds + 1))

@@ -2,6 +2,8 @@
 # one), a digest of every source file and the compiler flavour. Two binaries with the same
 # identity run a match the same way, so a match record names the build it came from.
 # Run at every build; OUT is rewritten only when the identity changed.
+# (A build tree inside the checkout links assets/ back into it: symlinks are not followed.)
+cmake_policy(SET CMP0009 NEW)
 file(GLOB_RECURSE sources LIST_DIRECTORIES false
      ${SOURCE_DIR}/engine/*.cpp ${SOURCE_DIR}/engine/*.h ${SOURCE_DIR}/game/*.cpp ${SOURCE_DIR}/game/*.h
      ${SOURCE_DIR}/apps/*.cpp ${SOURCE_DIR}/apps/*.h ${SOURCE_DIR}/CMakeLists.txt)

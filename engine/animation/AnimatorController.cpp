@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
 
@@ -211,9 +212,7 @@ void AnimationClip::Sample(float t, Pose& pose) const {
 }
 
 std::string AnimatorController::AssetPath(std::string_view file) {
-  const char* env = std::getenv("MATCHDAY_ASSETS");
-  std::string dir = env && *env ? env : MATCHDAY_ASSET_DIR;
-  return dir + "/animation/" + std::string(file);
+  return AssetFile("animation/" + std::string(file));
 }
 
 int AnimatorController::FindState(std::string_view name) const {

@@ -85,7 +85,7 @@ class AnimatorController {
                                                    std::string& error);
   // Make `controller` the one Get(name) returns (tests); it lives for the program.
   static const AnimatorController* Register(std::unique_ptr<AnimatorController> controller);
-  // $MATCHDAY_ASSETS/animation/<file>, else the build's asset folder.
+  // animation/<file> in the data folder (engine::AssetDir).
   static std::string AssetPath(std::string_view file);
 
   const std::string& name() const { return name_; }

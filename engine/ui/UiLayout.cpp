@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetDir.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -25,9 +26,6 @@
 #include "engine/ui/UiBindings.h"
 #include "engine/ui/UiComponentSpec.h"
 
-#ifndef MATCHDAY_ASSET_DIR
-#define MATCHDAY_ASSET_DIR "assets"
-#endif
 
 namespace engine {
 
@@ -536,8 +534,7 @@ void KeepDocument(const std::string& path, std::uintmax_t size, std::filesystem:
 }  // namespace
 
 std::string UiAssetDir() {
-  if (const char* env = std::getenv("MATCHDAY_ASSETS"); env && *env) return std::string(env) + "/ui";
-  return std::string(MATCHDAY_ASSET_DIR) + "/ui";
+  return AssetFile("ui");
 }
 
 UiLoadResult LoadUiLayoutText(Scene& scene, GameObject& root, std::string_view text, std::string_view source,

@@ -59,7 +59,7 @@ struct [[nodiscard]] UiLoadResult {
   std::vector<std::string> failedFiles;  // the sources that loaded nothing
 };
 
-// The folder of layout files: $MATCHDAY_ASSETS/ui when set, else the build's asset folder.
+// The folder of layout files: the data folder's ui/ (engine::AssetDir).
 std::string UiAssetDir();
 
 // Loads one layout text under `root` (the canvas object). `source` names it in messages.

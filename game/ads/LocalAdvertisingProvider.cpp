@@ -80,10 +80,13 @@ class LocalLoader final : public InterstitialLoader, public std::enable_shared_f
   explicit LocalLoader(std::shared_ptr<LocalAdvertisingProvider> p) : provider_(std::move(p)) {}
   void Load(const std::string&) override {
     std::weak_ptr<LocalLoader> self = shared_from_this();
-    std::shared_ptr<LocalAdvertisingProvider> provider = provider_;
-    provider_->Queue([self, provider] {
+    // The event waits in the provider's own queue: holding the provider strongly there
+    // would keep it (and the loader, through the queue) alive forever.
+    std::weak_ptr<LocalAdvertisingProvider> weakProvider = provider_;
+    provider_->Queue([self, weakProvider] {
       auto l = self.lock();
-      if (!l) return;
+      auto provider = weakProvider.lock();
+      if (!l || !provider) return;
       if (provider->HasCard()) {
         if (l->OnLoaded) l->OnLoaded(std::make_shared<LocalInterstitial>(provider));
       } else if (l->OnFailedToLoad) {
@@ -152,7 +155,11 @@ void LocalAdvertisingProvider::CloseCard() {
   AnnounceCard(card_, false);
   InterstitialAd* owner = cardOwner_;
   cardOwner_ = nullptr;
-  if (owner && owner->OnDismissed) owner->OnDismissed();
+  // The handler may let go of the ad, and with it of the handler itself: call a copy.
+  if (owner && owner->OnDismissed) {
+    const std::function<void()> dismissed = owner->OnDismissed;
+    dismissed();
+  }
 }
 
 void LocalAdvertisingProvider::Pump(float unscaledSeconds) {

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
+#include <optional>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/data/DataFile.h"
+#include "engine/data/DataReader.h"
 #include "game/scene/MatchScene.h"
 
 namespace game {
@@ -55,39 +56,50 @@ Shared& State() {
   return s;
 }
 
-// Reads one column cell; a missing or non-string cell is an authoring fault.
-bool ReadCells(const json& entry, TextTable::Cells& cells, bool englishRequired, const std::string& where,
-               std::vector<std::string>& errors) {
-  if (auto all = entry.find("all"); all != entry.end()) {
-    if (!all->is_string()) {
-      errors.push_back(where + ": \"all\" must be a string");
-      return false;
+// Reads the cells of one entry; a missing or non-text cell is an authoring fault.
+void ReadCells(const engine::DataReader& entry, TextTable::Cells& cells, bool englishRequired) {
+  if (entry.Has("all")) {
+    std::string all;
+    if (!entry.Child("all").IsString()) {
+      entry.Note("\"all\" must be a text");
+      return;
     }
-    cells.fill(all->get<std::string>());
-    return true;
+    entry.Child("all").AsString(all);
+    cells.fill(all);
+    return;
   }
-  bool ok = true;
   for (int i = 0; i < kLanguageCount; ++i) {
     const std::string_view code = kLanguages[static_cast<size_t>(i)].code;
-    auto c = entry.find(std::string(code));
+    const engine::DataReader c = entry.Child(code);
     if (i == 0 && !englishRequired) {
-      if (c != entry.end()) errors.push_back(where + ": a scene row's English is the scene's own text; drop \"en\"");
+      if (entry.Has(code)) entry.Note("a scene row's English is the scene's own text; drop \"en\"");
       continue;
     }
-    if (c == entry.end() || !c->is_string() || c->get_ref<const std::string&>().empty()) {
-      errors.push_back(where + ": no \"" + std::string(code) + "\" text");
-      ok = false;
+    if (!c.IsString() || c.node().get_ref<const std::string&>().empty()) {
+      entry.Note("no \"" + std::string(code) + "\" text");
       continue;
     }
-    cells[static_cast<size_t>(i)] = c->get<std::string>();
+    c.AsString(cells[static_cast<size_t>(i)]);
   }
-  for (auto it = entry.begin(); it != entry.end(); ++it) {
-    const std::string& k = it.key();
+  for (const auto& item : entry.node().items()) {
+    const std::string& k = item.key();
     if (k == "field" || k == "sets" || k == "key" || k == "all") continue;
     if (std::none_of(kLanguages.begin(), kLanguages.end(), [&](const LanguageNames& n) { return n.code == k; }))
-      errors.push_back(where + ": unknown key \"" + k + "\"");
+      entry.Note("unknown key \"" + k + "\"");
   }
-  return ok;
+}
+
+// An entry of "rows" or "texts" whose name key is a text: that name, and a reader whose
+// lines carry it ("rows[3] (ButtonBack)"). False, with a line, for anything else.
+bool NamedEntry(const engine::DataReader& entry, std::string_view nameKey, std::string& name,
+                std::optional<engine::DataReader>& named) {
+  if (!entry.IsObject() || !entry.Child(nameKey).IsString()) {
+    entry.Note("needs a \"" + std::string(nameKey) + "\"");
+    return false;
+  }
+  entry.Child(nameKey).AsString(name);
+  named.emplace(entry.node(), entry.log(), entry.path() + " (" + name + ")");
+  return true;
 }
 
 }  // namespace
@@ -107,66 +119,58 @@ bool LanguageByOperation(std::string_view operation, Language& out) {
 
 TextTable TextTable::Parse(std::string_view text, std::string_view source) {
   TextTable t;
-  const std::string src(source);
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    t.errors.push_back(src + ": not a JSON object");
+  engine::DataLog log{std::string(source)};
+  json doc;
+  std::string error;
+  if (!engine::ParseDataJson(text, doc, error) || !doc.is_object()) {
+    log.Note("", error.empty() ? "not a JSON object" : error);
+    t.errors = log.lines();
     return t;
   }
+  const engine::DataReader root(doc, log);
   // The column list documents the file; it must name the columns the code knows, in order.
-  if (auto langs = doc.find("languages"); langs == doc.end() || !langs->is_array() || langs->size() != kLanguageCount) {
-    t.errors.push_back(src + ": \"languages\" must list the " + std::to_string(kLanguageCount) + " columns");
+  const engine::DataReader langs = root.Child("languages");
+  if (!langs.IsArray() || langs.Size() != kLanguageCount) {
+    root.Note("\"languages\" must list the " + std::to_string(kLanguageCount) + " columns");
   } else {
     for (int i = 0; i < kLanguageCount; ++i) {
-      const json& l = (*langs)[static_cast<size_t>(i)];
+      const engine::DataReader l = langs.At(static_cast<size_t>(i));
       const LanguageNames& n = kLanguages[static_cast<size_t>(i)];
-      if (!l.is_object() || l.value("operation", "") != n.operation || l.value("code", "") != n.code)
-        t.errors.push_back(src + ": column " + std::to_string(i) + " must be " + std::string(n.operation) + " (" +
-                           std::string(n.code) + ")");
+      if (!l.IsObject() || l.String("operation", "") != n.operation || l.String("code", "") != n.code)
+        l.Note("column " + std::to_string(i) + " must be " + std::string(n.operation) + " (" + std::string(n.code) +
+               ")");
     }
   }
   std::set<std::string> seenFields;
-  if (auto rows = doc.find("rows"); rows != doc.end() && rows->is_array()) {
-    for (size_t i = 0; i < rows->size(); ++i) {
-      const json& e = (*rows)[i];
-      const std::string where = src + ": rows[" + std::to_string(i) + "]";
-      if (!e.is_object() || !e.contains("field") || !e["field"].is_string()) {
-        t.errors.push_back(where + ": needs a \"field\"");
-        continue;
-      }
-      Row row;
-      row.field = e["field"].get<std::string>();
-      const std::string sets = e.value("sets", "label");
-      if (sets == "label") row.sets = Target::Label;
-      else if (sets == "team") row.sets = Target::TeamName;
-      else if (sets == "title") row.sets = Target::GameTitle;
-      else t.errors.push_back(where + " (" + row.field + "): \"sets\" must be label, team or title");
-      if (!seenFields.insert(row.field).second) t.errors.push_back(where + ": \"" + row.field + "\" has a row already");
-      ReadCells(e, row.cells, false, where + " (" + row.field + ")", t.errors);
-      t.rows.push_back(std::move(row));
-    }
-  } else {
-    t.errors.push_back(src + ": \"rows\" must be an array");
+  const engine::DataReader rows = root.Child("rows");
+  if (!rows.IsArray()) root.Note("\"rows\" must be an array");
+  for (size_t i = 0; i < rows.Size(); ++i) {
+    Row row;
+    std::optional<engine::DataReader> e;
+    if (!NamedEntry(rows.At(i), "field", row.field, e)) continue;
+    const std::string sets = e->String("sets", "label");
+    if (sets == "label") row.sets = Target::Label;
+    else if (sets == "team") row.sets = Target::TeamName;
+    else if (sets == "title") row.sets = Target::GameTitle;
+    else e->Note("\"sets\" must be label, team or title");
+    if (!seenFields.insert(row.field).second) e->Note("\"" + row.field + "\" has a row already");
+    ReadCells(*e, row.cells, false);
+    t.rows.push_back(std::move(row));
   }
-  if (auto texts = doc.find("texts"); texts != doc.end() && texts->is_array()) {
-    for (size_t i = 0; i < texts->size(); ++i) {
-      const json& e = (*texts)[i];
-      const std::string where = src + ": texts[" + std::to_string(i) + "]";
-      if (!e.is_object() || !e.contains("key") || !e["key"].is_string()) {
-        t.errors.push_back(where + ": needs a \"key\"");
-        continue;
-      }
-      const std::string key = e["key"].get<std::string>();
-      Cells cells;
-      ReadCells(e, cells, true, where + " (" + key + ")", t.errors);
-      if (!t.texts.emplace(key, std::move(cells)).second) t.errors.push_back(where + ": \"" + key + "\" is given twice");
-    }
-  } else {
-    t.errors.push_back(src + ": \"texts\" must be an array");
+  const engine::DataReader texts = root.Child("texts");
+  if (!texts.IsArray()) root.Note("\"texts\" must be an array");
+  for (size_t i = 0; i < texts.Size(); ++i) {
+    std::string key;
+    std::optional<engine::DataReader> e;
+    if (!NamedEntry(texts.At(i), "key", key, e)) continue;
+    Cells cells;
+    ReadCells(*e, cells, true);
+    if (!t.texts.emplace(key, std::move(cells)).second) e->Note("\"" + key + "\" is given twice");
   }
-  for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "languages" && it.key() != "rows" && it.key() != "texts")
-      t.errors.push_back(src + ": unknown key \"" + it.key() + "\"");
+  for (const auto& item : doc.items())
+    if (item.key() != "languages" && item.key() != "rows" && item.key() != "texts")
+      root.Note("unknown key \"" + item.key() + "\"");
+  t.errors = log.lines();
   return t;
 }
 
@@ -184,13 +188,11 @@ std::shared_ptr<const TextTable> TextTable::Reload() {
     if (s.table && !e1 && !e2 && size == s.size && modified == s.modified) return s.table;
   }
   auto table = std::make_shared<TextTable>();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    table->errors.push_back(path + ": cannot be read; the interface stays in English");
+  const engine::DataFileRead file = engine::ReadDataFile(path);
+  if (!file.ok()) {
+    table->errors.push_back(path + ": " + file.error + "; the interface stays in English");
   } else {
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    *table = Parse(ss.str(), path);
+    *table = Parse(file.bytes, path);
   }
   // A damaged file is reported on every load; the cells it does have are still used.
   for (const std::string& e : table->errors) engine::Log::Write("texts: " + e);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/AssetDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
 #include "engine/data/DataReader.h"
@@ -52,11 +53,18 @@ KitLook ParseKit(const DataReader& j) {
   return k;
 }
 
+// A list longer than any flag needs is damage: only its first `max` entries are read.
+void NoteCut(const DataReader& list, size_t max) {
+  if (list.Size() > max)
+    list.Note(std::to_string(list.Size()) + " entries, only the first " + std::to_string(max) + " are read");
+}
+
 // Colours listed under `key`; bad entries are reported and left out.
 std::vector<Rgba8> ColorList(const DataReader& j, const char* key, size_t max) {
   std::vector<Rgba8> out;
   const DataReader list = j.Child(key);
   if (j.Has(key) && !list.IsArray()) list.Note("is not a list of colours");
+  NoteCut(list, max);
   for (size_t i = 0; i < list.Size() && out.size() < max; ++i) {
     std::string text;
     Rgba8 col;
@@ -94,6 +102,7 @@ FlagEmblem ParseEmblem(const DataReader& e) {
   }
   m.colors = ColorList(e, "colors", kMaxEmblemCount);
   const DataReader ps = e.Child("points");
+  NoteCut(ps, kMaxEmblemCount);
   for (size_t i = 0; i < ps.Size() && m.polygon.size() < kMaxEmblemCount; ++i) {
     const DataReader p = ps.At(i);
     if (p.Size() == 2 && p.At(0).IsNumber() && p.At(1).IsNumber())
@@ -103,6 +112,7 @@ FlagEmblem ParseEmblem(const DataReader& e) {
       p.Note("a corner is two numbers (left out)");
   }
   const DataReader bs = e.Child("bars");
+  NoteCut(bs, kMaxEmblemCount);
   for (size_t i = 0; i < bs.Size() && m.bars.size() < kMaxEmblemCount; ++i) m.bars.push_back(bs.At(i).AsInt(1, 0, 64));
   return m;
 }
@@ -118,13 +128,20 @@ FlagLook ParseFlag(const DataReader& j) {
     f.vertical = s.String("direction", "horizontal") == "vertical";
     f.stripes = ColorList(s, "colors", kMaxEmblemCount);
     const DataReader rs = s.Child("ratios");
+    NoteCut(rs, kMaxEmblemCount);
     for (size_t i = 0; i < rs.Size() && f.ratios.size() < kMaxEmblemCount; ++i)
       f.ratios.push_back(rs.At(i).AsFloat(1.f, 0.f, 1000.f));
-    if (f.ratios.size() != f.stripes.size()) f.ratios.assign(f.stripes.size(), 1.f);
+    if (f.ratios.size() != f.stripes.size()) {
+      if (s.Has("ratios")) rs.Note("not one ratio per stripe colour (equal stripes used)");
+      f.ratios.assign(f.stripes.size(), 1.f);
+    }
   }
   const DataReader es = j.Child("emblems");
-  for (size_t i = 0; i < es.Size() && f.emblems.size() < kMaxEmblemCount; ++i)
+  NoteCut(es, kMaxEmblemCount);
+  for (size_t i = 0; i < es.Size() && f.emblems.size() < kMaxEmblemCount; ++i) {
     if (const DataReader e = es.At(i); e.IsObject()) f.emblems.push_back(ParseEmblem(e));
+    else e.Note("is not an object (left out)");
+  }
   return f;
 }
 }  // namespace
@@ -137,7 +154,7 @@ std::vector<TeamLook> ParseTeamLooks(std::string_view text, std::string* error) 
     if (error) *error = why;
     return out;
   }
-  DataLog log("teams");
+  DataLog log("teams.json");
   const DataReader root(doc, log);
   const DataReader teams = root.Child("teams");
   if (!root.IsObject() || !teams.IsArray()) {
@@ -179,9 +196,7 @@ std::vector<TeamLook> LoadTeamLooks(const std::string& path, std::string* error)
 }
 
 std::string AssetPath(std::string_view file) {
-  const char* env = std::getenv("MATCHDAY_ASSETS");
-  std::string dir = env && *env ? env : MATCHDAY_ASSET_DIR;
-  return dir + "/" + std::string(file);
+  return AssetFile(file);
 }
 
 std::string TeamTablePath() { return AssetPath("teams.json"); }

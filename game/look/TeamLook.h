@@ -60,7 +60,7 @@ struct TeamLook {
 // missing, not JSON, no "teams" array) when nothing could be read.
 std::vector<TeamLook> LoadTeamLooks(const std::string& path, std::string* error = nullptr);
 std::vector<TeamLook> ParseTeamLooks(std::string_view json, std::string* error = nullptr);
-// The team table's path: $MATCHDAY_ASSETS/teams.json, else the build's asset folder.
+// The team table's path and other files in the data folder (engine::AssetDir).
 std::string TeamTablePath();
 std::string AssetPath(std::string_view file);
 

@@ -7,6 +7,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/AssetDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -39,9 +40,6 @@
 #include "game/view/InterfaceIds.h"
 #include "game/view/SmoothFollow.h"
 
-#ifndef MATCHDAY_ASSET_DIR
-#define MATCHDAY_ASSET_DIR "assets"
-#endif
 
 namespace game {
 
@@ -258,10 +256,7 @@ PlayerController* BuildFootballer(engine::Scene& scene, GameObject* parent, Game
 
 }  // namespace
 
-std::string AssetDir() {
-  if (const char* env = std::getenv("MATCHDAY_ASSETS"); env && *env) return env;
-  return MATCHDAY_ASSET_DIR;
-}
+std::string AssetDir() { return engine::AssetDir(); }
 
 void ConfigureMatchLayers(engine::PhysicsWorld& world) {
   using namespace layers;

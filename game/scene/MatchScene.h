@@ -50,7 +50,7 @@ inline constexpr int kBallPoint = 24;
 // colliders meet nothing (only rays see them).
 void ConfigureMatchLayers(engine::PhysicsWorld& world);
 
-// assets/ folder: MATCHDAY_ASSETS when set, else the build's asset folder.
+// The data folder: engine::AssetDir (set folder, MATCHDAY_ASSETS, or beside the binary).
 std::string AssetDir();
 
 struct MatchSceneOptions {

@@ -143,6 +143,13 @@ TEST(TeamTable, DamagedEntriesFallBackWithALogLine) {
       {R"({"teams": [{"id": "A", "kits": {"home": {"shirt": 5}}}]})", 1, "home.shirt: bad colour", nullptr},
       {R"({"teams": [{"id": "A", "flag": {"emblems": [{"type": "star", "points": 1e12, "rows": -3}]}}]})", 1,
        "emblems[0].points: 1000000000000 is outside", nullptr},
+      // Lists longer than any flag needs are cut, and the cut is named with the file.
+      {R"({"teams": [{"id": "A", "flag": {"emblems": [7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+          7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+          7, 7, 7, 7, 7, 7, 7, 7, 7]}}]})", 1, "teams.json: teams[0].flag.emblems: 67 entries, only the first", nullptr},
+      {R"({"teams": [{"id": "A", "flag": {"emblems": [3]}}]})", 1, "emblems[0]: is not an object (left out)", nullptr},
+      {R"({"teams": [{"id": "A", "flag": {"stripes": {"colors": ["#ffffff", "#000000"], "ratios": [1]}}}]})", 1,
+       "stripes.ratios: not one ratio per stripe colour", nullptr},
       {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
        "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
        0, nullptr, "nested deeper"},

@@ -207,6 +207,22 @@ TEST(LocalAdverts, WithoutPromotionPanelsLoadsFailAndNothingShows) {
   EXPECT_FALSE(local->bannerShown());
 }
 
+// A load still waiting in the provider's queue keeps neither the provider nor the loader
+// alive once their owners let go (the simulator ends a match with one pending).
+TEST(LocalAdverts, AnUndeliveredLoadKeepsNothingAlive) {
+  std::weak_ptr<LocalAdvertisingProvider> provider;
+  std::weak_ptr<InterstitialLoader> loader;
+  {
+    auto local = std::make_shared<LocalAdvertisingProvider>();
+    auto l = local->CreateInterstitialLoader();
+    l->Load("unit");
+    provider = local;
+    loader = l;
+  }
+  EXPECT_TRUE(provider.expired());
+  EXPECT_TRUE(loader.expired());
+}
+
 // The build's own provider on the shipped interface: the banner over the menus only, at
 // 320x50 dp, the card's close button after its delay in real time (also while the game
 // is paused), and a fresh card loaded after it is closed.

@@ -105,6 +105,35 @@ TEST(TextTableFile, DamagedCellsAreReportedAndFallBackToEnglish) {
   EXPECT_EQ(t.Text("Missing", Language::German), "Missing") << "an unknown key shows, it never crashes";
 }
 
+TEST(TextTableFile, WronglyTypedOrBrokenFilesAreReportedWithThePathNeverThrown) {
+  struct Case {
+    std::string text;
+    const char* line;  // a fragment of one of the lines
+  };
+  const Case cases[] = {
+      {R"({"languages": [{"operation": 5, "code": "en"}], "rows": [], "texts": []})", "\"languages\" must list"},
+      {R"({"rows": [{"field": "A", "sets": 5, "ru": 7}], "texts": []})", "rows[0] (A).sets: is an integer, not a text"},
+      {R"({"rows": [{"field": "A", "ru": 7}], "texts": []})", "rows[0] (A): no \"ru\" text"},
+      {R"({"rows": [], "texts": [{"key": 3}, {"key": "K", "all": 4}]})", "texts[0]: needs a \"key\""},
+      {R"({"rows": [], "texts": [{"key": "K", "all": 4}]})", "texts[0] (K): \"all\" must be a text"},
+      {R"({"rows": {}, "texts": "x"})", "\"rows\" must be an array"},
+      {std::string(100, '[') + std::string(100, ']'), "nested deeper than"},
+      {"{\"rows\": [], \"texts\": [{\"key\": \"K\", \"all\": \"\xff\"}]}", "not valid JSON"},
+      {"", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    TextTable t;
+    ASSERT_NO_THROW(t = TextTable::Parse(c.text, "texts.json"));
+    bool found = false;
+    for (const std::string& e : t.errors) {
+      EXPECT_EQ(e.rfind("texts.json: ", 0), 0u) << e;
+      found = found || e.find(c.line) != std::string::npos;
+    }
+    EXPECT_TRUE(found) << "no line with: " << c.line << (t.errors.empty() ? "" : "; first: " + t.errors.front());
+  }
+}
+
 TEST_F(LanguageTest, EveryRowReachesATargetOfTheShippedLayouts) {
   Build("German");
   EXPECT_TRUE(language->missingTargets().empty()) << "first missing: " << language->missingTargets().front();
