@@ -67,7 +67,13 @@ std::string AssetDir() {
         break;
       }
   }
-  return s.found.empty() ? std::string("assets") : s.found;
+#if defined(__EMSCRIPTEN__)
+  // A web page cannot name its binary; its data is preloaded into the page's files here.
+  constexpr const char* kFallback = "/assets";
+#else
+  constexpr const char* kFallback = "assets";
+#endif
+  return s.found.empty() ? std::string(kFallback) : s.found;
 }
 
 std::string AssetFile(std::string_view relative) {
