@@ -69,10 +69,10 @@ Colour Shade(float x, float y, float px, const engine::Texture& ball, const engi
     Colour c = FromRgba(ball.Pixel(u, v));
     const Vec3 light = glm::normalize(Vec3(-0.5f, 0.6f, 0.65f));
     const float diffuse = std::max(0.f, glm::dot(n0, light));
-    const float spec = std::pow(std::max(0.f, glm::dot(glm::reflect(-light, n0), Vec3(0.f, 0.f, 1.f))), 24.f);
+    const float specular = std::pow(std::max(0.f, glm::dot(glm::reflect(-light, n0), Vec3(0.f, 0.f, 1.f))), 24.f);
     const float lit = 0.35f + 0.65f * diffuse;
-    c = {std::min(1.f, c.r * lit + spec * 0.5f), std::min(1.f, c.g * lit + spec * 0.5f),
-         std::min(1.f, c.b * lit + spec * 0.5f), 1.f};
+    c = {std::min(1.f, c.r * lit + specular * 0.5f), std::min(1.f, c.g * lit + specular * 0.5f),
+         std::min(1.f, c.b * lit + specular * 0.5f), 1.f};
     out = Mix(out, c, ballCover);
     out.a = std::max(out.a, ballCover);
   }

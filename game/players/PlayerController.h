@@ -215,6 +215,7 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   bool ComputerPlaysSmart();
   PlayerController* FreestTeamMate() const;
   void ClearToTouch();
+  void KickClear(const engine::Vec3& w, float speed);
   // Wide in attack, a lofted ball into the box; in his own half and unpressed, a long ball
   // to a team-mate up a wing. False when it does not fit.
   bool CrossIntoBox(const DifficultyRules& rules);

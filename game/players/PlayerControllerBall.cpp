@@ -354,14 +354,7 @@ void PlayerController::ComputerContact(PlayerController* F1, PlayerController* F
       ClosestOpponent < kPressedOpponent) {
     // Clearance towards the goal.
     Vec3 u = engine::SafeNormalize(aimPoint(1) - Position());
-    Vec3 w(u.x, lift, u.z);
-    SetBallVelocity(power * w);
-    FaceBody(w);
-    ResetTrigger("idle");
-    ResetTrigger("run");
-    SetTrigger("shoot");
-    PlayKickSound();
-    BallTouches = 0;
+    KickClear(Vec3(u.x, lift, u.z), power);
   } else if (BallTouches >= 1 && DistanceFromGoal < kShotOnRunDistance && !PassOnFirstTouch &&
              !Tackling) {
     SetTrigger("shoot");
@@ -512,8 +505,13 @@ void PlayerController::ClearToTouch() {
   const float along = HomePlayer ? 1.f : -1.f;
   const float side = Position().z >= 0.f ? 1.f : -1.f;
   const Vec3 u = engine::SafeNormalize(Vec3(along * kClearanceAlong, 0.f, side * kClearanceAcross));
-  const Vec3 w(u.x, kClearanceLift, u.z);
-  SetBallVelocity(kClearancePower * w);
+  KickClear(Vec3(u.x, kClearanceLift, u.z), kClearancePower);
+}
+
+// A clearance struck along `w` (direction with its lift) at `speed`: the kick clip, its
+// sound, and the touches counted again from nought.
+void PlayerController::KickClear(const Vec3& w, float speed) {
+  SetBallVelocity(speed * w);
   FaceBody(w);
   ResetTrigger("idle");
   ResetTrigger("run");
