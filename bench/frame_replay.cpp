@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/matchday/Autoplay.h"
+#include "apps/matchday/TestHooks.h"
 #include "apps/matchday/Input.h"
 #include "apps/matchday/Replay.h"
 #include "engine/core/Scene.h"
