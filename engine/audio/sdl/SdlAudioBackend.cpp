@@ -157,6 +157,7 @@ bool SdlAudioBackend::LoadClips() {
       continue;
     }
     clip.pcm.resize(size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
+    clip.pcm.shrink_to_fit();  // the conversion's room (len_mult times the clip) is not kept
     clip.chunk = Mix_QuickLoad_RAW(clip.pcm.data(), Uint32(clip.pcm.size()));
     clip.peak = format == AUDIO_S16SYS ? PeakOf(clip.pcm) : 1.f;
   }

@@ -172,6 +172,7 @@ struct GLRenderer::Impl {
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
   std::string keyScratch;  // text cache key, reused
+  std::vector<uint8_t> mipScratch;  // mip levels made for an upload, reused
   TexturePtr glow = GlowTexture();  // round soft spark
   bool ttfStarted = false;
 
@@ -300,10 +301,19 @@ struct GLRenderer::Impl {
   // Fragments shaded per pass (RenderStats::fragments) when asked for and the driver can
   // count them (pipeline statistics queries).
   bool countFragments = false;
+  bool countDraws = false;  // the surface passes counted draw by draw, into stats.draws
+  GLuint drawQuery = 0;
+  RenderPass drawPass = RenderPass::Opaque;  // the pass DrawItem is drawing for
   std::array<GLuint, static_cast<size_t>(RenderPass::Count)> fragmentQueries{};  // one per pass
   size_t countedPass = 0;
   void BeginCount();
   void EndCount(RenderPass pass);
+  // Around one surface draw when counted draw by draw.
+  static bool DrawnItemByItem(size_t pass) {
+    return pass == static_cast<size_t>(RenderPass::Opaque) || pass == static_cast<size_t>(RenderPass::Transparent);
+  }
+  void BeginDrawCount();
+  void EndDrawCount(const Item& it, int submesh);
 };
 
 }  // namespace engine
