@@ -62,11 +62,6 @@ engine::Button* ButtonNamed(const engine::Scene& scene, const char* name) {
   return o ? o->GetComponent<engine::Button>() : nullptr;
 }
 
-bool WindowHasFocus(Uint32 windowId) {
-  SDL_Window* w = SDL_GetWindowFromID(windowId);
-  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
 float AxisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
 
 }  // namespace
@@ -236,7 +231,7 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
         Background(scene);
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         Foreground();
-      else if (e.window.event == SDL_WINDOWEVENT_SHOWN && WindowHasFocus(e.window.windowID))
+      else if (e.window.event == SDL_WINDOWEVENT_SHOWN && devices_ && devices_->windowFocused(e.window.windowID))
         Foreground();  // a page's tab in front again (it keeps the focus it had)
       return false;  // the interface lets go of its pointers too
     case SDL_APP_WILLENTERBACKGROUND:
