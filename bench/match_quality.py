@@ -103,10 +103,15 @@ def measure(outputs, strength):
     }
 
 
+# Hard keeps Normal's bars for the match itself; its user win rate is compared with Normal's
+# by running both. A strength gap of more than 6 wins clearly more often at both levels.
+MATCH_BARS = [("goals_per_match", 2.0, 3.5), ("nil_nil_share", None, 0.15),
+              ("computer_shots_per_match", 6, None), ("corners_per_match", 5, None),
+              ("throw_ins_per_match", 20, None), ("penalty_scored_share", 0.60, 0.85),
+              ("gap_stronger_win_rate", 0.75, None)]
 BARS = {
-    "normal": [("user_win_rate", 0.35, 0.65), ("goals_per_match", 2.0, 3.5), ("nil_nil_share", None, 0.15),
-               ("computer_shots_per_match", 6, None), ("corners_per_match", 5, None),
-               ("throw_ins_per_match", 20, None), ("penalty_scored_share", 0.60, 0.85)],
+    "normal": [("user_win_rate", 0.35, 0.65)] + MATCH_BARS,
+    "hard": MATCH_BARS,
 }
 COMMON = [("max_added_seconds", None, 300), ("ball_on_screen_share", 0.99, None)]
 

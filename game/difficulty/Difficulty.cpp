@@ -16,9 +16,11 @@ DifficultyRules MakeNormal() {
   r.smartComputer = true;
   r.variedKickOffs = true;
   r.computerSprint = 0.f;
-  r.shotRange = 45.f;
+  r.shotRange = 50.f;
   r.passPressure = 3.5f;
   r.clearToTouch = 0.9f;
+  r.clearRange = 52.f;
+  r.clearPressure = 5.f;
   r.tipsWide = true;
   r.blockChance = 0.8f;
   r.interceptChance = 0.8f;
@@ -26,6 +28,10 @@ DifficultyRules MakeNormal() {
   r.longBallChance = 0.3f;
   r.throughBallChance = 0.2f;
   r.attackWidth = 1.f;
+  r.pokedLoose = 0.9f;
+  r.pokeRange = 45.f;
+  r.deflectsBehind = true;
+  r.finalThirdSprint = 0.15f;
   return r;
 }
 
@@ -34,10 +40,12 @@ DifficultyRules MakeHard() {
   r.readsHabits = true;
   r.computerSprint = 0.05f;
   r.passPressure = 4.5f;
+  r.clearPressure = 6.f;
   r.throughBallChance = 0.6f;
   r.longBallChance = 0.5f;
   r.attackWidth = 1.2f;
   r.habitWeight = 0.6f;
+  r.ratingStretch = 1.6f;
   return r;
 }
 

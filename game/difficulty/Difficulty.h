@@ -1,6 +1,7 @@
 // How hard the computer plays. Classic is the game's original rules, untouched; Normal and
 // Hard make the computer a real opponent (a fair shoot-out, sprinting, shooting through a
-// lane, passing to the freest team-mate, team ratings, varied kick-offs). The level is the
+// lane, passing to the freest team-mate, team ratings, varied kick-offs, challenges and
+// blocks that send the ball out of play as in a real match). The level is the
 // integer setting "Difficulty" (0 Classic, the default; 1 Normal; 2 Hard), read at every
 // kick-off; the settings menu changes it through SetDifficulty. Owned by the match code.
 #pragma once
@@ -23,6 +24,8 @@ struct DifficultyRules {
   float passPressure = 0.f;      // an opponent this near makes the computer pass
   float habitWeight = 0.f;       // chance of acting on the user's habit in the shoot-out
   float clearToTouch = 0.f;      // chance that a pressed computer defender kicks it into touch
+  float clearRange = 0.f;        // ...when he is this near his own goal
+  float clearPressure = 0.f;     // ...and an opponent this near him
   bool tipsWide = false;         // a goalkeeper's parry goes wide of the goal, not back into play
   float blockChance = 0.f;       // a fast ball meeting an opponent's body is deflected (times his marking)
   float interceptChance = 0.f;   // ...or, slower than a shot, read and taken (times his marking)
@@ -30,6 +33,11 @@ struct DifficultyRules {
   float longBallChance = 0.f;    // an unpressed computer defender plays it long to a wing
   float attackWidth = 1.f;       // the computer's attacking places are spread this much wider
   float throughBallChance = 0.f; // chance that he plays it into the space before a forward
+  float pokedLoose = 0.f;        // chance that a challenge at close range pokes the ball away towards touch
+  float pokeRange = 0.f;         // ...when the challenger is this near his own goal
+  bool deflectsBehind = false;   // a block near a defender's own goal line goes behind, wide of the goal
+  float finalThirdSprint = 0.f;  // added to the computer's run factor with the ball near the goal he attacks
+  float ratingStretch = 1.f;     // how far the team ratings pull a side's factors from the middle
 };
 
 class Difficulty {

@@ -41,13 +41,17 @@ TeamRatings TeamRatings::Of(const TeamDataObject* team) {
   return r;
 }
 
-SkillFactors TeamRatings::Factors() const {
+SkillFactors TeamRatings::Factors(float stretch) const {
+  // Each rating's distance from the middle stretched, within the range of ratings.
+  auto at = [stretch](float rating) {
+    return stretch == 1.f ? rating : std::clamp(0.5f + stretch * (rating - 0.5f), 0.f, 1.f);
+  };
   SkillFactors f;
-  f.speed = 0.8f + 0.4f * speed;
-  f.passErrorDeg = 3.f + 10.f * (1.f - control);
-  f.shotSpread = 1.9f - 1.5f * finishing;
-  f.keeperReach = 0.7f + 0.4f * goalkeeping;
-  f.blocking = 0.4f + 1.2f * marking;
+  f.speed = 0.8f + 0.4f * at(speed);
+  f.passErrorDeg = 3.f + 10.f * (1.f - at(control));
+  f.shotSpread = 1.9f - 1.5f * at(finishing);
+  f.keeperReach = 0.7f + 0.4f * at(goalkeeping);
+  f.blocking = 0.4f + 1.2f * at(marking);
   return f;
 }
 

@@ -23,8 +23,9 @@ class TeamRatings {
   float speed = 0.5f, control = 0.5f, finishing = 0.5f, goalkeeping = 0.5f, marking = 0.5f;
 
   static TeamRatings Of(const TeamDataObject* team);
-  // The factors of a footballer of this side.
-  SkillFactors Factors() const;
+  // The factors of a footballer of this side; `stretch` above 1 pulls each rating further
+  // from the middle (0.5), never past 0 or 1.
+  SkillFactors Factors(float stretch = 1.f) const;
 };
 
 }  // namespace game

@@ -136,7 +136,7 @@ void MatchController::ApplyDifficulty() {
     if (rules.teamRatings && gameController)
       f = TeamRatings::Of(gameController->TeamData(home ? gameController->CurrentHomeTeamID
                                                          : gameController->CurrentAwayTeamID))
-              .Factors();
+              .Factors(rules.ratingStretch);
     for (PlayerController* p : TeamPlayers(home)) {
       if (!p) continue;
       p->Skills = f;

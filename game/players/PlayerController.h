@@ -230,6 +230,11 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   bool BlocksBall(const engine::Vec3& V, float s);
   // ...and one slower than a shot may be read and taken instead.
   bool ReadsPass(float s);
+  // A challenge, or a pressed defender meeting a ball moving with V, that only knocks it
+  // away loose: towards touch, or behind near his own goal. True when it did.
+  bool PokesLoose(const engine::Vec3& V);
+  bool TurnsBehind(const engine::Vec3& V, float speed);
+  void TouchedOff();
   bool OpponentBallInReach(float s) const;
   bool LaneOpen(const engine::Vec3& to, float width) const;
   void SetBallVelocity(const engine::Vec3& v);

@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/difficulty/Difficulty.h"
+#include "game/difficulty/LooseBall.h"
 #include "game/flow/GameController.h"
 #include "game/match/MatchController.h"
 #include "game/match/MatchEvents.h"
@@ -78,6 +79,7 @@ constexpr float kBoxHalfWidth = 13.f;
 constexpr float kCrossSpotNear = 6.f;      // with nobody there, between these distances
 constexpr float kCrossSpotFar = 12.f;      // in front of the goal
 constexpr float kCrossSpotWidth = 5.f;
+constexpr float kBehindMinSpeed = 40.f;    // a slow ball turned behind is struck at least this hard
 constexpr float kThroughMin = 10.f;
 constexpr float kThroughMax = 45.f;
 constexpr float kThroughGain = 10.f;       // the receiver is at least this much nearer the goal
@@ -194,7 +196,14 @@ void PlayerController::BallCollide(engine::Collider& /*ball*/) {
         if (Tackling)
           MatchEvents::Record(MatchEventType::Tackle, HomePlayer, mc.RosterIndex(this));
         // A steal at close range knocks the previous holder down.
-        if (engine::Distance(last->Position(), Position()) <= kStealRange) KnockDown(last);
+        const bool steal = engine::Distance(last->Position(), Position()) <= kStealRange;
+        if (steal) KnockDown(last);
+        // Normal and Hard: the challenge, or a pressed defender meeting the other side's
+        // ball, may only knock it away, towards touch or behind.
+        if ((steal || ClosestOpponent < Difficulty::Rules().passPressure) && PokesLoose(V)) {
+          Tackling = false;
+          return;
+        }
       }
       if (IsUserSide())
         UserContact(F1, F2);
@@ -473,7 +482,8 @@ bool PlayerController::ComputerPlaysSmart() {
   if (CrossIntoBox(rules)) return true;
   // Pressed in his own half, a defender often just kicks it into touch.
   const bool pressed = ClosestOpponent < rules.passPressure;
-  if (pressed && DistanceFromDefenseGoal < kClearFromOwnGoal && engine::Random::Range(0.f, 1.f) < rules.clearToTouch) {
+  if (ClosestOpponent < rules.clearPressure && DistanceFromDefenseGoal < rules.clearRange &&
+      engine::Random::Range(0.f, 1.f) < rules.clearToTouch) {
     ClearToTouch();
     return true;
   }
@@ -637,17 +647,45 @@ bool PlayerController::BlocksBall(const Vec3& V, float s) {
   const float chance = Difficulty::Rules().blockChance;
   if (chance <= 0.f || !OpponentBallInReach(s) || engine::Random::Range(0.f, 1.f) >= chance * Skills.blocking)
     return false;
-  const Vec3 along = RotateY(engine::SafeNormalize(Flat(V)), engine::Random::Range(-kBlockTurn, kBlockTurn));
-  const float speed = s * engine::Random::Range(kBlockKeepMin, kBlockKeepMax);
-  SetBallVelocity(Vec3(along.x * speed, engine::Random::Range(kBlockRiseMin, kBlockRiseMax), along.z * speed));
-  PlayKickSound();
+  if (!TurnsBehind(V, s)) {
+    const Vec3 along = RotateY(engine::SafeNormalize(Flat(V)), engine::Random::Range(-kBlockTurn, kBlockTurn));
+    const float speed = s * engine::Random::Range(kBlockKeepMin, kBlockKeepMax);
+    SetBallVelocity(Vec3(along.x * speed, engine::Random::Range(kBlockRiseMin, kBlockRiseMax), along.z * speed));
+  }
   mc.Statistics.Touch(HomePlayer, false, this);
+  TouchedOff();
+  return true;
+}
+
+bool PlayerController::PokesLoose(const Vec3& V) {
+  const DifficultyRules& rules = Difficulty::Rules();
+  if (rules.pokedLoose <= 0.f || DistanceFromDefenseGoal >= rules.pokeRange ||
+      engine::Random::Range(0.f, 1.f) >= rules.pokedLoose)
+    return false;
+  if (!TurnsBehind(V, std::fmax(glm::length(V), kBehindMinSpeed))) SetBallVelocity(LooseBall::Poked(Position()));
+  TouchedOff();
+  return true;
+}
+
+// Near his own goal a block or a challenge sends the ball on behind, wide of the posts.
+bool PlayerController::TurnsBehind(const Vec3& V, float speed) {
+  const auto& own = matchController->AttackedGoal(!HomePlayer);
+  if (!Difficulty::Rules().deflectsBehind || own.empty() || !own[0] ||
+      !LooseBall::GoesBehind(V, DistanceFromDefenseGoal, own[0]->position().x))
+    return false;
+  SetBallVelocity(LooseBall::DeflectedWide(Position(), own[0]->position().x, speed));
+  return true;
+}
+
+// The ball is off him, not under his control: his side touched it last.
+void PlayerController::TouchedOff() {
+  MatchController& mc = *matchController;
+  PlayKickSound();
   mc.LastPlayerTouch = this;
   mc.LastBallStriker = this;
   mc.IsHomeBall = HomePlayer;
   if (IsUserSide()) mc.UpdateSelectedPlayer(false);
   mc.UpdateTextCommandButtons();
-  return true;
 }
 
 // Rule D: a touch in the dribble direction that stays furthest from every opponent's next

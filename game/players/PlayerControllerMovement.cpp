@@ -31,6 +31,7 @@ constexpr float kPenaltyRunDivisor = 1.5f;
 constexpr float kSideJumpSpeedFactor = 3.5f;
 constexpr float kTackleSpeedFactor = 2.5f;
 constexpr float kSprintBoost = 0.3f;
+constexpr float kFinalThird = 35.f;  // distance from the goal he attacks
 constexpr float kWithBallRange = 3.f;
 constexpr float kAutoTackleBallRange = 1.f;
 constexpr float kAutoTackleOpponentRange = 5.f;
@@ -307,6 +308,8 @@ void PlayerController::UpdateMovement(const Vec3& P, float m, std::string_view c
     T = ballDistance;
     if (mc.IsDribbling && userSide) m += kSprintBoost;
     m += computerSprint;
+    // ...and at Normal too with the ball in the last third, going for goal.
+    if (!userSide && DistanceFromGoal < kFinalThird) m += Difficulty::Rules().finalThirdSprint;
   } else if (closestPlayerFromBallTeam == this && openPlay) {
     T = ballDistanceLag;
     if (SelectedPlayer) boost();

@@ -6,9 +6,11 @@
 #include "engine/platform/SettingsStore.h"
 #include "engine/ui/UiBindings.h"
 #include "game/difficulty/Difficulty.h"
+#include "game/difficulty/LooseBall.h"
 #include "game/difficulty/ShootOutMind.h"
 #include "game/difficulty/TeamRatings.h"
 #include "game/match/MatchFixture.h"
+#include "game/scene/StadiumData.h"
 
 namespace game::testing {
 namespace {
@@ -154,6 +156,7 @@ TEST_F(DifficultyTest, AboveClassicDefendersBlockShotsAndReadPasses) {
     int stopped = 0, through = 0;
     for (int k = 0; k < 10; ++k) {
       SetUp();
+      engine::Random::Seed(200 + static_cast<uint64_t>(k));  // ten different draws
       Store(c.level);
       mc->ResetPlayers(true);  // the sides' ratings
       PlayerController* kicker = H(9);
@@ -210,6 +213,76 @@ TEST_F(DifficultyTest, AtNormalTheComputerPlaysTheBallUpToHisForward) {
     }
     EXPECT_EQ(reached, level == 1);
   }
+}
+
+TEST(LooseBallTest, PokesRunToTheNearerTouchAndBlocksNearGoalGoBehindWideOfThePosts) {
+  engine::Random::Seed(5);
+  const GoalData goal;  // the away goal line, at +x
+  for (int k = 0; k < 20; ++k) {
+    SCOPED_TRACE(k);
+    for (float z : {-20.f, 25.f}) {
+      const Vec3 v = LooseBall::Poked(Vec3(10.f, 1.f, z));
+      EXPECT_GT(v.z * z, 0.f);                        // towards the nearer touchline
+      EXPECT_GT(std::fabs(v.z), std::fabs(v.x));      // more across than along
+    }
+    // Blocked 10 units out in front of the goal, whatever the shot's angle.
+    for (const Vec3 at : {Vec3(goal.lineX - 10.f, 1.f, 1.f), Vec3(goal.lineX - 6.f, 1.f, -3.f),
+                          Vec3(goal.lineX - 12.f, 1.f, 0.f)}) {
+      const Vec3 shot(30.f, 2.f, -at.z);
+      ASSERT_TRUE(LooseBall::GoesBehind(shot, goal.lineX - at.x, goal.lineX));
+      const Vec3 v = LooseBall::DeflectedWide(at, goal.lineX, 40.f);
+      ASSERT_GT(v.x, 0.f);
+      const float zAtLine = at.z + v.z * (goal.lineX - at.x) / v.x;  // where it crosses the line
+      EXPECT_GT(std::fabs(zAtLine), goal.halfWidth);
+    }
+  }
+  // Far from his goal, or with the ball running back up the pitch, it does not go behind.
+  EXPECT_FALSE(LooseBall::GoesBehind(Vec3(30.f, 0.f, 0.f), 45.f, goal.lineX));
+  EXPECT_FALSE(LooseBall::GoesBehind(Vec3(-30.f, 0.f, 2.f), 8.f, goal.lineX));
+}
+
+TEST_F(DifficultyTest, AboveClassicAChallengeNearTouchKnocksTheBallOut) {
+  // A computer defender in his own half, 13 units from the touchline, steals the ball off
+  // the user's footballer, ten times a level: Classic wins it clean and plays on, Normal and
+  // Hard mostly knock it out for a throw-in to the user's side within a second.
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    int out = 0;
+    for (int k = 0; k < 10; ++k) {
+      SetUp();
+      engine::Random::Seed(100 + static_cast<uint64_t>(k));
+      Store(level);
+      PlayerController* holder = H(9);
+      PlayerController* defender = A(3);
+      holder->gameObject->SetActive(true);
+      defender->gameObject->SetActive(true);
+      mc->IsPlayerHome = true;
+      mc->PlayingMatch = true;
+      mc->IsHomeBall = true;
+      Place(holder, Vec3(27.f, 1.f, 28.f));
+      Place(defender, Vec3(30.f, 1.f, 28.f));
+      mc->LastPlayerTouch = holder;
+      mc->LastBallStriker = holder;
+      mc->RefreshDistances();
+      PlaceBall(Vec3(28.8f, 0.3f, 28.f));
+      BallBody()->SetVelocity(Vec3(3.f, 0.f, 0.f));
+      bool exited = false;
+      for (int f = 0; f < 60 && !exited; ++f) {
+        Advance(1.0 / 60.0);
+        exited = mc->IsBallExit;
+      }
+      if (exited) {
+        ++out;
+        EXPECT_EQ(mc->LastPlayerTouch, defender);
+      }
+      TearDown();
+    }
+    if (level == 0)
+      EXPECT_EQ(out, 0);
+    else
+      EXPECT_GE(out, 5);
+  }
+  SetUp();
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// Balls that run loose or out of play as they do in a real match, at Normal and Hard: a
+// challenge at close range that pokes the ball away towards touch instead of winning it
+// clean, and a block near a defender's own goal line that deflects it behind, wide of the
+// goal. Rules over positions and velocities only; the footballers' ball contact applies them.
+#pragma once
+#include "engine/core/Math.h"
+
+namespace game {
+
+class LooseBall {
+ public:
+  // The ball's velocity after a challenge by a footballer standing at `at`: towards the
+  // nearer touchline, a little up or down the pitch, fast enough to reach it from midfield.
+  static engine::Vec3 Poked(const engine::Vec3& at);
+  // Whether a block or challenge by a footballer `fromOwnGoal` from his own goal, of a ball
+  // moving with `V`, goes behind: near his goal, unless the ball is running clearly away
+  // from his goal line. `ownGoalX` is the x of the goal line he defends.
+  static bool GoesBehind(const engine::Vec3& V, float fromOwnGoal, float ownGoalX);
+  // The ball's velocity after such a touch by a footballer at `at`: over his goal line at a
+  // share of `speed`, out towards the corner flag on his side of the goal.
+  static engine::Vec3 DeflectedWide(const engine::Vec3& at, float ownGoalX, float speed);
+};
+
+}  // namespace game
