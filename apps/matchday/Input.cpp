@@ -66,24 +66,6 @@ float AxisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -
 
 }  // namespace
 
-void InputRouter::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    engine::Log::Write(std::string("input: no game controller support: ") + SDL_GetError());
-    return;
-  }
-  open_ = true;
-}
-
-void InputRouter::Close() {
-  for (Pad& p : pads_)
-    if (p.handle) {
-      SDL_GameControllerClose(p.handle);
-      p = Pad{};
-    }
-  if (open_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  open_ = false;
-}
-
 int InputRouter::padCount() const {
   return static_cast<int>(std::count_if(pads_.begin(), pads_.end(), [](const Pad& p) { return p.handle != nullptr; }));
 }
@@ -211,14 +193,12 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
       // `which` is a device index here; the pad's events carry its instance id.
-      SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
-      if (!pad) {
-        engine::Log::Write(std::string("input: a game controller could not be opened: ") + SDL_GetError());
-        return true;
-      }
-      SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+      if (!devices_) return true;
+      SDL_JoystickID id = -1;
+      SDL_GameController* pad = devices_->open(e.cdevice.which, id);
+      if (!pad) return true;
       if (PadById(id)) {  // already open (SDL reports pads present at start-up once more)
-        SDL_GameControllerClose(pad);
+        devices_->close(pad);
         return true;
       }
       for (Pad& slot : pads_)
@@ -226,14 +206,14 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
           slot = Pad{pad, id, engine::Vec2(0.f)};
           return true;
         }
-      SDL_GameControllerClose(pad);  // more pads than slots: the extra one is ignored
+      devices_->close(pad);  // more pads than slots: the extra one is ignored
       return true;
     }
     case SDL_CONTROLLERDEVICEREMOVED: {
       Pad* p = PadById(e.cdevice.which);
       if (!p) return true;
       const size_t slot = static_cast<size_t>(p - pads_.data());
-      SDL_GameControllerClose(p->handle);
+      if (devices_) devices_->close(p->handle);
       *p = Pad{};
       if (triggerPads_ & (1u << slot)) {
         triggerPads_ = static_cast<uint8_t>(triggerPads_ & ~(1u << slot));

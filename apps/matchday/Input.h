@@ -29,6 +29,8 @@ class InputRouter {
 
   // Starts the game controller subsystem. Pads already plugged in arrive as device-added
   // events with the first poll and are opened then, like any pad plugged in later.
+  // Both in InputPads.cpp, the one part that calls SDL: a router never opened (the
+  // headless replay's) takes device events and opens nothing.
   void Open();
   void Close();
 
@@ -53,6 +55,12 @@ class InputRouter {
   void FadeControls(engine::UiDrawList& list) const;
 
   int padCount() const;
+
+  // SDL's game controller calls, which Open hands the router.
+  struct PadDevices {
+    SDL_GameController* (*open)(int deviceIndex, SDL_JoystickID& id);  // nullptr: logged why
+    void (*close)(SDL_GameController* pad);
+  };
   bool keysDriving() const { return keysDriving_; }
   float controlsAlpha() const { return alpha_; }
 
@@ -82,6 +90,7 @@ class InputRouter {
   Pad* PadById(SDL_JoystickID id);
 
   std::array<Pad, kMaxPads> pads_{};
+  const PadDevices* devices_ = nullptr;
   bool open_ = false;
   bool keysDriving_ = false;
   bool wroteAxes_ = false;

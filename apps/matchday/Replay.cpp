@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "apps/matchday/Autoplay.h"
 #include "apps/matchday/Dresser.h"
 #include "apps/matchday/Input.h"
+#include "apps/matchday/TestHooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

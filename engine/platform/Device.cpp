@@ -1,11 +1,10 @@
 #include "engine/platform/Device.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SystemServices.h"
 
 namespace engine {
 namespace {
@@ -111,18 +110,11 @@ std::string Device::SystemLanguage() {
   const char* overrideValue = std::getenv("MATCHDAY_LANGUAGE");
   std::vector<std::string> preferred;
 #if defined(__unix__) && !defined(__ANDROID__)
-  // On desktop Unix SDL only looks at LANG and LANGUAGE; the environment in its own
-  // order of precedence is the better source, SDL's list the fallback.
+  // On desktop Unix the system's list is LANG and LANGUAGE at best; the environment in
+  // its own order of precedence is the better source, the system's list the fallback.
   AppendEnvLocales(preferred);
 #endif
-  if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-    for (SDL_Locale* l = locales; l->language; ++l) {
-      std::string code = l->language;
-      if (l->country) code += std::string("_") + l->country;
-      preferred.push_back(std::move(code));
-    }
-    SDL_free(locales);
-  }
+  system::AppendPreferredLocales(preferred);
 #if !defined(__unix__) || defined(__ANDROID__)
   AppendEnvLocales(preferred);
 #endif
@@ -157,8 +149,9 @@ bool Device::OpenURL(std::string_view url) {
   }
   std::string address(url);
   if (UrlHandler& handler = UrlHandlerSlot()) return handler(address);
-  if (SDL_OpenURL(address.c_str()) != 0) {
-    Log::Write(std::string("OpenURL failed: ") + SDL_GetError());
+  std::string error;
+  if (!system::OpenWithHandler(address, error)) {
+    Log::Write("OpenURL failed: " + error);
     return false;
   }
   return true;

@@ -1,6 +1,5 @@
 #include "engine/platform/SettingsStore.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
+#include "engine/platform/SystemServices.h"
 
 namespace engine {
 namespace {
@@ -531,14 +531,10 @@ bool SettingsStore::Save() {
 
 std::string SettingsStore::DefaultFolder() {
   if (const char* dir = std::getenv("MATCHDAY_DATA_DIR"); dir && *dir) return dir;
-  char* pref = SDL_GetPrefPath("Matchday", "Matchday");
-  if (!pref) {
-    Log::Write(std::string("Settings: no user data folder (") + SDL_GetError() +
-               "); settings are kept for this run only");
-    return {};
-  }
-  std::string folder = pref;
-  SDL_free(pref);
+  std::string error;
+  std::string folder = system::UserDataFolder("Matchday", "Matchday", error);
+  if (folder.empty())
+    Log::Write("Settings: no user data folder (" + error + "); settings are kept for this run only");
   return folder;
 }
 

@@ -32,7 +32,7 @@ class SettingsStore {
   // Re-points the global store (tests use a temporary folder; "" keeps it in memory).
   // Pending changes of the previous folder are written first.
   static void UseFolderForInstance(std::string folder);
-  // MATCHDAY_DATA_DIR when set and not empty, else the SDL preference folder for
+  // MATCHDAY_DATA_DIR when set and not empty, else the user data folder for
   // ("Matchday", "Matchday"); "" if neither can be had (the store then stays in memory).
   static std::string DefaultFolder();
 
