@@ -194,17 +194,21 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
     struct Needed {
       int id;
       const char* what;
+      const char* file;  // the shipped layout that has it: a file that loaded without it is named too
     };
-    static constexpr Needed kNeeded[] = {{2, "main menu"},        {6, "quick-match menu"}, {13, "scoreboard"},
-                                         {14, "result panel"},    {17, "match controls"},  {27, "shoot-out aim"},
-                                         {29, "pause panel"}};
+    static constexpr Needed kNeeded[] = {
+        {2, "main menu", "10_menu.json"},        {6, "quick-match menu", "10_menu.json"},
+        {13, "scoreboard", "30_match.json"},     {14, "result panel", "30_match.json"},
+        {17, "match controls", "30_match.json"}, {27, "shoot-out aim", "40_penalty.json"},
+        {29, "pause panel", "30_match.json"}};
     std::string failed;
     for (const std::string& f : loaded.failedFiles) failed += (failed.empty() ? "" : ", ") + f;
     for (const Needed& n : kNeeded)
       if (static_cast<size_t>(n.id) >= layout.panels.size() || !layout.panels[static_cast<size_t>(n.id)])
         out.unplayable.push_back(std::string("no ") + n.what + " (panel " + std::to_string(n.id) + "): " +
                                  (failed.empty() ? "no layout file in " + dir + " defines it"
-                                                 : "not loaded from " + failed));
+                                                 : "not loaded from " + failed) +
+                                 " (it belongs in " + n.file + ")");
   }
 
   engine::GameObject* host = options.guiManagerHost ? options.guiManagerHost : scene.CreateObject("GUIManager");

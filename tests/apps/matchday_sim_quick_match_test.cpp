@@ -130,7 +130,8 @@ TEST(QuickMatchCli, RefusesToPlayWithoutTheMatchLayoutNamingTheFile) {
   const fs::path assets = fs::temp_directory_path() / ("matchday-assets-" + std::to_string(::getpid()));
   fs::remove_all(assets);
   fs::copy(MATCHDAY_ASSET_DIR, assets, fs::copy_options::recursive);
-  for (const char* damage : {"", "{\"panels\": 5}", "{\"panels\": [{\"name\": \"A\", \"id\": \"x\"}]}"}) {
+  // The last one loads but lacks the panels: the file they belong in is named all the same.
+  for (const char* damage : {"", "{\"panels\": 5}", "{\"panels\": [{\"name\": \"A\", \"id\": \"x\"}]}", "{\"panels\": []}"}) {
     SCOPED_TRACE(damage);
     std::ofstream(assets / "ui" / "30_match.json", std::ios::trunc) << damage;
     ::setenv("MATCHDAY_ASSETS", assets.c_str(), 1);
