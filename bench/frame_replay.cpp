@@ -1,12 +1,14 @@
 // Replays a recorded session (matchday --record FILE) in a hidden window at its recorded
 // time steps and draws every frame as the game does (3D view, then the interface), so
 // two builds of the renderer can be compared on the very same frames:
-//   frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments] [--trace] [--last N]
+//   frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--trace] [--last N]
 // --shots writes DIR/frame-N.png of the listed frames (compare two builds' folders with
 // ImageMagick's `compare -metric AE`). --time prints the work of frames FIRST..LAST
 // (step, draw, swap, glFinish) as percentiles in ms. --fragments prints the fragments
 // shaded per pixel over those frames, pass by pass and the interface's (pipeline
-// statistics queries; the frames are then waited on pass by pass, so time apart). The record may come
+// statistics queries; the frames are then waited on pass by pass, so time apart); --draws adds
+// the surface passes' fragments draw by draw (object and submesh, the largest first) and the
+// interface's items by the screen area they cover. The record may come
 // from another build: the renderer does not change play, and every frame's state hash is
 // still checked (a difference is reported, the replay goes on). --trace prints the test
 // hooks' trace with each frame's number, to find the frames worth a picture; --last N
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +33,8 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/sdl/GLRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/sdl/UiRenderer.h"
 #include "game/replay/BuildIdentity.h"
@@ -38,7 +43,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments] [--trace] [--last N]\n");
+  std::fprintf(stderr, "usage: frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--trace] [--last N]\n");
   return 2;
 }
 
@@ -49,7 +54,7 @@ int main(int argc, char** argv) {
   std::string recordFile = argv[1], shotDir;
   std::set<long> shotFrames;
   long timeFirst = -1, timeLast = -1;
-  bool fragments = false, trace = false;
+  bool fragments = false, trace = false, draws = false;
   long lastFrame = -1;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
     } else if (a == "--time" && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%ld:%ld", &timeFirst, &timeLast) != 2) return Usage();
     } else if (a == "--fragments") fragments = true;
+    else if (a == "--draws") draws = fragments = true;
     else if (a == "--trace") trace = true;
     else if (a == "--last" && i + 1 < argc) lastFrame = std::strtol(argv[++i], nullptr, 10);
     else return Usage();
@@ -93,6 +99,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   renderer.countFragments = fragments;
+  renderer.countDrawFragments = draws;
+  // --draws: fragments by pass, object and submesh; interface pixels by object.
+  std::map<std::string, double> drawSums, uiAreas;
   // The interface's fragments, counted here as the renderer counts its passes'.
   GLuint uiQuery = 0;
   GLuint64 uiFragments = 0, uiFragmentSum = 0;
@@ -151,6 +160,18 @@ int main(int argc, char** argv) {
         for (size_t p = 0; p < f.size(); ++p) fragmentSum[p] += f[p];
         uiFragmentSum += uiFragments;
         ++fragmentFrames;
+        for (const engine::DrawFragments& d : renderer.stats().draws)
+          drawSums[std::string(engine::kPassNames[static_cast<size_t>(d.pass)]) + " " + d.object +
+                   (d.submesh < 0 ? " lines" : " #" + std::to_string(d.submesh))] += static_cast<double>(d.fragments);
+        if (draws)
+          for (const engine::UiDrawItem& item : uiList.items()) {
+            const engine::Component* c = item.kind == engine::UiDrawItem::Kind::Text
+                                             ? static_cast<const engine::Component*>(item.text)
+                                             : static_cast<const engine::Component*>(item.image);
+            const char* kind = item.kind == engine::UiDrawItem::Kind::Text ? "text " : "image ";
+            uiAreas[kind + (c ? c->gameObject->name : std::string("?"))] +=
+                static_cast<double>(std::max(0.f, item.rect.width()) * std::max(0.f, item.rect.height()));
+          }
       }
     }
     benchsupport::DrainEvents();
@@ -166,6 +187,16 @@ int main(int argc, char** argv) {
     std::printf("fragments-per-pixel %-12s %.3f\n", "3d-view", all / px);
     std::printf("fragments-per-pixel %-12s %.3f\n", "interface", static_cast<double>(uiFragmentSum) / px);
     std::printf("fragments-per-pixel %-12s %.3f\n", "all", (all + static_cast<double>(uiFragmentSum)) / px);
+    // The largest first, down to a thousandth of the screen.
+    auto largest = [px](const std::map<std::string, double>& sums, const char* what) {
+      std::vector<std::pair<double, std::string>> byShare;
+      for (const auto& [name, n] : sums) byShare.emplace_back(n / px, name);
+      std::sort(byShare.rbegin(), byShare.rend());
+      for (const auto& [share, name] : byShare)
+        if (share >= 0.001) std::printf("%s %.3f %s\n", what, share, name.c_str());
+    };
+    largest(drawSums, "draw-fragments-per-pixel");
+    largest(uiAreas, "interface-area-per-pixel");
   }
   ui.Shutdown();
   renderer.Shutdown();

@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,14 @@ void WarnUnknownTrigger(const AnimatorController& c, std::string_view trigger) {
 void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
   for (int i = 0; i < kBoneCount; ++i) out.rotations[i] = glm::slerp(a.rotations[i], b.rotations[i], w);
   out.rootOffset = a.rootOffset + (b.rootOffset - a.rootOffset) * w;
+}
+
+// A trigger set as its two 64-bit words (standard bitset calls only: libc++ has no
+// _Find_first), so a loop visits the set bits alone instead of testing all 128.
+static_assert(Animator::kMaxTriggers == 128 && kMaxAnimatorTriggers == 128);
+std::array<uint64_t, 2> Words(const std::bitset<128>& b) {
+  static const std::bitset<128> low(~0ull);
+  return {(b & low).to_ullong(), (b >> 64).to_ullong()};
 }
 
 }  // namespace
@@ -271,11 +280,13 @@ bool Animator::TakeTransition() {
   const std::vector<AnimatorTransition>& all = controller_->transitions();
   while (pending.any()) {
     int first = -1;
-    // Standard bitset only (libc++ has no _Find_first); runs only while a trigger is set.
-    for (size_t k = 0; k < pending.size(); ++k) {
-      if (!pending[k]) continue;
-      const int i = controller_->FirstTransitionFrom(state_, static_cast<int>(k));
-      if (first < 0 || i < first) first = i;
+    const std::array<uint64_t, 2> words = Words(pending);
+    for (size_t w = 0; w < words.size(); ++w) {
+      for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+        const int k = static_cast<int>(64 * w) + std::countr_zero(bits);
+        const int i = controller_->FirstTransitionFrom(state_, k);
+        if (first < 0 || i < first) first = i;
+      }
     }
     const AnimatorTransition& t = all[static_cast<size_t>(first)];
     pending[static_cast<size_t>(t.trigger)] = false;

@@ -342,28 +342,27 @@ GameObject* BuildStadium(Scene& scene, const StadiumLayout& s) {
   sky->receiveShadows = false;
   sky->sortingOrder = -100;
 
-  // Grass: mown stripes across the length as coloured strips (no texture to sample: the
-  // grass covers most of the screen), then a darker surround out to the stands.
-  auto grass = MakeMaterial("grass");
+  // Grass: one quad, its mown stripes across the length from a texture of two texels (a
+  // light and a dark stripe, repeated, nearest). A strip per stripe would cost a software
+  // rasteriser every block along each strip's edges twice, over most of the screen.
   float gx = L + s.standGap, gz = W + s.standGap;
+  auto stripes = std::make_shared<Texture>(2, 1, "grass-stripes");
+  stripes->SetPixel(0, 0, Rgba8::FromVec(Vec4(0.30f, 0.60f, 0.23f, 1.f)));
+  stripes->SetPixel(1, 0, Rgba8::FromVec(Vec4(0.23f, 0.50f, 0.18f, 1.f)));
+  stripes->filter = Texture::Filter::Nearest;
+  stripes->mipmaps = false;
+  auto grass = MakeMaterial("grass", Vec4(1.f), stripes);
   auto pitchMesh = std::make_shared<Mesh>();
   pitchMesh->name = "grass";
   {
-    const Vec4 light(0.30f, 0.60f, 0.23f, 1.f), dark(0.23f, 0.50f, 0.18f, 1.f);
-    float half = kStripePair * 0.5f;
-    // Stripe edges fall on multiples of half a pair from the halfway line.
-    int first = static_cast<int>(std::floor(-gx / half)), last = static_cast<int>(std::ceil(gx / half));
-    for (int i = first; i < last; ++i) {
-      float x0 = std::max(-gx, i * half), x1 = std::min(gx, (i + 1) * half);
-      Vec4 c = ((i % 2) + 2) % 2 == 0 ? light : dark;
-      auto base = static_cast<uint32_t>(pitchMesh->vertices.size());
-      Vec3 up(0, 1, 0);
-      pitchMesh->vertices.push_back({{x0, 0, -gz}, up, {0, 0}, c});
-      pitchMesh->vertices.push_back({{x1, 0, -gz}, up, {1, 0}, c});
-      pitchMesh->vertices.push_back({{x1, 0, gz}, up, {1, 1}, c});
-      pitchMesh->vertices.push_back({{x0, 0, gz}, up, {0, 1}, c});
-      for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) pitchMesh->indices.push_back(base + k);
-    }
+    // u counts stripe pairs from the halfway line: the light stripe of each pair first.
+    const Vec3 up(0, 1, 0);
+    const float u0 = -gx / kStripePair, u1 = gx / kStripePair;
+    pitchMesh->vertices.push_back({{-gx, 0, -gz}, up, {u0, 0}});
+    pitchMesh->vertices.push_back({{gx, 0, -gz}, up, {u1, 0}});
+    pitchMesh->vertices.push_back({{gx, 0, gz}, up, {u1, 1}});
+    pitchMesh->vertices.push_back({{-gx, 0, gz}, up, {u0, 1}});
+    for (uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) pitchMesh->indices.push_back(k);
     pitchMesh->RecalculateBounds();
   }
   auto* pitch = Add(scene, root, "Grass", pitchMesh, {grass})->GetComponent<MeshRenderer>();

@@ -144,6 +144,8 @@ void GLRenderer::Shutdown() {
   m.white = m.dynVao = m.dynVbo = 0;
   if (m.fragmentQueries[0]) glDeleteQueries(static_cast<GLsizei>(m.fragmentQueries.size()), m.fragmentQueries.data());
   m.fragmentQueries = {};
+  if (m.drawQuery) glDeleteQueries(1, &m.drawQuery);
+  m.drawQuery = 0;
   if (m.font) TTF_CloseFont(m.font);
   m.font = nullptr;
 }
@@ -154,7 +156,9 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   m.FitShadows();
   m.BeginTarget(width, height, renderScale);
   m.countFragments = countFragments;
+  m.countDraws = countFragments && countDrawFragments;
   m.BeginCount();
+  m.drawPass = RenderPass::Opaque;
   m.OpaquePass();
   m.EndCount(RenderPass::Opaque);
   // The opaque scene goes to the rasteriser's threads now, while the rest is prepared.
@@ -163,6 +167,7 @@ void GLRenderer::Render(const Scene& scene, int width, int height) {
   m.ShadowPass();
   m.EndCount(RenderPass::Shadow);
   m.BeginCount();
+  m.drawPass = RenderPass::Transparent;
   m.TransparentPass();
   m.EndCount(RenderPass::Transparent);
   m.BeginCount();
@@ -196,6 +201,8 @@ void GLRenderer::Impl::RefreshLists(const Scene& scene) {
 // WebGL 2 has no pipeline statistics queries: the page counts no fragments.
 void GLRenderer::Impl::BeginCount() {}
 void GLRenderer::Impl::EndCount(RenderPass) {}
+void GLRenderer::Impl::BeginDrawCount() {}
+void GLRenderer::Impl::EndDrawCount(const Item&, int) {}
 #else
 void GLRenderer::Impl::BeginCount() {
   if (!countFragments) return;
@@ -205,25 +212,45 @@ void GLRenderer::Impl::BeginCount() {
     if (gles || !(epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query"))) return;
     glGenQueries(static_cast<GLsizei>(fragmentQueries.size()), fragmentQueries.data());
   }
+  if (countDraws && DrawnItemByItem(countedPass)) return;  // queried draw by draw instead
   glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, fragmentQueries[countedPass]);
 }
 
 void GLRenderer::Impl::EndCount(RenderPass pass) {
   if (!countFragments || !fragmentQueries[0]) return;
-  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  if (!(countDraws && DrawnItemByItem(static_cast<size_t>(pass)))) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
   countedPass = static_cast<size_t>(pass) + 1;
   if (countedPass < fragmentQueries.size()) return;
   countedPass = 0;
   for (size_t p = 0; p < fragmentQueries.size(); ++p) {
+    if (countDraws && DrawnItemByItem(p)) continue;  // summed from its draws
     GLuint64 n = 0;
     glGetQueryObjectui64v(fragmentQueries[p], GL_QUERY_RESULT, &n);
     stats.fragments[p] = n;
   }
 }
+
+void GLRenderer::Impl::BeginDrawCount() {
+  if (!countDraws || !fragmentQueries[0]) return;
+  if (!drawQuery) glGenQueries(1, &drawQuery);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, drawQuery);
+}
+
+void GLRenderer::Impl::EndDrawCount(const Item& it, int submesh) {
+  if (!countDraws || !fragmentQueries[0]) return;
+  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  GLuint64 n = 0;
+  glGetQueryObjectui64v(drawQuery, GL_QUERY_RESULT, &n);
+  stats.fragments[static_cast<size_t>(drawPass)] += n;
+  stats.draws.push_back({drawPass, it.r->gameObject->name, submesh, n});
+}
 #endif
 
 bool GLRenderer::Impl::Gather(const Scene& scene, int width, int height) {
+  std::vector<DrawFragments> draws = std::move(stats.draws);
+  draws.clear();
   stats = {};
+  stats.draws = std::move(draws);
   ++frame;
   posedCount = 0;
   opaque.clear();

@@ -21,12 +21,22 @@ enum class RenderPass { Opaque, Shadow, Transparent, LabelsAndParticles, Count }
 inline constexpr const char* kPassNames[] = {"opaque", "shadow", "transparent", "labels"};
 using PassFragments = std::array<uint64_t, static_cast<size_t>(RenderPass::Count)>;
 
+// Fragments one draw of the last frame shaded (GLRenderer::countDrawFragments).
+struct DrawFragments {
+  RenderPass pass;
+  std::string object;  // the drawn renderer's object
+  int submesh;
+  uint64_t fragments;
+};
+
 struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   // Fragments shaded by each pass of the last frame: counted only with
   // GLRenderer::countFragments.
   PassFragments fragments{};
+  // With GLRenderer::countDrawFragments: the opaque and transparent passes draw by draw.
+  std::vector<DrawFragments> draws;
 };
 
 class GLRenderer {
@@ -50,6 +60,9 @@ class GLRenderer {
   // Counts the fragments each pass shades (a pipeline statistics query per pass, where the
   // driver has them; not OpenGL ES), for benchmarks: read back at the end of the frame.
   bool countFragments = false;
+  // With countFragments: the surface passes' fragments draw by draw as well
+  // (RenderStats::draws), each draw waited on. For finding what shades the extra layers.
+  bool countDrawFragments = false;
 
  private:
   struct Impl;

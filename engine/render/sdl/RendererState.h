@@ -300,10 +300,19 @@ struct GLRenderer::Impl {
   // Fragments shaded per pass (RenderStats::fragments) when asked for and the driver can
   // count them (pipeline statistics queries).
   bool countFragments = false;
+  bool countDraws = false;  // the surface passes counted draw by draw, into stats.draws
+  GLuint drawQuery = 0;
+  RenderPass drawPass = RenderPass::Opaque;  // the pass DrawItem is drawing for
   std::array<GLuint, static_cast<size_t>(RenderPass::Count)> fragmentQueries{};  // one per pass
   size_t countedPass = 0;
   void BeginCount();
   void EndCount(RenderPass pass);
+  // Around one surface draw when counted draw by draw.
+  static bool DrawnItemByItem(size_t pass) {
+    return pass == static_cast<size_t>(RenderPass::Opaque) || pass == static_cast<size_t>(RenderPass::Transparent);
+  }
+  void BeginDrawCount();
+  void EndDrawCount(const Item& it, int submesh);
 };
 
 }  // namespace engine

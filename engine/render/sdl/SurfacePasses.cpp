@@ -57,8 +57,10 @@ void GLRenderer::Impl::DrawItem(const Item& it) {
     }
     if (mat && mat->doubleSided) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
+    BeginDrawCount();
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sm.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(sm.firstIndex) * sizeof(uint32_t)));
+    EndDrawCount(it, s);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(sm.indexCount / 3);
     if (s == 0 && g->lineVao && !mesh->lineIndices.empty()) {
@@ -66,7 +68,9 @@ void GLRenderer::Impl::DrawItem(const Item& it) {
       // from the strip it lies on, and would fail against the grass at a glancing view.
       glUniform1f(q->depthBias, kLineDepthBias);
       glBindVertexArray(g->lineVao);
+      BeginDrawCount();
       glDrawElements(GL_LINES, static_cast<GLsizei>(mesh->lineIndices.size()), GL_UNSIGNED_INT, nullptr);
+      EndDrawCount(it, -1);
       glUniform1f(q->depthBias, 0.f);
       glBindVertexArray(g->vao);
       ++stats.drawCalls;
