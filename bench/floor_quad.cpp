@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchWindow.h"
 #include "engine/platform/sdl/Window.h"
 #include "engine/render/sdl/GlProgram.h"
 
@@ -46,16 +47,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
   engine::Window window;
-  engine::WindowOptions wo;
-  wo.width = w;
-  wo.height = h;
-  wo.hidden = true;
-  wo.vsync = false;
   std::string error;
-  if (!window.Open(wo, error)) {
+  if (!benchsupport::OpenHiddenWindow(window, w, h, error)) {
     std::fprintf(stderr, "floor_quad: %s\n", error.c_str());
     return 1;
   }
@@ -95,13 +89,9 @@ int main(int argc, char** argv) {
     window.Swap();
     glFinish();
     if (f >= 30) work.push_back(std::chrono::duration<double>(Clock::now() - start).count());  // warmed up
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-    }
+    benchsupport::DrainEvents();
   }
-  std::sort(work.begin(), work.end());
-  auto pct = [&](double q) { return work[std::min(work.size() - 1, static_cast<size_t>(q * work.size()))] * 1e3; };
-  std::printf("frames %zu work-ms p50 %.2f p95 %.2f p99 %.2f\n", work.size(), pct(0.5), pct(0.95), pct(0.99));
+  benchsupport::PrintWorkTimes(work);
   window.Close();
   SDL_Quit();
   return 0;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "apps/matchday/TestHooks.h"
+#include "bench/BenchWindow.h"
 #include "apps/matchday/Input.h"
 #include "apps/matchday/Replay.h"
 #include "engine/core/Scene.h"
@@ -42,12 +43,6 @@
 #include "game/replay/MatchRecord.h"
 
 namespace {
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
-}
 
 int Usage() {
   std::fprintf(stderr, "usage: frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--slow MS] [--trace] [--last N]\n");
@@ -95,21 +90,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_replay: %s\n", why.c_str());
     return 1;
   }
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
   matchday::SessionReplay replay(record);
   int w = 1280, h = 720;
   replay.FirstScreen(w, h);
   if (w <= 0 || h <= 0) w = 1280, h = 720;
   engine::Window window;
-  engine::WindowOptions wo;
-  wo.width = w;
-  wo.height = h;
-  wo.hidden = true;
-  wo.vsync = false;
   engine::GLRenderer renderer;
   engine::UiRenderer ui;
-  if (!window.Open(wo, error) || !renderer.Init(window.isGles(), error) || !ui.Init(window.isGles(), error)) {
+  if (!benchsupport::OpenHiddenWindow(window, w, h, error) || !renderer.Init(window.isGles(), error) ||
+      !ui.Init(window.isGles(), error)) {
     std::fprintf(stderr, "frame_replay: %s\n", error.c_str());
     return 1;
   }
@@ -197,13 +186,9 @@ int main(int argc, char** argv) {
           }
       }
     }
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-    }
+    benchsupport::DrainEvents();
   }
-  if (!work.empty())
-    std::printf("frames %zu work-ms p50 %.2f p95 %.2f p99 %.2f\n", work.size(), Percentile(work, 0.5) * 1e3,
-                Percentile(work, 0.95) * 1e3, Percentile(work, 0.99) * 1e3);
+  benchsupport::PrintWorkTimes(work);
   if (fragmentFrames > 0) {
     const double px = static_cast<double>(w) * h * static_cast<double>(fragmentFrames);
     double all = 0.0;

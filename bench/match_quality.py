@@ -14,10 +14,13 @@ bars of the chosen level and exits non-zero when one fails.
 """
 import argparse
 import collections
-import concurrent.futures
 import json
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from soak import run_all  # noqa: E402
 
 TEAMS = 32
 
@@ -131,8 +134,7 @@ def main():
     jobs = min(args.jobs, 8)  # the machine is shared
 
     seeds = list(range(args.first_seed, args.first_seed + args.matches))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        outputs = dict(zip(seeds, pool.map(lambda s: run(args.sim, s, args.user, args.difficulty), seeds)))
+    outputs = run_all(lambda s: run(args.sim, s, args.user, args.difficulty), seeds, jobs)
     m = measure(outputs, strengths(args.assets))
     failures = [b for b in m["breaches"]]
     for seed in seeds[:2]:

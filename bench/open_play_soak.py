@@ -12,10 +12,13 @@ same report.
 """
 import argparse
 import collections
-import concurrent.futures
 import json
+import os
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from soak import run_all  # noqa: E402
 
 MIN_POSSESSION_CHANGES = 20  # per match of 600 s
 
@@ -36,8 +39,7 @@ def main():
     a = ap.parse_args()
 
     seeds = list(range(1, a.seeds + 1))
-    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        outs = dict(zip(seeds, pool.map(lambda s: run(a.sim, s, a.seconds, a.user), seeds)))
+    outs = run_all(lambda s: run(a.sim, s, a.seconds, a.user), seeds, a.jobs)
 
     failures = []
     totals = collections.Counter()

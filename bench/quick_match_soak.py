@@ -13,28 +13,13 @@ repeated run of a few seeds gives the same report.
 """
 import argparse
 import collections
-import concurrent.futures
 import json
-import subprocess
+import os
 import sys
 
-TEAMS = 32
-
-
-def teams_for(seed):
-    home = (seed * 7) % TEAMS
-    away = (seed * 13 + 5) % TEAMS
-    if away == home:
-        away = (away + 1) % TEAMS
-    return home, away
-
-
-def run(sim, seed, user, difficulty=""):
-    home, away = teams_for(seed)
-    cmd = [sim, "--home", str(home), "--away", str(away), "--seed", str(seed), "--user", user, "--json"]
-    if difficulty:
-        cmd += ["--difficulty", difficulty]
-    return subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from match_quality import run  # noqa: E402  (the same matches, the same command line)
+from soak import finish, run_all  # noqa: E402
 
 
 def main():
@@ -47,8 +32,7 @@ def main():
     args = ap.parse_args()
 
     seeds = list(range(1, args.seeds + 1))
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        outputs = dict(zip(seeds, pool.map(lambda s: run(args.sim, s, args.user, args.difficulty), seeds)))
+    outputs = run_all(lambda s: run(args.sim, s, args.user, args.difficulty), seeds, args.jobs)
 
     failures = []
     tally = collections.Counter()
@@ -80,10 +64,7 @@ def main():
 
     print(f"{tally['matches']} matches, {tally['goals']} goals, {tally['level']} level, "
           f"{tally['shoot_outs']} shoot-outs")
-    for f in failures:
-        print("FAIL", f)
-    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":

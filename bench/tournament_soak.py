@@ -24,6 +24,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from soak import finish, run_all  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEAGUE_FILE = os.path.join(ROOT, "tests", "fixtures", "teams20.json")
 USERS = ("none", "bot", "monkey")
@@ -146,8 +149,7 @@ def main():
     jobs = max(1, min(args.jobs, 8))
 
     seeds = list(range(1, args.seeds + 1))
-    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-        outputs = dict(zip(seeds, pool.map(lambda s: fresh_run(args.sim, s), seeds)))
+    outputs = run_all(lambda s: fresh_run(args.sim, s), seeds, jobs)
 
     failures = []
     tally = collections.Counter()
@@ -177,10 +179,7 @@ def main():
     print("user's finishing stage in the cup: " +
           ", ".join(f"{k[6:]} {v}" for k, v in sorted(tally.items()) if k.startswith("stage_")))
     print(f"stop-and-continue checked for seeds {sorted(set(continued))} after every round")
-    for f in failures:
-        print("FAIL", f)
-    print(f"{0 if failures else 1} passed, {1 if failures else 0} failed")
-    return 1 if failures else 0
+    return finish(failures)
 
 
 if __name__ == "__main__":

@@ -109,6 +109,38 @@ void ReadSide(const Reader& j, std::array<FootballerData, 11>& side) {
   }
 }
 
+// A number of the stadium under its key, with its range; read in the order listed.
+struct NumKey {
+  const char* key;
+  float StadiumData::*value;
+  float lo, hi;
+};
+constexpr NumKey kPitchNums[] = {{"halfLength", &StadiumData::halfLength, 20.f, 100.f},
+                                 {"halfWidth", &StadiumData::halfWidth, 10.f, 80.f},
+                                 {"groundBounciness", &StadiumData::groundBounciness, 0.f, 1.f},
+                                 {"groundFriction", &StadiumData::groundFriction, 0.f, 2.f},
+                                 {"groundRolling", &StadiumData::groundRolling, 0.f, 1.f},
+                                 {"gravity", &StadiumData::gravity, 1.f, 100.f}};
+constexpr NumKey kBallNums[] = {{"radius", &StadiumData::ballRadius, 0.05f, 1.f},
+                                {"mass", &StadiumData::ballMass, 0.05f, 10.f},
+                                {"drag", &StadiumData::ballDrag, 0.f, 5.f},
+                                {"angularDrag", &StadiumData::ballAngularDrag, 0.f, 5.f},
+                                {"bounciness", &StadiumData::ballBounciness, 0.f, 1.f}};
+constexpr NumKey kSurroundNums[] = {{"standsMargin", &StadiumData::standsMargin, 5.f, 40.f},
+                                    {"standsHeight", &StadiumData::standsHeight, 5.f, 100.f},
+                                    {"zoneDepth", &StadiumData::zoneDepth, 2.f, 100.f},
+                                    {"zoneHeight", &StadiumData::zoneHeight, 5.f, 200.f}};
+constexpr NumKey kFootballerNums[] = {{"contactRadius", &StadiumData::contactRadius, 0.1f, 3.f},
+                                      {"contactHeight", &StadiumData::contactHeight, 0.5f, 5.f},
+                                      {"rayRadius", &StadiumData::rayRadius, 0.1f, 3.f},
+                                      {"rayHeight", &StadiumData::rayHeight, 0.5f, 5.f},
+                                      {"labelHeight", &StadiumData::labelHeight, 0.f, 5.f}};
+
+template <size_t N>
+void ReadNums(const Reader& r, const NumKey (&keys)[N], StadiumData& d) {
+  for (const NumKey& k : keys) d.*k.value = Num(r, k.key, d.*k.value, k.lo, k.hi);
+}
+
 void ReadPointList(const Reader& j, const char* key, std::vector<Vec3>& out, size_t minCount) {
   const Reader list = j.Child(key);
   if (list.Size() < minCount) {
@@ -196,28 +228,15 @@ StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
   engine::DataLog log(path);
   const Reader j(doc, log);
   StadiumData& d = out.data;
-  const Reader pitch = j.Child("pitch");
-  d.halfLength = Num(pitch, "halfLength", d.halfLength, 20.f, 100.f);
-  d.halfWidth = Num(pitch, "halfWidth", d.halfWidth, 10.f, 80.f);
-  d.groundBounciness = Num(pitch, "groundBounciness", d.groundBounciness, 0.f, 1.f);
-  d.groundFriction = Num(pitch, "groundFriction", d.groundFriction, 0.f, 2.f);
-  d.groundRolling = Num(pitch, "groundRolling", d.groundRolling, 0.f, 1.f);
-  d.gravity = Num(pitch, "gravity", d.gravity, 1.f, 100.f);
+  ReadNums(j.Child("pitch"), kPitchNums, d);
   const Reader ball = j.Child("ball");
-  d.ballRadius = Num(ball, "radius", d.ballRadius, 0.05f, 1.f);
-  d.ballMass = Num(ball, "mass", d.ballMass, 0.05f, 10.f);
-  d.ballDrag = Num(ball, "drag", d.ballDrag, 0.f, 5.f);
-  d.ballAngularDrag = Num(ball, "angularDrag", d.ballAngularDrag, 0.f, 5.f);
-  d.ballBounciness = Num(ball, "bounciness", d.ballBounciness, 0.f, 1.f);
+  ReadNums(ball, kBallNums, d);
   d.ballStart = Point(ball, "start", d.ballStart);
   d.homeGoal.lineX = -d.halfLength;
   d.awayGoal.lineX = d.halfLength;
   ReadGoal(j.Child("homeGoal"), d.homeGoal);
   ReadGoal(j.Child("awayGoal"), d.awayGoal);
-  d.standsMargin = Num(j, "standsMargin", d.standsMargin, 5.f, 40.f);
-  d.standsHeight = Num(j, "standsHeight", d.standsHeight, 5.f, 100.f);
-  d.zoneDepth = Num(j, "zoneDepth", d.zoneDepth, 2.f, 100.f);
-  d.zoneHeight = Num(j, "zoneHeight", d.zoneHeight, 5.f, 200.f);
+  ReadNums(j, kSurroundNums, d);
   ReadPointArray(j, "corners", d.corners);
   ReadPointArray(j, "goalKicks", d.goalKicks);
   d.homeBench = Point(j, "homeBench", d.homeBench);
@@ -265,12 +284,7 @@ StadiumLoad ParseStadium(std::string_view text, const std::string& path) {
   } else {
     volumes.Note("missing, default used");
   }
-  const Reader fb = j.Child("footballer");
-  d.contactRadius = Num(fb, "contactRadius", d.contactRadius, 0.1f, 3.f);
-  d.contactHeight = Num(fb, "contactHeight", d.contactHeight, 0.5f, 5.f);
-  d.rayRadius = Num(fb, "rayRadius", d.rayRadius, 0.1f, 3.f);
-  d.rayHeight = Num(fb, "rayHeight", d.rayHeight, 0.5f, 5.f);
-  d.labelHeight = Num(fb, "labelHeight", d.labelHeight, 0.f, 5.f);
+  ReadNums(j.Child("footballer"), kFootballerNums, d);
   ReadSide(j.Child("home"), d.home);
   ReadSide(j.Child("away"), d.away);
   d.trophyID = j.Int("trophyID", 0, 0, 99, Need::Required);

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "support/GameInX.h"
-#include "support/XGameTest.h"
+#include "support/PipedGameTest.h"
 
 namespace {
 
@@ -47,91 +47,21 @@ double WindowNavyShare(const std::string& png) {
 }
 
 // The game in its own Xvfb, its output read line by line with time limits.
-class ControlsInX : public testsupport::XGameTest {
+class ControlsInX : public testsupport::PipedGameTest {
  protected:
-  ControlsInX() : XGameTest("matchday-controls") {}
+  ControlsInX() : PipedGameTest("matchday-controls") {}
 
-  void StartGame(const std::vector<std::string>& args) {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    game_ = fork();
-    ASSERT_GE(game_, 0);
-    if (game_ == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(out[0]);
-      close(out[1]);
-      setenv("DISPLAY", display_.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      // Leak checking stays on for the game (see support/GameInX.h).
-      std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
-      setenv("ASAN_OPTIONS", (asan + "detect_leaks=1").c_str(), 1);
-      std::vector<std::string> all{GameBinary()};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    fd_ = out[0];
-    ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
-  }
-  void StopGame() override {
-    if (game_ > 0) {
-      kill(game_, SIGTERM);
-      while (Next(200ms)) {
-      }
-      waitpid(game_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    game_ = -1;
-  }
-
-  // The next line of the game's output within `limit`; false at the end or on time-out.
-  bool Next(std::chrono::milliseconds limit, std::string* line = nullptr) {
-    const auto end = Clock::now() + limit;
-    for (;;) {
-      if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
-        std::string l = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        log_ += l + "\n";
-        if (line) *line = l;
-        return true;
-      }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0 || fd_ < 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-      char buf[4096];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return false;
-      buffer_.append(buf, static_cast<size_t>(n));
-    }
-  }
-  // Reads until a line contains `what`; that line, or empty when it did not come.
-  std::string Await(const std::string& what, std::chrono::seconds limit) {
-    const auto end = Clock::now() + limit;
-    std::string l;
-    while (Clock::now() < end)
-      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l)) {
-        Note(l);
-        if (l.find(what) != std::string::npos) return l;
-      }
-    return {};
-  }
+  // Leak checking stays on for the game (see support/GameInX.h).
+  void StartGame(const std::vector<std::string>& args) { Launch(args, {}, true); }
+  void OnLine(const std::string& l) override { Note(l); }
   // Lines for `span`, noted; true when one of them contains `what`.
   bool Within(const std::string& what, std::chrono::milliseconds span) {
     const auto end = Clock::now() + span;
     bool seen = false;
     std::string l;
     while (Clock::now() < end)
-      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l)) {
-        Note(l);
+      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l))
         seen = seen || l.find(what) != std::string::npos;
-      }
     return seen;
   }
   // Keeps the latest state value ("trace: IsPassPending 1") and button place
@@ -169,7 +99,7 @@ class ControlsInX : public testsupport::XGameTest {
     const auto end = Clock::now() + limit;
     std::string l;
     while (!done() && Clock::now() < end)
-      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l)) Note(l);
+      Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l);
     return done();
   }
   // Clicks a button until the game shows `what` (a click the start-up curtain or a panel
@@ -249,9 +179,6 @@ class ControlsInX : public testsupport::XGameTest {
   }
 
   bool cardUp_ = false;
-  pid_t game_ = -1;
-  int fd_ = -1;
-  std::string buffer_, log_;
   std::map<std::string, std::pair<int, int>> buttons_;
   std::map<std::string, std::string> state_;
   std::set<std::string> seen_;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "support/GameInX.h"
-#include "support/XGameTest.h"
+#include "support/PipedGameTest.h"
 
 namespace {
 
@@ -27,57 +27,24 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class MenusInX : public testsupport::XGameTest {
+class MenusInX : public testsupport::PipedGameTest {
  protected:
-  MenusInX() : XGameTest("matchday-menus") {}
+  MenusInX() : PipedGameTest("matchday-menus") {}
 
   void SetUp() override {
-    XGameTest::SetUp();
+    PipedGameTest::SetUp();
     if (IsSkipped()) return;
     data_ = dir_ / "data";
     fs::create_directories(data_);
   }
 
   void StartGame(const char* systemLanguage) {
-    buffer_.clear();
     buttons_.clear();
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    game_ = fork();
-    ASSERT_GE(game_, 0);
-    if (game_ == 0) {
-      dup2(out[1], 1);
-      dup2(out[1], 2);
-      close(out[0]);
-      close(out[1]);
-      setenv("DISPLAY", display_.c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("MATCHDAY_DATA_DIR", data_.c_str(), 1);
-      setenv("MATCHDAY_LANGUAGE", systemLanguage, 1);
-      std::string asan = std::getenv("ASAN_OPTIONS") ? std::string(std::getenv("ASAN_OPTIONS")) + ":" : "";
-      setenv("ASAN_OPTIONS", (asan + "detect_leaks=0").c_str(), 1);
-      std::string bin = testsupport::GameBinary();
-      // --verbose: the language step's diagnostic lines come on the terminal too.
-      execl(bin.c_str(), bin.c_str(), "--trace", "--verbose", "--window", "1280x720", "--quit-after", "600",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    fd_ = out[0];
-    ASSERT_EQ(X("search --sync --name Matchday >/dev/null"), 0);
+    // --verbose: the language step's diagnostic lines come on the terminal too.
+    Launch({"--trace", "--verbose", "--window", "1280x720", "--quit-after", "600"},
+           {{"MATCHDAY_DATA_DIR", data_.string()}, {"MATCHDAY_LANGUAGE", systemLanguage}}, false);
   }
-  void StopGame() override { Stop(SIGTERM); }
-  void Stop(int signal) {
-    if (game_ > 0) {
-      kill(game_, signal);
-      while (Next(200ms)) {
-      }
-      waitpid(game_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-    game_ = -1;
-  }
+  void OnLine(const std::string& l) override { Note(l); }
   // Whether the game ended by itself within `limit`, and how.
   bool Exited(std::chrono::seconds limit, int& status) {
     const auto end = Clock::now() + limit;
@@ -89,37 +56,6 @@ class MenusInX : public testsupport::XGameTest {
       Next(100ms);
     }
     return false;
-  }
-
-  bool Next(std::chrono::milliseconds limit, std::string* line = nullptr) {
-    const auto end = Clock::now() + limit;
-    for (;;) {
-      if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
-        std::string l = buffer_.substr(0, nl);
-        buffer_.erase(0, nl + 1);
-        log_ += l + "\n";
-        Note(l);
-        if (line) *line = l;
-        return true;
-      }
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-      if (left <= 0 || fd_ < 0) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-      char buf[4096];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return false;
-      buffer_.append(buf, static_cast<size_t>(n));
-    }
-  }
-  std::string Await(const std::string& what, std::chrono::seconds limit) {
-    const auto end = Clock::now() + limit;
-    std::string l;
-    while (Clock::now() < end)
-      if (Next(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()), &l) &&
-          l.find(what) != std::string::npos)
-        return l;
-    return {};
   }
   void Drain(std::chrono::milliseconds span) {
     const auto end = Clock::now() + span;
@@ -157,9 +93,6 @@ class MenusInX : public testsupport::XGameTest {
   }
 
   fs::path data_;
-  pid_t game_ = -1;
-  int fd_ = -1;
-  std::string buffer_, log_;
   std::map<std::string, std::pair<int, int>> buttons_;
 };
 
