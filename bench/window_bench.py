@@ -5,7 +5,9 @@
   against the floor program (bench/floor_quad: one full-screen textured quad a frame),
   both on the same two cores (taskset), at the record's size (1280x720): p50 as a ratio
   of the floor's, p99 in ms;
-- fragments shaded per pixel of the 3D view, pass by pass (pipeline statistics queries);
+- fragments shaded per pixel over the same play frames, pass by pass and the interface's
+  (pipeline statistics queries: llvmpipe counts every 4x4 block a triangle covers, before
+  the depth test, so only geometry not drawn at all lowers it);
 - frames per second of the game itself in play (matchday --autoplay --stats) on the two
   cores, alone and with two busy processes sharing them;
 - time to the first frame, warm and with a cold shader cache (a fresh, empty cache folder);
@@ -92,8 +94,8 @@ def main():
 
     floor_out = run(pin + [floor, "--frames", "1200"], env)
     play_out = run(pin + [replay, a.record, "--time", a.play_frames, "--last", last], env)
-    frag_out = run([replay, a.record, "--time", f"{first}:{int(first) + 300}", "--last", str(int(first) + 300),
-                    "--fragments"], env)
+    # Over the same play frames as the timing (each pass is waited on, so this run is not timed).
+    frag_out = run([replay, a.record, "--time", a.play_frames, "--last", last, "--fragments"], env)
     fl, pl = figures(floor_out, "work-ms"), figures(play_out, "work-ms")
     print(f"floor quad   work-ms p50 {fl[0]:.2f} p95 {fl[1]:.2f} p99 {fl[2]:.2f}")
     print(f"open play    work-ms p50 {pl[0]:.2f} p95 {pl[1]:.2f} p99 {pl[2]:.2f}")
