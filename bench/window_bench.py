@@ -5,14 +5,18 @@
   against the floor program (bench/floor_quad: one full-screen textured quad a frame),
   both on the same two cores (taskset), at the record's size (1280x720): p50 as a ratio
   of the floor's, p99 in ms;
-- fragments shaded per pixel of the 3D view, pass by pass (pipeline statistics queries);
+- fragments shaded per pixel over the same play frames, pass by pass and the interface's
+  (pipeline statistics queries: llvmpipe counts every 4x4 block a triangle covers, before
+  the depth test, so only geometry not drawn at all lowers it);
 - frames per second of the game itself in play (matchday --autoplay --stats) on the two
   cores, alone and with two busy processes sharing them;
-- time to the first frame, warm and with a cold shader cache (a fresh, empty cache folder);
+- time to the first frame, warm and with a cold shader cache (a fresh, empty cache folder),
+  the median of --start-runs start-ups each;
 - resident memory in play (the largest VmRSS sampled after play began).
 
     bench/window_bench.py --build build-test --record session.record
                           [--play-frames 1500:4500] [--cores 0,1] [--skip-load]
+                          [--start-runs 5] [--start-only]
 
 The record is made once with `matchday --autoplay --seed 7 --record FILE --quit-after 150`;
 any build's record will do (frame_replay draws it with this build and checks its hashes).
@@ -82,6 +86,8 @@ def main():
     ap.add_argument("--play-frames", default="1500:4500")
     ap.add_argument("--cores", default="0,1")
     ap.add_argument("--skip-load", action="store_true", help="leave out the runs with busy neighbours")
+    ap.add_argument("--start-runs", type=int, default=5, help="start-ups timed for each first-frame figure")
+    ap.add_argument("--start-only", action="store_true", help="only the first-frame figures")
     a = ap.parse_args()
     b = a.build
     replay, floor, game = f"{b}/bench/frame_replay", f"{b}/bench/floor_quad", f"{b}/apps/matchday/matchday"
@@ -90,10 +96,13 @@ def main():
     env = game_env(data)
     pin = ["taskset", "-c", a.cores]
 
+    if a.start_only:
+        start_figures(a, pin, game, env)
+        return
     floor_out = run(pin + [floor, "--frames", "1200"], env)
     play_out = run(pin + [replay, a.record, "--time", a.play_frames, "--last", last], env)
-    frag_out = run([replay, a.record, "--time", f"{first}:{int(first) + 300}", "--last", str(int(first) + 300),
-                    "--fragments"], env)
+    # Over the same play frames as the timing (each pass is waited on, so this run is not timed).
+    frag_out = run([replay, a.record, "--time", a.play_frames, "--last", last, "--fragments"], env)
     fl, pl = figures(floor_out, "work-ms"), figures(play_out, "work-ms")
     print(f"floor quad   work-ms p50 {fl[0]:.2f} p95 {fl[1]:.2f} p99 {fl[2]:.2f}")
     print(f"open play    work-ms p50 {pl[0]:.2f} p95 {pl[1]:.2f} p99 {pl[2]:.2f}")
@@ -115,16 +124,31 @@ def main():
         m = re.search(r"play: fps ([\d.]+)", out)
         print(f"game + 2 busy processes on its cores: play fps {m.group(1) if m else '?'} (target 60)")
 
-    for label, cache in (("warm", None), ("cold", tempfile.mkdtemp(prefix="shader-cache-"))):
-        e = dict(env)
-        if cache:
-            e["MESA_SHADER_CACHE_DIR"] = cache
-        else:
-            run(pin + [game, "--quit-after", "0.5", "--stats"], e)  # fills the cache
-        out = run(pin + [game, "--quit-after", "0.5", "--stats"], e)
-        m = re.search(r"first-frame-s: (.*)", out)
+    start_figures(a, pin, game, env)
+
+
+def start_figures(a, pin, game, env):
+    # Start-up is one sample a run, and a busy machine moves it: the median of several runs.
+    for label in ("warm", "cold"):
+        times, parts = [], {}
+        if label == "warm":
+            run(pin + [game, "--quit-after", "0.5", "--stats"], env)  # fills the cache
+        for _ in range(a.start_runs):
+            e = dict(env)
+            if label == "cold":
+                e["MESA_SHADER_CACHE_DIR"] = tempfile.mkdtemp(prefix="shader-cache-")
+            out = run(pin + [game, "--quit-after", "0.5", "--stats"], e)
+            m = re.search(r"first-frame-s: ([\d.]+) (.*)", out)
+            if m:
+                times.append(float(m.group(1)))
+                parts[float(m.group(1))] = m.group(2)
         target = "0.3" if label == "warm" else "0.6"
-        print(f"first frame  {label}: {m.group(1) if m else '?'} (target <= {target} s)")
+        if times:
+            mid = sorted(times)[len(times) // 2]
+            print(f"first frame  {label}: median {mid:.3f} of {len(times)} {parts[mid]}, all "
+                  + " ".join(f"{t:.3f}" for t in times) + f" (target <= {target} s)")
+        else:
+            print(f"first frame  {label}: ? (target <= {target} s)")
 
 
 if __name__ == "__main__":
