@@ -262,10 +262,7 @@ void Scene::DestroyNow(GameObject* obj) {
     c->destroyed_ = true;
   }
   obj->destroyed_ = true;
-  if (Transform* p = obj->transform.parent()) {
-    std::erase(p->children_, &obj->transform);
-    if (obj->transform.watchedBelow_) p->AddWatchedAbove(-static_cast<int64_t>(obj->transform.watchedBelow_));
-  }
+  if (Transform* p = obj->transform.parent()) std::erase(p->children_, &obj->transform);
   obj->transform.parent_ = nullptr;
   ++obj->transform.version_;
   std::erase(roots_, obj);

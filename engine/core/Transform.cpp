@@ -51,14 +51,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-    if (watchedBelow_) parent_->AddWatchedAbove(-static_cast<int64_t>(watchedBelow_));
   }
   parent_ = newParent;
-  if (parent_) {
-    parent_->children_.push_back(this);
-    if (watchedBelow_) parent_->AddWatchedAbove(watchedBelow_);
-  }
-  Bumped();
+  ++version_;
+  if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
@@ -66,36 +62,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SetLocalScale(ws / glm::max(ps, Vec3(1e-6f)));
   }
   gameObject->OnParentChanged();
-}
-
-void Transform::Watch(TransformWatcher* watcher, int cookie) {
-  if (watcher_) AddWatchedAbove(-1);
-  watcher_ = watcher;
-  watchCookie_ = cookie;
-  changePending_ = false;
-  if (!watcher_) return;
-  AddWatchedAbove(1);
-  // Marked from the start: an ancestor already marked tells nobody below it, so a transform
-  // watched under it must be marked too.
-  changePending_ = true;
-  watcher_->TransformChanged(*this, watchCookie_);
-}
-
-void Transform::TellWatchers() {
-  if (watcher_) {
-    // Marked already: so is every watched transform below (they were marked with it, and a
-    // watcher takes all its changes at once).
-    if (changePending_) return;
-    changePending_ = true;
-    watcher_->TransformChanged(*this, watchCookie_);
-    if (watchedBelow_ == 1) return;
-  }
-  for (Transform* c : children_)
-    if (c->watchedBelow_) c->TellWatchers();
-}
-
-void Transform::AddWatchedAbove(int64_t delta) {
-  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ = static_cast<uint32_t>(t->watchedBelow_ + delta);
 }
 
 void Transform::SetPosition(const Vec3& world) {

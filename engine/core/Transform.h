@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/core/TransformWatcher.h"
 
 namespace engine {
 
@@ -24,19 +23,19 @@ class Transform {
   void SetLocalPosition(const Vec3& v) {
     if (SameBits(localPosition_, v)) return;
     localPosition_ = v;
-    Bumped();
+    ++version_;
   }
   const Quat& localRotation() const { return localRotation_; }
   void SetLocalRotation(const Quat& q) {
     if (SameBits(localRotation_, q)) return;
     localRotation_ = q;
-    Bumped();
+    ++version_;
   }
   const Vec3& localScale() const { return localScale_; }
   void SetLocalScale(const Vec3& v) {
     if (SameBits(localScale_, v)) return;
     localScale_ = v;
-    Bumped();
+    ++version_;
   }
 
   // Changes whenever this transform's local position, rotation or scale changes (bit for
@@ -45,15 +44,6 @@ class Transform {
   // Transforms never meet, so a cache that keeps a pointer and a version is not fooled by
   // a new Transform at a freed address. Equal versions mean equal local values and parent.
   uint64_t version() const { return version_; }
-
-  // One watcher per transform (nullptr stops it). Watching marks the transform changed at
-  // once (the watcher is told), so it starts from a pose it takes on purpose. While marked,
-  // changes tell nobody; a change of an ancestor marks every watched transform below it.
-  void Watch(TransformWatcher* watcher, int cookie);
-  TransformWatcher* watcher() const { return watcher_; }
-  int watchCookie() const { return watchCookie_; }
-  bool changePending() const { return changePending_; }
-  void TakeChange() { changePending_ = false; }
 
   Transform* parent() const { return parent_; }
   const std::vector<Transform*>& children() const { return children_; }
@@ -102,26 +92,13 @@ class Transform {
  private:
   friend class GameObject;
   friend class Scene;
-  // Scene writes the parent link too (a clone's, a destroyed object's), bumping version_
-  // (a clone's subtree is watched by nobody yet; a destroyed one gives its count back).
+  // Scene writes the parent link too (a clone's, a destroyed object's), bumping version_.
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.f};
   Quat localRotation_ = Identity();
   Vec3 localScale_{1.f};
   uint64_t version_;
-  // Watching: the watched transforms in this subtree (this one included), so a change walks
-  // down only towards them.
-  TransformWatcher* watcher_ = nullptr;
-  int watchCookie_ = 0;
-  uint32_t watchedBelow_ = 0;
-  bool changePending_ = false;
-  void Bumped() {
-    ++version_;
-    if (watchedBelow_) TellWatchers();
-  }
-  void TellWatchers();
-  void AddWatchedAbove(int64_t delta);  // to this transform and every ancestor
 };
 
 // What a transform's world pose is computed from, as versions of the transform and its

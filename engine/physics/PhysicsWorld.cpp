@@ -25,7 +25,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/TransformWatcher.h"
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -227,7 +226,6 @@ struct PhysicsWorld::Impl {
     bool poseForRays = false; // seen by rays alone: its Bullet pose waits for the next ray cast
     bool inserted = false;
     int layer = 0;
-    int watch = -1;           // entry of its object's transform in `watches`
     int chainDepth = -1;      // -1: nothing recorded
     Vec3 lastPos{0.f};        // transform pose last synced or written back
     Quat lastRot = Identity();
@@ -290,31 +288,9 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> previous, current;
   std::vector<Event> events;
 
-  // The transforms of the colliders, watched so a step syncs the poses of the ones that
-  // changed (marked by the transform itself, listed here) and only compares the shape values
-  // and flags of the rest. One entry per transform, shared by its colliders.
-  struct Watch {
-    Transform* transform = nullptr;
-    int bodies = 0;       // colliders on it; 0 = free entry
-    bool changed = false;
-  };
-  struct Watcher : TransformWatcher {
-    Impl* impl = nullptr;
-    void TransformChanged(Transform&, int cookie) override {
-      Watch& w = impl->watches[static_cast<size_t>(cookie)];
-      if (w.changed) return;
-      w.changed = true;
-      impl->changedWatches.push_back(cookie);
-    }
-  };
-  Watcher watcher;
-  std::vector<Watch> watches;
-  std::vector<int> freeWatches, changedWatches;
-
   Impl() {
     for (uint32_t& row : layerMatrix) row = ~0u;
     filter.impl = this;
-    watcher.impl = this;
     MakeSim();
     gContactAddedCallback = &MixMaterials;
     // Room for a match (a goalmouth crowd touches a few hundred pairs in one step).
@@ -323,15 +299,11 @@ struct PhysicsWorld::Impl {
     previous.reserve(kPairsReserved);
     current.reserve(kPairsReserved);
     events.reserve(kPairsReserved);
-    watches.reserve(64);
-    freeWatches.reserve(64);
-    changedWatches.reserve(64);
   }
 
   ~Impl() {
     for (Body& b : bodies) {
       if (!b.id) continue;
-      Unwatch(b);
       Withdraw(b);
       if (b.collider) b.collider->link_.Reset();
       if (b.rb) b.rb->link_.Reset();
@@ -378,9 +350,6 @@ struct PhysicsWorld::Impl {
     previous.clear();
     current.clear();
     events.clear();
-    watches.clear();
-    freeWatches.clear();
-    changedWatches.clear();
     nextId = 1;
     MakeSim();
   }
@@ -430,51 +399,6 @@ struct PhysicsWorld::Impl {
     else
       sim->world.addCollisionObject(b.object.get(), kGroup, kGroup);
     b.inserted = true;
-  }
-
-  void WatchTransform(Body& b) {
-    Transform& t = b.collider->gameObject->transform;
-    if (t.watcher() == &watcher) {
-      b.watch = t.watchCookie();
-      ++watches[static_cast<size_t>(b.watch)].bodies;
-      return;
-    }
-    if (!freeWatches.empty()) {
-      b.watch = freeWatches.back();
-      freeWatches.pop_back();
-    } else {
-      b.watch = static_cast<int>(watches.size());
-      watches.emplace_back();
-    }
-    watches[static_cast<size_t>(b.watch)] = Watch{&t, 1, false};
-    t.Watch(&watcher, b.watch);  // marks it changed: the first step looks at its pose
-  }
-
-  void Unwatch(Body& b) {
-    if (b.watch < 0) return;
-    Watch& w = watches[static_cast<size_t>(b.watch)];
-    if (--w.bodies == 0) {
-      w.transform->Watch(nullptr, 0);
-      // Left in changedWatches if it is there: the sync skips free entries.
-      w = Watch{};
-      freeWatches.push_back(b.watch);
-    }
-    b.watch = -1;
-  }
-
-  // Whether the collider's transform chain may have changed since the last step.
-  bool PoseMayHaveChanged(const Body& b) const {
-    return b.watch < 0 || watches[static_cast<size_t>(b.watch)].changed;
-  }
-
-  void TakeChanges() {
-    for (int i : changedWatches) {
-      Watch& w = watches[static_cast<size_t>(i)];
-      if (!w.changed) continue;
-      w.changed = false;
-      if (w.transform) w.transform->TakeChange();
-    }
-    changedWatches.clear();
   }
 
   void Unlink(Body& b) {
@@ -860,14 +784,6 @@ struct PhysicsWorld::Impl {
       Rigidbody* rb = nullptr;
       Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
       const bool inputsSame = b.chainDepth >= 0 && SameInputs(*b.collider, b.inputs);
-      // A collider whose transforms told nothing, with its role, values and layer as they
-      // were, stays exactly as it is: what the whole sync below would conclude, without
-      // walking its transform chain.
-      if (inputsSame && !PoseMayHaveChanged(b) && b.role != Role::Dynamic && !b.dirty && role == b.role &&
-          rb == b.rb && b.object && b.collider->gameObject->layer == b.layer) {
-        b.preStepVelocity = Vec3(0.f);
-        continue;
-      }
       const ChainChange change = CheckChain(b);
       if (!inputsSame) b.inputs = InputsOf(*b.collider);
       // Unchanged inputs give the shape last worked out, which is the one built.
@@ -928,7 +844,6 @@ struct PhysicsWorld::Impl {
       b.lastPos = pos;
       b.lastRot = rot;
     }
-    TakeChanges();
     MeasureKinematic(dt);
   }
 
@@ -1155,7 +1070,6 @@ void PhysicsWorld::AddCollider(Collider& c) {
   Rigidbody* rb = nullptr;
   Role role = m.DesiredRole(c, rb, slot);
   m.Build(b, role, rb, m.DesiredShape(b));
-  m.WatchTransform(b);
   m.anyFresh = true;
   ++m.live;
 }
@@ -1165,7 +1079,6 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   Impl::Body* b = m.Find(c);
   c.link_.Reset();
   if (!b) return;
-  m.Unwatch(*b);
   m.Withdraw(*b);
   m.Unlink(*b);
   int slot = static_cast<int>(b - m.bodies.data());
