@@ -62,11 +62,6 @@ engine::Button* ButtonNamed(const engine::Scene& scene, const char* name) {
   return o ? o->GetComponent<engine::Button>() : nullptr;
 }
 
-bool WindowHasFocus(Uint32 windowId) {
-  SDL_Window* w = SDL_GetWindowFromID(windowId);
-  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0;
-}
-
 float AxisValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.f, -1.f, 1.f); }
 
 }  // namespace
@@ -231,13 +226,13 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
       return true;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
           e.window.event == SDL_WINDOWEVENT_HIDDEN)
         Background(scene);
-      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-        Foreground();
-      else if (e.window.event == SDL_WINDOWEVENT_SHOWN && WindowHasFocus(e.window.windowID))
-        Foreground();  // a page's tab in front again (it keeps the focus it had)
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || (e.window.event == SDL_WINDOWEVENT_SHOWN && focused_))
+        Foreground();  // shown: a web page's tab in front again, with the focus it kept
       return false;  // the interface lets go of its pointers too
     case SDL_APP_WILLENTERBACKGROUND:
       Background(scene);

@@ -93,6 +93,7 @@ class InputRouter {
   const PadDevices* devices_ = nullptr;
   bool open_ = false;
   bool keysDriving_ = false;
+  bool focused_ = true;  // no focus-lost event since the last focus-gained one
   bool wroteAxes_ = false;
   uint8_t runHolders_ = 0;
   uint8_t steerKeys_ = 0;  // one bit per steering key held (WASD, arrows)
