@@ -226,13 +226,13 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
       return true;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
           e.window.event == SDL_WINDOWEVENT_HIDDEN)
         Background(scene);
-      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-        Foreground();
-      else if (e.window.event == SDL_WINDOWEVENT_SHOWN && devices_ && devices_->windowFocused(e.window.windowID))
-        Foreground();  // a page's tab in front again (it keeps the focus it had)
+      else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || (e.window.event == SDL_WINDOWEVENT_SHOWN && focused_))
+        Foreground();  // shown: a web page's tab in front again, with the focus it kept
       return false;  // the interface lets go of its pointers too
     case SDL_APP_WILLENTERBACKGROUND:
       Background(scene);

@@ -56,12 +56,10 @@ class InputRouter {
 
   int padCount() const;
 
-  // SDL's game controller and window calls, which Open hands the router (a router never
-  // opened, as in the headless replay, makes none).
+  // SDL's game controller calls, which Open hands the router.
   struct PadDevices {
     SDL_GameController* (*open)(int deviceIndex, SDL_JoystickID& id);  // nullptr: logged why
     void (*close)(SDL_GameController* pad);
-    bool (*windowFocused)(Uint32 windowId);  // the window has the keyboard focus
   };
   bool keysDriving() const { return keysDriving_; }
   float controlsAlpha() const { return alpha_; }
@@ -95,6 +93,7 @@ class InputRouter {
   const PadDevices* devices_ = nullptr;
   bool open_ = false;
   bool keysDriving_ = false;
+  bool focused_ = true;  // no focus-lost event since the last focus-gained one
   bool wroteAxes_ = false;
   uint8_t runHolders_ = 0;
   uint8_t steerKeys_ = 0;  // one bit per steering key held (WASD, arrows)

@@ -393,6 +393,35 @@ TEST_F(Router, FocusLossPausesEveryStateWithAClockAndSilencesEveryState) {
   }
 }
 
+// A web page's tab sent to the background and brought back: the window is hidden and
+// shown, and keeps its focus (no focus event at all) unless it lost it meanwhile.
+TEST_F(Router, HiddenWindowPausesAndShownAgainBringsTheSoundBackOnlyWithTheFocus) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_WindowEventID> away;
+    bool mutedWhenShown;
+  };
+  const Case cases[] = {
+      {"tab hidden, shown", {SDL_WINDOWEVENT_HIDDEN}, false},
+      {"focus lost, tab hidden, shown", {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_HIDDEN}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rebuild();
+    KickOff();
+    for (SDL_WindowEventID e : c.away) Send(Window(e));
+    EXPECT_TRUE(gui->IsPanelActive(kPanelPause));
+    EXPECT_TRUE(engine::AudioListener::IsFocusMuted());
+    Send(Window(SDL_WINDOWEVENT_SHOWN));
+    Frames(60);
+    EXPECT_EQ(engine::AudioListener::IsFocusMuted(), c.mutedWhenShown);
+    EXPECT_TRUE(gui->IsPanelActive(kPanelPause)) << "shown again, the match waits for the player";
+    EXPECT_FLOAT_EQ(engine::Time::timeScale, 0.f);
+    Send(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+    EXPECT_FALSE(engine::AudioListener::IsFocusMuted());
+  }
+}
+
 TEST(InputRouterKeys, FullscreenKeysAreRecognisedInEveryState) {
   struct Case {
     SDL_Keycode sym;
