@@ -1,9 +1,11 @@
 // The page's side of the web build: sets up emscripten's Module before matchday.js loads.
 // It keeps the settings folder in IndexedDB (loaded before the game starts, saved after
 // every save of the game's settings store), sizes the canvas to the window and the
-// device pixel ratio, starts sound on the first touch or key (browsers allow audio only
-// after a gesture), offers fullscreen, shows the "turn your phone" card in portrait and
-// counts the page's frames. Command-line options for tests come from ?arg=... in the URL.
+// device pixel ratio (capped), starts sound on the first touch or key (browsers allow
+// audio only after a gesture), goes fullscreen for its button and the game's fullscreen
+// key, quiets the sound while the tab is in the background, shows the "turn your phone"
+// card in portrait and counts the page's frames. Command-line options for tests come from
+// ?arg=... in the URL.
 "use strict";
 
 (function () {
@@ -103,6 +105,15 @@
   // ---- canvas size -----------------------------------------------------------------------
   // SDL sizes a resizable canvas to the window (times the pixel ratio) on each resize
   // event; one is sent at start and whenever the ratio changes (zoom, another screen).
+  // The ratio is the device's up to 2: a phone at 3 would draw 2.25 times the pixels for a
+  // picture hardly any sharper, and the first frames would wait on them. A big screen
+  // keeps at most a 2560x1440 backbuffer, never below one pixel a CSS pixel.
+  const kMaxPixelRatio = 2, kMaxPixels = 2560 * 1440;
+  function pixelRatio() {
+    const device = window.devicePixelRatio || 1;
+    const css = Math.max(1, window.innerWidth * window.innerHeight);
+    return Math.min(device, kMaxPixelRatio, Math.max(1, Math.sqrt(kMaxPixels / css)));
+  }
   function watchRatio() {
     const q = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
     q.addEventListener("change", () => {
@@ -122,14 +133,51 @@
     window.addEventListener(type, resumeAudio, { capture: true, passive: true });
 
   // ---- fullscreen --------------------------------------------------------------------------
+  // The whole page goes fullscreen, for the button and for the game's fullscreen key
+  // (F11, Alt+Enter), so its cards ("turn your phone", notices) still show over the canvas,
+  // which fills it. The game reads its key inside its frame, a moment after the key event:
+  // a browser that wants the request inside the gesture itself gets it again on the next
+  // key or finger lifting.
   const fsButton = document.getElementById("fullscreen");
   const root = document.documentElement;
   if (!root.requestFullscreen && !root.webkitRequestFullscreen) document.body.classList.add("nofs");
+  let fullscreenRetry = false;
+  const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+  function enterFullscreen() {
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    if (!request) return false;
+    let asked;
+    try {
+      asked = request.call(root, { navigationUI: "hide" });
+    } catch (e) {
+      return false;
+    }
+    if (asked && asked.then) {
+      asked.then(() => {
+        if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
+      }, () => { fullscreenRetry = true; });
+    }
+    return true;
+  }
+  function toggleFullscreen() {
+    fullscreenRetry = false;
+    if (fullscreenElement()) {
+      const exit = document.exitFullscreen || document.webkitExitFullscreen;
+      if (exit) Promise.resolve(exit.call(document)).catch(() => {});
+      return 0;
+    }
+    return enterFullscreen() ? 1 : 0;
+  }
+  for (const type of ["keyup", "pointerup", "touchend"])
+    window.addEventListener(type, () => {
+      if (fullscreenRetry && !fullscreenElement()) {
+        fullscreenRetry = false;
+        enterFullscreen();
+      }
+    }, { capture: true, passive: true });
   fsButton.addEventListener("click", (e) => {
     e.preventDefault();
-    (root.requestFullscreen || root.webkitRequestFullscreen).call(root).then?.(() => {
-      if (screen.orientation && screen.orientation.lock) screen.orientation.lock("landscape").catch(() => {});
-    }).catch?.(() => {});
+    toggleFullscreen();
     canvas.focus();
   });
 
@@ -148,15 +196,32 @@
     requestAnimationFrame(countFrame);
   }
 
+  // The load-time figure: the end of the first frame that shows the menu.
+  let menuShown = false, firstFrameDone = false;
   const args = params.getAll("arg");
   window.Module = {
     canvas,
     arguments: args,
     preRun: [mountStorage],
+    // Runs once the downloads are under way: the browser's first WebGL context (setting
+    // up its graphics) costs a good part of a second, spent here while they arrive
+    // rather than after them.
+    preInit: [checkWebGl],
+    matchdayPixelRatio: pixelRatio,
+    matchdayToggleFullscreen: toggleFullscreen,
     print: (line) => {
-      // The first interface line of a traced run marks the menu as up (load-time figure).
-      if (!window.matchdayMenuAt && line.startsWith("trace: button MainMenu/")) window.matchdayMenuAt = performance.now();
+      // The first interface line of a traced run says the menu is up; its first frame
+      // drawn is the load-time figure.
+      if (!menuShown && line.startsWith("trace: button MainMenu/")) {
+        menuShown = true;
+        if (firstFrameDone) window.matchdayMenuAt = performance.now();
+      }
       console.log(line);
+    },
+    matchdayFirstFrame: () => {
+      firstFrameDone = true;
+      window.matchdayFirstFrameAt = performance.now();
+      if (menuShown && !window.matchdayMenuAt) window.matchdayMenuAt = window.matchdayFirstFrameAt;
     },
     printErr: (line) => console.warn(line),
     setStatus: (s) => {
@@ -181,11 +246,33 @@
       say("The game stopped: " + what);
     },
   };
-  // The tab in the background: the browser stops animation frames (so the game's clock
-  // stops), and the game pauses a match on the hidden window event; saved state goes out now.
-  document.addEventListener("visibilitychange", () => { if (document.hidden && window.FS) persist(); });
-  if (!window.WebAssembly || !document.createElement("canvas").getContext("webgl2")) {
+  // ---- the tab in the background -------------------------------------------------------------
+  // The browser stops animation frames, so the game's clock stops; the game pauses a match
+  // on the hidden window event, which it reads with its next frame. Sound would play on
+  // meanwhile (the browser keeps calling the mixer), so the page stops it now and starts it
+  // again in front; saved state goes out now too.
+  let quietInBackground = false;
+  document.addEventListener("visibilitychange", () => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (document.hidden) {
+      if (window.FS) persist();
+      if (ctx && ctx.state === "running") {
+        quietInBackground = true;
+        ctx.suspend().catch(() => {});
+      }
+    } else if (quietInBackground) {
+      quietInBackground = false;
+      if (ctx) ctx.resume().catch(() => {});
+    }
+  });
+
+  function cannotRun() {
     loading.style.display = "none";
     say("This browser has no WebAssembly or WebGL 2: the game cannot run here.");
   }
+  function checkWebGl() {
+    if (!document.createElement("canvas").getContext("webgl2")) cannotRun();
+  }
+  canvas.addEventListener("webglcontextcreationerror", cannotRun);
+  if (!window.WebAssembly || typeof WebGL2RenderingContext === "undefined") cannotRun();
 })();

@@ -231,6 +231,8 @@ bool InputRouter::Handle(const SDL_Event& e, engine::Scene& scene) {
         Background(scene);
       else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
         Foreground();
+      else if (e.window.event == SDL_WINDOWEVENT_SHOWN && devices_ && devices_->windowFocused(e.window.windowID))
+        Foreground();  // a page's tab in front again (it keeps the focus it had)
       return false;  // the interface lets go of its pointers too
     case SDL_APP_WILLENTERBACKGROUND:
       Background(scene);

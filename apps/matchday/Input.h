@@ -56,10 +56,12 @@ class InputRouter {
 
   int padCount() const;
 
-  // SDL's game controller calls, which Open hands the router.
+  // SDL's game controller and window calls, which Open hands the router (a router never
+  // opened, as in the headless replay, makes none).
   struct PadDevices {
     SDL_GameController* (*open)(int deviceIndex, SDL_JoystickID& id);  // nullptr: logged why
     void (*close)(SDL_GameController* pad);
+    bool (*windowFocused)(Uint32 windowId);  // the window has the keyboard focus
   };
   bool keysDriving() const { return keysDriving_; }
   float controlsAlpha() const { return alpha_; }

@@ -1,5 +1,6 @@
-// The input router's calls into SDL's game controller subsystem: opening it and the pads
-// it reports. Linked by the windowed game only; the headless replay's router never opens.
+// The input router's calls into SDL: the game controller subsystem and the pads it reports,
+// and whether a window has the focus. Linked by the windowed game only; the headless
+// replay's router never opens.
 #include <string>
 
 #include "apps/matchday/Input.h"
@@ -21,7 +22,12 @@ SDL_GameController* OpenPad(int deviceIndex, SDL_JoystickID& id) {
 
 void ClosePad(SDL_GameController* pad) { SDL_GameControllerClose(pad); }
 
-constexpr InputRouter::PadDevices kSdlPads{OpenPad, ClosePad};
+bool WindowFocused(Uint32 windowId) {
+  SDL_Window* w = SDL_GetWindowFromID(windowId);
+  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+constexpr InputRouter::PadDevices kSdlPads{OpenPad, ClosePad, WindowFocused};
 
 }  // namespace
 

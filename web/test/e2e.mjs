@@ -1,8 +1,12 @@
-// The web build's end-to-end test in headless chromium, by touch: the page loads with no
-// console error, the menu draws, the sound switch survives a reload (IndexedDB), a quick
-// match starts by taps, the footballer steered by a finger on the stick moves while another
-// finger presses SHOOT, and a short match reaches full time. Prints the download size, the
-// time from page load to the menu and the page's frame rate in play; screenshots go to --out.
+// The web build's end-to-end test in headless chromium: the page loads with no console
+// error, the menu draws, the sound switch survives a reload (IndexedDB), the fullscreen key
+// takes the page fullscreen and back, a quick match starts by taps, the footballer steered
+// by a finger on the stick moves while another finger presses SHOOT, the arrows and WASD
+// steer and K shoots, a gamepad (a synthetic one behind navigator.getGamepads) plugged in
+// mid-match steers with its stick and passes with A, unplugging it pauses, a tab sent to
+// the background pauses the match and quiets the sound and coming back does not resume,
+// and a short match reaches full time. Prints the download size, the time from page load
+// to the menu drawn and the page's frame rate in play; screenshots go to --out.
 //   node --experimental-websocket web/test/e2e.mjs --site build-web/site --out DIR
 //        [--chromium /usr/bin/chromium] [--size 1280x720] [--ratio 1] [--phone]
 import { execFileSync } from "node:child_process";
@@ -29,8 +33,10 @@ const [width, height] = opts.size.split("x").map(Number);
 mkdirSync(opts.out, { recursive: true });
 
 let failures = 0, passes = 0;
+const startedAt = Date.now();
+const elapsed = () => `${((Date.now() - startedAt) / 1000).toFixed(0).padStart(3)} s`;
 function check(ok, what) {
-  if (ok) { passes++; console.log(`ok: ${what}`); } else { failures++; console.log(`FAILED: ${what}`); }
+  if (ok) { passes++; console.log(`ok ${elapsed()}: ${what}`); } else { failures++; console.log(`FAILED ${elapsed()}: ${what}`); }
   return ok;
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -53,17 +59,19 @@ async function until(fn, seconds, step = 100) {
 const lineFrom = (from, text) => log.slice(from).find((l) => l.includes(text));
 const awaitLine = (text, seconds, from = 0) => until(() => lineFrom(from, text), seconds);
 const probe = async () => JSON.parse(await page.eval("UTF8ToString(Module._matchday_probe())"));
+// Canvas pixels per CSS pixel: the device's ratio as the page caps it.
+const canvasScale = () => page.eval("canvas.width / window.innerWidth");
 
 async function touch(type, points) {
-  const ratio = await page.eval("window.devicePixelRatio");
+  const scale = await canvasScale();
   await page.send("Input.dispatchTouchEvent", {
-    type, touchPoints: points.map((p) => ({ x: p.x / ratio, y: p.y / ratio, id: p.id, radiusX: 4, radiusY: 4, force: 1 })),
+    type, touchPoints: points.map((p) => ({ x: p.x / scale, y: p.y / scale, id: p.id, radiusX: 4, radiusY: 4, force: 1 })),
   });
 }
 // A touch event made in the page, for a finger lifting while another stays down (the
 // protocol's touchEnd lifts every finger at once). Points in canvas pixels.
 async function pageTouch(type, changed, active) {
-  const js = (p) => `new Touch({identifier: ${p.id}, target: canvas, clientX: ${p.x} / devicePixelRatio, clientY: ${p.y} / devicePixelRatio, radiusX: 4, radiusY: 4, force: 1})`;
+  const js = (p) => `new Touch({identifier: ${p.id}, target: canvas, clientX: ${p.x} * innerWidth / canvas.width, clientY: ${p.y} * innerWidth / canvas.width, radiusX: 4, radiusY: 4, force: 1})`;
   await page.eval(`canvas.dispatchEvent(new TouchEvent(${JSON.stringify(type)}, {bubbles: true, cancelable: true,
     changedTouches: [${changed.map(js).join(",")}], touches: [${active.map(js).join(",")}], targetTouches: [${active.map(js).join(",")}]}))`);
 }
@@ -92,6 +100,88 @@ async function tapUntil(name, what, seconds = 120) {
     else await tap(name);
     return awaitLine(what, 1.5, from);
   }, seconds, 0);
+}
+
+// Keys as the browser sends them (DevTools input counts as the user's: a gesture).
+const KEYS = {
+  d: { key: "d", code: "KeyD", windowsVirtualKeyCode: 68, text: "d" },
+  up: { key: "ArrowUp", code: "ArrowUp", windowsVirtualKeyCode: 38 },
+  k: { key: "k", code: "KeyK", windowsVirtualKeyCode: 75, text: "k" },
+  f11: { key: "F11", code: "F11", windowsVirtualKeyCode: 122 },
+  escape: { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 },
+};
+async function key(name, down) {
+  const k = KEYS[name];
+  await page.send("Input.dispatchKeyEvent", {
+    type: down ? (k.text ? "keyDown" : "rawKeyDown") : "keyUp", key: k.key, code: k.code,
+    windowsVirtualKeyCode: k.windowsVirtualKeyCode, nativeVirtualKeyCode: k.windowsVirtualKeyCode,
+    ...(down && k.text ? { text: k.text, unmodifiedText: k.text } : {}),
+  });
+}
+const press = async (name) => { await key(name, true); await key(name, false); };
+
+// A gamepad as the browser's Gamepad API shows one with the "standard" layout (buttons 0-3
+// A B X Y, 9 Start; axes 0-1 the left stick), behind navigator.getGamepads in every page
+// the test loads; window.testPad plugs it in and out and moves its stick and buttons.
+const kTestPad = `(() => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: "Matchday test pad (STANDARD GAMEPAD)", index: 0, connected: false, mapping: "standard",
+                timestamp: performance.now(), axes: [0, 0, 0, 0], buttons };
+  navigator.getGamepads = () => [pad.connected ? pad : null, null, null, null];
+  const changed = () => { pad.timestamp = performance.now(); };
+  window.testPad = {
+    plug(on) {
+      pad.connected = on;
+      changed();
+      const e = new Event(on ? "gamepadconnected" : "gamepaddisconnected");
+      Object.defineProperty(e, "gamepad", { value: pad });
+      window.dispatchEvent(e);
+    },
+    stick(x, y) { pad.axes[0] = x; pad.axes[1] = y; changed(); },
+    button(i, down) { buttons[i].pressed = down; buttons[i].value = down ? 1 : 0; changed(); },
+  };
+})();`;
+
+// The tab to the background and back, as the page sees it: document.hidden and its
+// visibilitychange event (headless chromium has no other tab to bring to the front).
+const setHidden = (hidden) => page.eval(`(() => {
+  Object.defineProperty(document, "hidden", { configurable: true, get: () => ${hidden} });
+  Object.defineProperty(document, "visibilityState", { configurable: true, get: () => ${hidden ? '"hidden"' : '"visible"'} });
+  document.dispatchEvent(new Event("visibilitychange"));
+})()`);
+const audioState = () => page.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+
+// Open play with the player's footballer steerable, as the probe sees it.
+const inPlay = async () => { const p = await probe(); return p.playing && p.steered && !p.paused ? p : null; };
+// Holds `hold` down until the stick reads `axis` pushed (sign) and the steered footballer
+// has moved, then lets go and waits for the stick to rest again.
+async function steersWith(what, down, up, axis, sign) {
+  const start = await until(inPlay, 60);
+  if (!start) return check(false, `${what}: open play`);
+  await down();
+  const moved = await until(async () => {
+    const p = await probe();
+    return p.playing && sign * p.axes[axis] > 0.5 && Math.hypot(p.x - start.x, p.z - start.z) > 2 ? p : null;
+  }, 60);
+  await up();
+  check(moved, `${what} steers the footballer (stick ${moved ? moved.axes.join(" ") : "?"})`);
+  check(await until(async () => { const p = await probe(); return Math.abs(p.axes[0]) < 0.05 && Math.abs(p.axes[1]) < 0.05; }, 30),
+    `letting go of ${what} rests the stick`);
+}
+// Presses `act` whenever the player's side is on the ball, until the side's `figure`
+// (shots, passes) goes up: the press did what the button does.
+async function actsOnTheBall(what, act, figure) {
+  const before = (await probe())[figure];
+  let pressed = 0;
+  const done = await until(async () => {
+    const p = await probe();
+    if (p[figure] > before) return p;
+    if (!p.playing || p.paused || !p.attack) return null;
+    await act();
+    pressed++;
+    return until(async () => ((await probe())[figure] > before ? p : null), 2.5);
+  }, 120, 100);
+  check(done, `${what} (${pressed} presses on the ball)`);
 }
 
 async function screenshot(name) {
@@ -148,23 +238,27 @@ async function main() {
   await page.send("Page.enable");
   await page.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: opts.ratio, mobile: opts.phone });
   await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+  await page.send("Emulation.setFocusEmulationEnabled", { enabled: true });
+  await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kTestPad });
 
-  const args = ["--trace", "--seed", "5", "--half-seconds", "90"];
+  // Halves long enough for the keys and the pad to be tried in open play.
+  const args = ["--trace", "--seed", "5", "--half-seconds", "720"];
   const url = server.url + "?" + args.map((a) => "arg=" + encodeURIComponent(a)).join("&");
 
   // ---- load, menu --------------------------------------------------------------------------
   const menu = await loadPage(url);
   if (!check(menu, "the menu comes up")) return;
-  const loadMs = await page.eval("window.matchdayMenuAt || performance.now()");
-  console.log(`web: page load to menu ${(loadMs / 1000).toFixed(2)} s`);
+  const loadMs = await until(() => page.eval("window.matchdayMenuAt"), 60);
+  console.log(`web: page load to menu drawn ${loadMs ? (loadMs / 1000).toFixed(2) : "?"} s`);
   await until(async () => (await page.eval("window.matchdayStats.frames")) > 30, 60);
   const shot = await screenshot(opts.phone ? "phone-menu" : "menu");
   const pic = picture(shot);
   const q = await buttonAt("MainMenu/QuickMatchButton");
-  const ratio = await page.eval("window.devicePixelRatio");
-  console.log(`web: menu screenshot ${shot.w}x${shot.h}: ${pic.colours} colours, ${(pic.drawn * 100).toFixed(0)}% drawn; canvas ${await page.eval("canvas.width + 'x' + canvas.height")}`);
+  const ratio = await page.eval("Module.matchdayPixelRatio()");
+  console.log(`web: menu screenshot ${shot.w}x${shot.h}: ${pic.colours} colours, ${(pic.drawn * 100).toFixed(0)}% drawn; canvas ${await page.eval("canvas.width + 'x' + canvas.height")} (device ratio ${opts.ratio}, canvas ratio ${ratio})`);
   check(pic.colours > 40 && pic.drawn > 0.3, "the menu draws (many colours, most of the page painted)");
-  check(await page.eval("canvas.width") === Math.round(width * ratio), "the canvas has the window's width in device pixels");
+  check(await page.eval("canvas.width") === Math.round(width * ratio) && ratio === Math.min(opts.ratio, 2),
+    "the canvas has the window's width at the device's pixel ratio, at most 2");
   const qp = pixel(shot, q[0] / ratio * (shot.w / width), q[1] / ratio * (shot.h / height));
   const corner = pixel(shot, 2, 2);
   check(Math.abs(qp[0] - corner[0]) + Math.abs(qp[1] - corner[1]) + Math.abs(qp[2] - corner[2]) > 30,
@@ -190,12 +284,25 @@ async function main() {
   check(reloaded, "the menu comes up again after a reload");
   check(reloaded && (await probe()).sound === want, `after the reload the sound is still ${want}`);
 
+  // ---- fullscreen by the game's key ------------------------------------------------------------
+  await until(async () => (await page.eval("window.matchdayStats.frames")) > 10, 30);
+  await press("f11");
+  check(await until(() => page.eval("document.fullscreenElement === document.documentElement"), 20), "F11 takes the page fullscreen");
+  check(await until(() => page.eval("canvas.width === Math.round(innerWidth * Module.matchdayPixelRatio()) && canvas.height === Math.round(innerHeight * Module.matchdayPixelRatio())"), 20),
+    `the canvas follows the fullscreen page's size (${await page.eval("innerWidth + 'x' + innerHeight + ' -> ' + canvas.width + 'x' + canvas.height")})`);
+  await press("f11");
+  check(await until(() => page.eval("document.fullscreenElement === null"), 20), "F11 again leaves fullscreen");
+
   // ---- quick match by taps -----------------------------------------------------------------
   check(await tapUntil("MainMenu/QuickMatchButton", "show QuickMatchMenu"), "QUICK MATCH opens the team choice");
   check(await tapUntil("QuickMatchMenu/StartMatchButton", "call StartQuickMatch"), "a tap starts the quick match");
+  // Key presses hurry the match intro on to the kick-off, as a player's would.
+  let skips = 0;
   const playing = await until(async () => {
     const p = await probe();
-    return p.playing && p.steered && p.stick[2] > 0 ? p : null;
+    if (p.playing && p.steered && p.stick[2] > 0) return p;
+    if (skips < 6 && lineFrom(0, "call StartQuickMatch")) { await press("k"); skips++; await sleep(1000); }
+    return null;
   }, 180);
   if (!check(playing, "open play begins with the on-screen stick up")) return;
   await screenshot("play");
@@ -229,6 +336,25 @@ async function main() {
     }, 30), "the stick still steers after the second finger lifts");
   }
   await pageTouch("touchend", [pushed], []);
+
+  // ---- keyboard ----------------------------------------------------------------------------------
+  let stepAt = Date.now();
+  await steersWith("D", () => key("d", true), () => key("d", false), 0, 1);
+  await steersWith("the up arrow", () => key("up", true), () => key("up", false), 1, 1);
+  await actsOnTheBall("K shoots", () => press("k"), "shots");
+  console.log(`web: keyboard steps ${((Date.now() - stepAt) / 1000).toFixed(1)} s`);
+
+  // ---- gamepad -----------------------------------------------------------------------------------
+  // Plugged in mid-match: the browser shows a pad once a button is pressed on it.
+  stepAt = Date.now();
+  await page.eval("testPad.plug(true)");
+  check(await until(async () => (await probe()).pads === 1, 20), "a gamepad plugged in mid-match is taken as a game controller");
+  // A thumb pushes the stick through the values between (SDL takes a stick's first
+  // reading after it is opened as where it rests).
+  const padStick = async (to) => { for (const f of [0.3, 0.6, 1]) { await page.eval(`testPad.stick(${to * f}, 0)`); await sleep(50); } };
+  await steersWith("the pad's stick", () => padStick(0.9), () => padStick(0), 0, 1);
+  console.log(`web: gamepad stick ${((Date.now() - stepAt) / 1000).toFixed(1)} s`);
+
   // The page's frame rate in play at this size.
   await sleep(0);
   const fps = await until(async () => {
@@ -240,6 +366,37 @@ async function main() {
 
   // ---- to full time --------------------------------------------------------------------------
   check(await tapUntil("ResultPanel/SecondHalfButton", "call StartSecondHalf", 600), "half time comes and a tap starts the second half");
+
+  // ---- gamepad, second half: A passes, unplugging pauses ----------------------------------------
+  stepAt = Date.now();
+  const padButton = async (i) => { await page.eval(`testPad.button(${i}, true)`); await sleep(150); await page.eval(`testPad.button(${i}, false)`); };
+  await actsOnTheBall("the pad's A passes", () => padButton(0), "passes");
+  await until(inPlay, 60);
+  await page.eval("testPad.plug(false)");
+  check(await until(async () => { const p = await probe(); return p.paused && p.pads === 0 ? p : null; }, 20), "unplugging the gamepad pauses the match");
+  await press("escape");
+  check(await until(inPlay, 30), "Esc resumes");
+  console.log(`web: gamepad buttons ${((Date.now() - stepAt) / 1000).toFixed(1)} s`);
+
+  // ---- the tab in the background -----------------------------------------------------------------
+  stepAt = Date.now();
+  await until(inPlay, 60);
+  const soundBefore = await audioState();
+  await setHidden(true);
+  const away = await until(async () => { const p = await probe(); return p.paused && p.muted ? p : null; }, 20);
+  check(away, "a tab in the background pauses the match (the pause window shows) and the game goes quiet");
+  const stateAway = await audioState();
+  check(stateAway !== "running", `the page's sound stops in the background (${soundBefore} -> ${stateAway})`);
+  await screenshot("background-pause");
+  await setHidden(false);
+  const frames = await page.eval("window.matchdayStats.frames");
+  await until(async () => (await page.eval("window.matchdayStats.frames")) > frames + 60, 60);
+  const back = await probe();
+  check(back.paused && back.timer === away.timer, "in front again the match stays paused (the clock still)");
+  check(!back.muted && (await audioState()) === soundBefore, "in front again the sound comes back");
+  await press("escape");
+  check(await until(inPlay, 30), "Esc resumes the match");
+  console.log(`web: background steps ${((Date.now() - stepAt) / 1000).toFixed(1)} s`);
   const full = await until(async () => {
     const p = await probe();
     return p.half === 2 && !p.playing && lineFrom(0, "call StartSecondHalf") ? p : null;

@@ -14,10 +14,17 @@ namespace engine {
 namespace {
 std::function<bool()> gFrame;
 unsigned long long gFrameStart = 0;
+bool gFirstFrameDone = false;
 
 void OneFrame() {
   gFrameStart = SDL_GetPerformanceCounter();
-  if (!gFrame()) {
+  const bool goOn = gFrame();
+  if (!gFirstFrameDone) {
+    // The page learns when the first picture is up (its load-time figure).
+    gFirstFrameDone = true;
+    EM_ASM({ if (Module.matchdayFirstFrame) Module.matchdayFirstFrame(); });
+  }
+  if (!goOn) {
     emscripten_cancel_main_loop();
     // The page learns that the game has stopped (a test's quit-after, a quit button).
     EM_ASM({ if (Module.matchdayStopped) Module.matchdayStopped(); });

@@ -9,6 +9,10 @@
 #include "engine/platform/sdl/Window.h"
 #include "engine/platform/sdl/FrameLoop.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
@@ -128,8 +132,22 @@ void Window::DrawableSize(int& w, int& h) const {
 
 void Window::ToggleFullscreen() {
   if (!window_) return;
+#if defined(__EMSCRIPTEN__)
+  // The page's own fullscreen (web/shell.js), the same as its fullscreen button: the
+  // player may have left it with the browser's Esc, so the page knows the state, not us.
+  fullscreen_ = EM_ASM_INT({ return Module.matchdayToggleFullscreen ? Module.matchdayToggleFullscreen() : 0; }) != 0;
+#else
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
+}
+
+bool Window::isFullscreen() const {
+#if defined(__EMSCRIPTEN__)
+  return EM_ASM_INT({ return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; }) != 0;
+#else
+  return fullscreen_;
+#endif
 }
 
 void Window::Swap() {

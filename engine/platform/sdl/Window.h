@@ -34,8 +34,10 @@ class Window {
   bool vsync() const { return vsync_; }
   // Pixels of the GL drawable (larger than the window size on high-DPI screens).
   void DrawableSize(int& w, int& h) const;
+  // In a web page the page itself goes fullscreen (its cards stay over the canvas, which
+  // fills it); the browser asks for a gesture, and a key press is one.
   void ToggleFullscreen();
-  bool isFullscreen() const { return fullscreen_; }
+  bool isFullscreen() const;
   void Swap();
   // "OpenGL 4.5 (Core Profile) Mesa ..." and the like, for logs and --stats.
   const std::string& glDescription() const { return glDescription_; }
