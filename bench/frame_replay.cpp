@@ -1,10 +1,12 @@
 // Replays a recorded session (matchday --record FILE) in a hidden window at its recorded
 // time steps and draws every frame as the game does (3D view, then the interface), so
 // two builds of the renderer can be compared on the very same frames:
-//   frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--trace] [--last N]
+//   frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--slow MS]
+//                [--trace] [--last N]
 // --shots writes DIR/frame-N.png of the listed frames (compare two builds' folders with
 // ImageMagick's `compare -metric AE`). --time prints the work of frames FIRST..LAST
-// (step, draw, swap, glFinish) as percentiles in ms. --fragments prints the fragments
+// (step, draw, swap, glFinish) as percentiles in ms; --slow MS lists the timed frames over MS
+// with their parts (step, 3D view, interface with swap and finish). --fragments prints the fragments
 // shaded per pixel over those frames, pass by pass and the interface's (pipeline
 // statistics queries; the frames are then waited on pass by pass, so time apart); --draws adds
 // the surface passes' fragments draw by draw (object and submesh, the largest first) and the
@@ -48,7 +50,7 @@ double Percentile(std::vector<double> v, double q) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--trace] [--last N]\n");
+  std::fprintf(stderr, "usage: frame_replay RECORD [--shots DIR --at N,N,...] [--time FIRST:LAST] [--fragments [--draws]] [--slow MS] [--trace] [--last N]\n");
   return 2;
 }
 
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
   long timeFirst = -1, timeLast = -1;
   bool fragments = false, trace = false, draws = false;
   long lastFrame = -1;
+  double slowMs = 0.0;
   for (int i = 2; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--shots" && i + 1 < argc) shotDir = argv[++i];
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
     else if (a == "--draws") draws = fragments = true;
     else if (a == "--trace") trace = true;
     else if (a == "--last" && i + 1 < argc) lastFrame = std::strtol(argv[++i], nullptr, 10);
+    else if (a == "--slow" && i + 1 < argc) slowMs = std::strtod(argv[++i], nullptr);
     else return Usage();
   }
   game::MatchRecord record;
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
     if (trace) std::printf("frame %ld\n", frame);
     replay.Inject(scene, input);
     matchday::StepFrame(scene, input, hooks, replay.dt(), dress);
+    const auto stepped = Clock::now();
     if (!replay.Check(scene) && !mismatchSaid) {
       mismatchSaid = true;
       std::fprintf(stderr, "frame_replay: the state hash left the record at frame %lld\n",
@@ -146,6 +151,7 @@ int main(int argc, char** argv) {
     }
     window.DrawableSize(w, h);
     renderer.Render(scene, w, h);
+    const auto drawn3d = Clock::now();
     if (auto* canvas = scene.FindComponent<engine::Canvas>()) {
       engine::BuildUiDrawList(*canvas, uiList);
       input.FadeControls(uiList);
@@ -165,7 +171,13 @@ int main(int argc, char** argv) {
     window.Swap();
     if (timed) {
       glFinish();
-      work.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+      const auto end = Clock::now();
+      work.push_back(std::chrono::duration<double>(end - start).count());
+      if (slowMs > 0.0 && work.back() * 1e3 > slowMs) {
+        auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        std::printf("slow frame %ld %.2f ms: step %.2f 3d %.2f interface+swap+finish %.2f\n", frame, work.back() * 1e3,
+                    ms(stepped - start), ms(drawn3d - stepped), ms(end - drawn3d));
+      }
       if (fragments) {
         const engine::PassFragments& f = renderer.stats().fragments;
         for (size_t p = 0; p < f.size(); ++p) fragmentSum[p] += f[p];

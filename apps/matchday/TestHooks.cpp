@@ -96,8 +96,7 @@ void TestHooks::Attach(engine::Scene& scene) {
   // Panels start-up showed before the first frame.
   if (const game::GUIManager* gui = game::GUIManager::instance)
     for (int id : gui->activePanels)
-      if (id >= 0 && static_cast<size_t>(id) < gui->panelAnimators.size() && gui->panelAnimators[static_cast<size_t>(id)])
-        SayPanel(*gui->panelAnimators[static_cast<size_t>(id)]->gameObject);
+      if (const engine::PanelAnimator* panel = gui->PanelAt(id)) SayPanel(*panel->gameObject);
   // The interface events system outlives scene rebuilds (restart, exit to the menu),
   // so one listener serves the whole run.
   scene.System<engine::UIEvents>().AddListener([](const engine::UIEvent& e) {

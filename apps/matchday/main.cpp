@@ -83,6 +83,102 @@ class LogoPainter {
   size_t next_ = 0;
 };
 
+// Reads and checks the record --replay names; the window opens at its first interface size.
+// False (said on stderr) when it cannot be replayed here.
+bool ReadReplay(matchday::AppOptions& opt, std::optional<matchday::SessionReplay>& replay) {
+  game::MatchRecord record;
+  std::string why;
+  if (!game::ReadMatchRecord(opt.replayFile, record, why)) {
+    std::fprintf(stderr, "matchday: %s\n", why.c_str());
+    return false;
+  }
+  if (why = game::ReplayRefusal(record, game::DataDigest(matchday::AssetFolder())); !why.empty()) {
+    std::fprintf(stderr, "matchday: %s: %s\n", opt.replayFile.c_str(), why.c_str());
+    return false;
+  }
+  replay.emplace(std::move(record));
+  int w = 0, h = 0;
+  replay->FirstScreen(w, h);
+  if (w > 0 && h > 0) {
+    opt.width = w;
+    opt.height = h;
+  }
+  return true;
+}
+
+// Every session is recorded: to --record FILE, else over the last session's record in the
+// data folder, so a player's bug report can carry the session that went wrong. False
+// (said on stderr) only when the --record file cannot be written.
+bool OpenSessionRecord(matchday::SessionRecorder& recorder, const matchday::AppOptions& opt,
+                       const game::MatchRecord& header) {
+  std::string path = opt.recordFile;
+  const std::string folder = engine::SettingsStore::DefaultFolder();
+  if (path.empty() && !folder.empty()) path = folder + "/last-session.record";
+  std::string why;
+  if (path.empty() || recorder.Open(path, header, why)) return true;
+  if (!opt.recordFile.empty()) {
+    std::fprintf(stderr, "matchday: %s\n", why.c_str());
+    return false;
+  }
+  engine::Log::Write("matchday: this session is not recorded: " + why);
+  return true;
+}
+
+#if !MATCHDAY_HAS_ENGINE_UI_SDL
+// Without the interface back end's input: mouse and touch as the canvas's pointers. Mouse
+// is pointer 0; fingers 1..9 (the canvas tracks up to ten at once).
+void FeedPointers(const SDL_Event& ev, engine::Canvas& canvas, const engine::Window& window, engine::Vec2 toPixels) {
+  int dw = 0, dh = 0;
+  window.DrawableSize(dw, dh);
+  auto at = [&](Sint32 x, Sint32 y) { return engine::Vec2(static_cast<float>(x), static_cast<float>(y)) * toPixels; };
+  if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+    canvas.PointerDown(0, at(ev.button.x, ev.button.y));
+  if (ev.type == SDL_MOUSEMOTION && ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK))
+    canvas.PointerMove(0, at(ev.motion.x, ev.motion.y));
+  if (ev.type == SDL_MOUSEBUTTONUP && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
+    canvas.PointerUp(0, at(ev.button.x, ev.button.y));
+  if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
+    int id = 1 + static_cast<int>(static_cast<unsigned long long>(ev.tfinger.fingerId) % (engine::Canvas::kMaxPointers - 1));
+    engine::Vec2 finger(ev.tfinger.x * dw, ev.tfinger.y * dh);
+    if (ev.type == SDL_FINGERDOWN) canvas.PointerDown(id, finger);
+    else if (ev.type == SDL_FINGERMOTION) canvas.PointerMove(id, finger);
+    else canvas.PointerUp(id, finger);
+  }
+}
+#endif
+
+// What --stats prints: frames, frame times (all, and in open play with the work before the
+// pacer's wait), the start-up's milestones, the GL context and the last frame's draw.
+struct RunTimes {
+  const std::vector<float>& frameTimes;
+  const std::vector<float>& playFrameTimes;
+  const std::vector<float>& playWorkTimes;
+  long frames;
+  double runSeconds;  // of the frame loop
+  double windowAt, renderAt, sceneAt, dressedAt, firstFrameAt;  // seconds from launch
+};
+
+void PrintStats(const RunTimes& t, const engine::Window& window, const engine::GLRenderer& renderer) {
+  std::printf("frames: %ld\n", t.frames);
+  std::printf("fps: %.1f\n", t.runSeconds > 0 ? static_cast<double>(t.frames) / t.runSeconds : 0.0);
+  std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(t.frameTimes, 0.5) * 1000.0,
+              Percentile(t.frameTimes, 0.95) * 1000.0, Percentile(t.frameTimes, 0.99) * 1000.0);
+  double playSeconds = 0.0;
+  for (float seconds : t.playFrameTimes) playSeconds += seconds;
+  std::printf("play: fps %.1f frame-ms p50: %.2f p95: %.2f p99: %.2f (%zu frames)\n",
+              playSeconds > 0 ? static_cast<double>(t.playFrameTimes.size()) / playSeconds : 0.0,
+              Percentile(t.playFrameTimes, 0.5) * 1000.0, Percentile(t.playFrameTimes, 0.95) * 1000.0,
+              Percentile(t.playFrameTimes, 0.99) * 1000.0, t.playFrameTimes.size());
+  // What a frame of play costs before the pacer waits: the headroom under the cap.
+  std::printf("play: work-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(t.playWorkTimes, 0.5) * 1000.0,
+              Percentile(t.playWorkTimes, 0.95) * 1000.0, Percentile(t.playWorkTimes, 0.99) * 1000.0);
+  std::printf("first-frame-s: %.3f (window %.3f, renderer+sound %.3f, scene %.3f, dressing %.3f)\n", t.firstFrameAt,
+              t.windowAt, t.renderAt - t.windowAt, t.sceneAt - t.renderAt, t.dressedAt - t.sceneAt);
+  std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");
+  std::printf("draw-calls: %d triangles: %d render-scale: %.2f\n", renderer.stats().drawCalls,
+              renderer.stats().triangles, renderer.renderScale);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,25 +198,7 @@ int main(int argc, char** argv) {
   engine::Log::OpenFileIn(engine::SettingsStore::DefaultFolder(), "matchday.log");
   // --replay: the record is read and checked before any window opens.
   std::optional<matchday::SessionReplay> replay;
-  if (!opt.replayFile.empty()) {
-    game::MatchRecord record;
-    std::string why;
-    if (!game::ReadMatchRecord(opt.replayFile, record, why)) {
-      std::fprintf(stderr, "matchday: %s\n", why.c_str());
-      return kExitFailed;
-    }
-    if (why = game::ReplayRefusal(record, game::DataDigest(matchday::AssetFolder())); !why.empty()) {
-      std::fprintf(stderr, "matchday: %s: %s\n", opt.replayFile.c_str(), why.c_str());
-      return kExitFailed;
-    }
-    replay.emplace(std::move(record));
-    int w = 0, h = 0;
-    replay->FirstScreen(w, h);
-    if (w > 0 && h > 0) {
-      opt.width = w;
-      opt.height = h;
-    }
-  }
+  if (!opt.replayFile.empty() && !ReadReplay(opt, replay)) return kExitFailed;
 
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "matchday: cannot start SDL: %s\n", SDL_GetError());
@@ -224,25 +302,13 @@ int main(int argc, char** argv) {
   }
   std::optional<matchday::MonkeyInput> monkey;
   if (opt.monkey) monkey.emplace(seed);
-  // Every session is recorded: to --record FILE, else over the last session's record in the
-  // data folder, so a player's bug report can carry the session that went wrong.
   matchday::SessionRecorder recorder;
-  if (!replay) {
-    std::string path = opt.recordFile;
-    const std::string folder = engine::SettingsStore::DefaultFolder();
-    if (path.empty() && !folder.empty()) path = folder + "/last-session.record";
-    std::string why;
-    if (!path.empty() &&
-        !recorder.Open(path, matchday::SessionHeader(seed, homeTeam, awayTeam, halfSeconds, shootOut), why)) {
-      if (!opt.recordFile.empty()) {
-        std::fprintf(stderr, "matchday: %s\n", why.c_str());
-        renderer.Shutdown();
-        window.Close();
-        SDL_Quit();
-        return kExitFailed;
-      }
-      engine::Log::Write("matchday: this session is not recorded: " + why);
-    }
+  if (!replay &&
+      !OpenSessionRecord(recorder, opt, matchday::SessionHeader(seed, homeTeam, awayTeam, halfSeconds, shootOut))) {
+    renderer.Shutdown();
+    window.Close();
+    SDL_Quit();
+    return kExitFailed;
   }
   engine::Time::targetFrameRate = kTargetFrameRate;
 
@@ -311,24 +377,7 @@ int main(int argc, char** argv) {
       if (input.Dispatch(ev, scene, canvas, toPixels(1.f, 1.f))) continue;
 #else
       if (input.Handle(ev, scene)) continue;
-      if (canvas) {
-        // Mouse is pointer 0; fingers 1..9 (the canvas tracks up to ten at once).
-        int dw = 0, dh = 0;
-        window.DrawableSize(dw, dh);
-        if (ev.type == SDL_MOUSEBUTTONDOWN && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          canvas->PointerDown(0, toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-        if (ev.type == SDL_MOUSEMOTION && ev.motion.which != SDL_TOUCH_MOUSEID && (ev.motion.state & SDL_BUTTON_LMASK))
-          canvas->PointerMove(0, toPixels(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
-        if (ev.type == SDL_MOUSEBUTTONUP && ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT)
-          canvas->PointerUp(0, toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-        if (ev.type == SDL_FINGERDOWN || ev.type == SDL_FINGERMOTION || ev.type == SDL_FINGERUP) {
-          int id = 1 + static_cast<int>(static_cast<unsigned long long>(ev.tfinger.fingerId) % (engine::Canvas::kMaxPointers - 1));
-          engine::Vec2 at(ev.tfinger.x * dw, ev.tfinger.y * dh);
-          if (ev.type == SDL_FINGERDOWN) canvas->PointerDown(id, at);
-          else if (ev.type == SDL_FINGERMOTION) canvas->PointerMove(id, at);
-          else canvas->PointerUp(id, at);
-        }
-      }
+      if (canvas) FeedPointers(ev, *canvas, window, toPixels(1.f, 1.f));
 #endif
       // Esc not taken by the game (outside play) leaves fullscreen.
       if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE && window.isFullscreen()) window.ToggleFullscreen();
@@ -418,25 +467,9 @@ int main(int argc, char** argv) {
       exitCode = kExitFailed;
     }
   if (opt.stats) {
-    double run = Since(launch) - loopStart;
-    std::printf("frames: %ld\n", frames);
-    std::printf("fps: %.1f\n", run > 0 ? static_cast<double>(frames) / run : 0.0);
-    std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(frameTimes, 0.5) * 1000.0,
-                Percentile(frameTimes, 0.95) * 1000.0, Percentile(frameTimes, 0.99) * 1000.0);
-    double playSeconds = 0.0;
-    for (float t : playFrameTimes) playSeconds += t;
-    std::printf("play: fps %.1f frame-ms p50: %.2f p95: %.2f p99: %.2f (%zu frames)\n",
-                playSeconds > 0 ? static_cast<double>(playFrameTimes.size()) / playSeconds : 0.0,
-                Percentile(playFrameTimes, 0.5) * 1000.0, Percentile(playFrameTimes, 0.95) * 1000.0,
-                Percentile(playFrameTimes, 0.99) * 1000.0, playFrameTimes.size());
-    // What a frame of play costs before the pacer waits: the headroom under the cap.
-    std::printf("play: work-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(playWorkTimes, 0.5) * 1000.0,
-                Percentile(playWorkTimes, 0.95) * 1000.0, Percentile(playWorkTimes, 0.99) * 1000.0);
-    std::printf("first-frame-s: %.3f (window %.3f, renderer+sound %.3f, scene %.3f, dressing %.3f)\n", firstFrameAt,
-                windowAt, renderAt - windowAt, sceneAt - renderAt, dressedAt - sceneAt);
-    std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");
-    std::printf("draw-calls: %d triangles: %d render-scale: %.2f\n", renderer.stats().drawCalls,
-                renderer.stats().triangles, renderer.renderScale);
+    const RunTimes times{frameTimes, playFrameTimes, playWorkTimes, frames, Since(launch) - loopStart,
+                         windowAt, renderAt, sceneAt, dressedAt, firstFrameAt};
+    PrintStats(times, window, renderer);
   }
   engine::SettingsStore::Instance().FlushIfDirty();
   recorder.Close();

@@ -13,39 +13,47 @@
 #include "engine/core/AssetDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
+#include "engine/data/DataReader.h"
 
 namespace engine {
 namespace {
 
 using nlohmann::json;
 
+using Reader = DataReader;
+
+// A controller that cannot be played as written is refused whole; the reason names the
+// key's path. Thrown only inside Parse, which catches it.
 struct ParseError {
   std::string message;
 };
 
 [[noreturn]] void Fail(std::string message) { throw ParseError{std::move(message)}; }
 
-Vec3 ReadVec3(const json& j, const std::string& what) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number())
-    Fail(what + " must be three numbers");
-  return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
+// Beyond any joint angle in degrees or root offset in metres; bigger is damage.
+constexpr double kMaxVec = 10000.0;
+
+Vec3 ReadVec3(const Reader& j) {
+  bool ok = j.Size() == 3;
+  for (size_t i = 0; ok && i < 3; ++i) ok = j.At(i).IsFinite() && std::fabs(j.At(i).Number()) <= kMaxVec;
+  if (!ok) Fail(j.path() + " must be three numbers");
+  return {static_cast<float>(j.At(0).Number()), static_cast<float>(j.At(1).Number()),
+          static_cast<float>(j.At(2).Number())};
 }
 
-float ReadFloat(const json& obj, const char* key, float fallback, const std::string& what) {
-  if (!obj.contains(key)) return fallback;
-  if (!obj[key].is_number()) Fail(what + ": \"" + key + "\" must be a number");
-  return obj[key].get<float>();
+// A number the controller cannot do without when it is given (a key's time, a length):
+// a wrong one refuses the controller.
+float ReadNumber(const Reader& obj, const char* key, float fallback) {
+  if (!obj.Has(key)) return fallback;
+  const Reader v = obj.Child(key);
+  if (!v.IsFinite()) Fail(v.path() + " must be a number");
+  return static_cast<float>(v.Number());
 }
 
-bool ReadBool(const json& obj, const char* key, bool fallback, const std::string& what) {
-  if (!obj.contains(key)) return fallback;
-  if (!obj[key].is_boolean()) Fail(what + ": \"" + key + "\" must be true or false");
-  return obj[key].get<bool>();
-}
-
-std::string ReadString(const json& obj, const char* key, const std::string& what) {
-  if (!obj.contains(key) || !obj[key].is_string()) Fail(what + " needs a \"" + key + "\" name");
-  return obj[key].get<std::string>();
+std::string ReadName(const Reader& obj, const char* key) {
+  const Reader v = obj.Child(key);
+  if (!v.IsString() || v.Text().empty()) Fail(obj.path() + " needs a \"" + key + "\" name");
+  return v.Text();
 }
 
 struct RawPose {
@@ -55,14 +63,14 @@ struct RawPose {
 };
 
 // Apply {"bone": [x, y, z]} over `pose`.
-void ApplyBones(const json& bones, RawPose& pose, const std::string& what) {
-  if (!bones.is_object()) Fail(what + ": \"bones\" must be an object");
-  for (auto it = bones.begin(); it != bones.end(); ++it) {
-    int b = Skeleton::IndexOf(it.key());
-    if (b < 0) Fail(what + ": unknown bone \"" + it.key() + "\"");
-    Vec3 e = ReadVec3(it.value(), what + " bone " + it.key());
+void ApplyBones(const Reader& bones, RawPose& pose) {
+  if (!bones.IsObject()) Fail(bones.path() + " must be an object");
+  bones.ForEachMember([&](std::string_view name, const Reader& v) {
+    int b = Skeleton::IndexOf(name);
+    if (b < 0) Fail(bones.path() + ": unknown bone \"" + std::string(name) + "\"");
+    Vec3 e = ReadVec3(v);
     pose.rotations[b] = EulerDeg(e.x, e.y, e.z);
-  }
+  });
 }
 
 // Reflect through the body's mid-plane: left and right swap, and a rotation keeps its
@@ -87,9 +95,8 @@ RawPose Mirror(const RawPose& p) {
   return m;
 }
 
-std::bitset<kMaxAnimatorStates> ReadStateSet(const json& j,
+std::bitset<kMaxAnimatorStates> ReadStateSet(const Reader& j,
                                              const std::map<std::string, std::vector<std::string>>& sets,
-                                             const std::string& what,
                                              const std::function<int(const std::string&)>& find) {
   std::bitset<kMaxAnimatorStates> out;
   auto add = [&](const std::string& name) {
@@ -100,15 +107,15 @@ std::bitset<kMaxAnimatorStates> ReadStateSet(const json& j,
     }
     out[find(name)] = true;
   };
-  if (j.is_string()) {
-    add(j.get<std::string>());
-  } else if (j.is_array()) {
-    for (const auto& s : j) {
-      if (!s.is_string()) Fail(what + " must list state names");
-      add(s.get<std::string>());
+  if (j.IsString()) {
+    add(j.Text());
+  } else if (j.IsArray()) {
+    for (size_t i = 0; i < j.Size(); ++i) {
+      if (!j.At(i).IsString()) Fail(j.path() + " must list state names");
+      add(j.At(i).Text());
     }
   } else {
-    Fail(what + " must be a state name, a set name or a list of them");
+    Fail(j.path() + " must be a state name, a set name or a list of them");
   }
   return out;
 }
@@ -245,47 +252,57 @@ int AnimatorController::TargetOf(std::string_view trigger, int state) const {
 }
 
 std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view name, std::string_view text,
-                                                              std::string& error) {
+                                                              std::string& error, DataLog* notes) {
   json doc;
   if (!ParseDataJson(text, doc, error)) return nullptr;
   if (!doc.is_object()) {
     error = "not a JSON object";
     return nullptr;
   }
+  DataLog own{std::string(name)};
+  DataLog& log = notes ? *notes : own;
+  const Reader top(doc, log);
   auto c = std::make_unique<AnimatorController>();
   c->name_ = std::string(name);
+  // Element i of a list under its name, when it has one: "clips[3] (run)".
+  auto named = [](const Reader& list, size_t i) {
+    const Reader e = list.At(i);
+    const Reader n = e.Child("name");
+    return n.IsString() ? e.Named(e.path() + " (" + n.Text() + ")") : e;
+  };
   try {
     // Named poses.
     std::map<std::string, RawPose> poses;
-    if (doc.contains("poses")) {
-      if (!doc["poses"].is_object()) Fail("\"poses\" must be an object");
-      for (auto it = doc["poses"].begin(); it != doc["poses"].end(); ++it) {
-        std::string what = "pose \"" + it.key() + "\"";
+    if (top.Has("poses")) {
+      const Reader all = top.Child("poses");
+      if (!all.IsObject()) Fail("\"poses\" must be an object");
+      all.ForEachMember([&](std::string_view poseName, const Reader& pj) {
         RawPose p;
-        const json& pj = it.value();
-        if (!pj.is_object()) Fail(what + " must be an object");
-        if (pj.contains("base")) {
-          auto base = poses.find(ReadString(pj, "base", what));
-          if (base == poses.end()) Fail(what + ": its base must be a pose defined before it");
+        if (!pj.IsObject()) Fail(pj.path() + " must be an object");
+        if (pj.Has("base")) {
+          auto base = poses.find(ReadName(pj, "base"));
+          if (base == poses.end()) Fail(pj.path() + ": its base must be a pose defined before it");
           p = base->second;
         }
-        if (ReadBool(pj, "mirror", false, what)) p = Mirror(p);
-        if (pj.contains("bones")) ApplyBones(pj["bones"], p, what);
-        if (pj.contains("root")) p.root = ReadVec3(pj["root"], what + " root");
-        poses[it.key()] = p;
-      }
+        if (pj.Bool("mirror", false)) p = Mirror(p);
+        if (pj.Has("bones")) ApplyBones(pj.Child("bones"), p);
+        if (pj.Has("root")) p.root = ReadVec3(pj.Child("root"));
+        poses[std::string(poseName)] = p;
+      });
     }
 
     // Clips.
-    if (!doc.contains("clips") || !doc["clips"].is_array() || doc["clips"].empty()) Fail("\"clips\" must list clips");
-    for (const auto& cj : doc["clips"]) {
-      if (!cj.is_object()) Fail("every clip must be an object");
+    const Reader clips = top.Child("clips");
+    if (clips.Size() == 0) Fail("\"clips\" must list clips");
+    for (size_t ci = 0; ci < clips.Size(); ++ci) {
+      const Reader cj = named(clips, ci);
+      if (!cj.IsObject()) Fail(cj.path() + ": every clip must be an object");
       AnimationClip clip;
-      clip.name = ReadString(cj, "name", "a clip");
-      std::string what = "clip \"" + clip.name + "\"";
-      if (c->FindClip(clip.name) >= 0) Fail(what + " is defined twice");
-      if (cj.contains("mirrorOf")) {
-        int src = c->FindClip(ReadString(cj, "mirrorOf", what));
+      clip.name = ReadName(cj, "name");
+      const std::string what = cj.path();
+      if (c->FindClip(clip.name) >= 0) Fail(what + ": clip \"" + clip.name + "\" is defined twice");
+      if (cj.Has("mirrorOf")) {
+        int src = c->FindClip(ReadName(cj, "mirrorOf"));
         if (src < 0) Fail(what + ": \"mirrorOf\" must name a clip defined before it");
         std::string keep = clip.name;
         clip = c->clips_[src];
@@ -298,106 +315,108 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
           k.rotations = m.rotations;
           k.root = m.root;
         }
-        clip.loop = ReadBool(cj, "loop", clip.loop, what);
+        clip.loop = cj.Bool("loop", clip.loop);
         c->clips_.push_back(std::move(clip));
         continue;
       }
-      clip.length = ReadFloat(cj, "length", 0.f, what);
+      clip.length = ReadNumber(cj, "length", 0.f);
       if (!(clip.length > 0.f) || clip.length > 60.f) Fail(what + ": \"length\" must be above 0 and at most 60 s");
-      clip.loop = ReadBool(cj, "loop", false, what);
-      if (!cj.contains("keys") || !cj["keys"].is_array() || cj["keys"].empty()) Fail(what + " needs \"keys\"");
+      clip.loop = cj.Bool("loop", false);
+      const Reader keys = cj.Child("keys");
+      if (keys.Size() == 0) Fail(what + " needs \"keys\"");
       std::vector<RawPose> raw;
       std::vector<bool> air;
-      for (const auto& kj : cj["keys"]) {
-        std::string kwhat = what + " key " + std::to_string(raw.size());
-        if (!kj.is_object()) Fail(kwhat + " must be an object");
-        float t = ReadFloat(kj, "t", -1.f, kwhat);
+      for (size_t ki = 0; ki < keys.Size(); ++ki) {
+        const Reader kj = keys.At(ki);
+        const std::string kwhat = kj.path();
+        if (!kj.IsObject()) Fail(kwhat + " must be an object");
+        float t = ReadNumber(kj, "t", -1.f);
         if (t < 0.f || t > clip.length + 1e-4f) Fail(kwhat + ": \"t\" must lie within the clip");
         if (!clip.keys.empty() && t <= clip.keys.back().time) Fail(kwhat + ": times must increase");
         if (clip.keys.empty() && t != 0.f) Fail(kwhat + ": the first key must be at 0");
         RawPose p;
-        if (kj.contains("base")) {
-          auto base = poses.find(ReadString(kj, "base", kwhat));
+        if (kj.Has("base")) {
+          auto base = poses.find(ReadName(kj, "base"));
           if (base == poses.end()) Fail(kwhat + ": unknown base pose");
           p = base->second;
         }
-        if (kj.contains("like")) {
-          if (!kj["like"].is_number_integer()) Fail(kwhat + ": \"like\" must be a key index");
-          int k = kj["like"].get<int>();
-          if (k < 0 || k >= static_cast<int>(raw.size())) Fail(kwhat + ": \"like\" must name an earlier key");
-          p = raw[k];
+        if (kj.Has("like")) {
+          const Reader like = kj.Child("like");
+          if (!like.IsWhole(0, static_cast<int>(raw.size()) - 1)) Fail(kwhat + ": \"like\" must name an earlier key");
+          p = raw[static_cast<size_t>(like.Whole())];
         }
-        if (ReadBool(kj, "mirror", false, kwhat)) p = Mirror(p);
-        if (kj.contains("bones")) ApplyBones(kj["bones"], p, kwhat);
-        if (kj.contains("root")) p.root = ReadVec3(kj["root"], kwhat + " root");
+        if (kj.Bool("mirror", false)) p = Mirror(p);
+        if (kj.Has("bones")) ApplyBones(kj.Child("bones"), p);
+        if (kj.Has("root")) p.root = ReadVec3(kj.Child("root"));
         raw.push_back(p);
-        air.push_back(ReadBool(kj, "air", false, kwhat));
+        air.push_back(kj.Bool("air", false));
         AnimationClip::Key key;
         key.time = std::min(t, clip.length);
         key.rotations = p.rotations;
         key.root = p.root;
         clip.keys.push_back(key);
       }
-      if (ReadBool(cj, "grounded", true, what)) BakeOnGround(clip, air);
+      if (cj.Bool("grounded", true)) BakeOnGround(clip, air);
       c->clips_.push_back(std::move(clip));
     }
 
     // States.
-    if (!doc.contains("states") || !doc["states"].is_array() || doc["states"].empty())
-      Fail("\"states\" must list states");
-    if (doc["states"].size() > static_cast<size_t>(kMaxAnimatorStates)) Fail("too many states");
+    const Reader states = top.Child("states");
+    if (states.Size() == 0) Fail("\"states\" must list states");
+    if (states.Size() > static_cast<size_t>(kMaxAnimatorStates)) Fail("too many states");
     std::vector<std::string> exitNames;
-    for (const auto& sj : doc["states"]) {
-      if (!sj.is_object()) Fail("every state must be an object");
-      AnimatorState s;
-      s.name = ReadString(sj, "name", "a state");
-      std::string what = "state \"" + s.name + "\"";
-      if (c->FindState(s.name) >= 0) Fail(what + " is defined twice");
-      std::string clipName = sj.contains("clip") ? ReadString(sj, "clip", what) : s.name;
-      s.clip = c->FindClip(clipName);
-      if (s.clip < 0) Fail(what + ": no clip \"" + clipName + "\"");
-      s.speed = ReadFloat(sj, "speed", 1.f, what);
-      if (!(s.speed > 0.f)) Fail(what + ": \"speed\" must be above 0");
-      s.hold = ReadBool(sj, "hold", false, what);
-      s.exitFade = ReadFloat(sj, "exitFade", kDefaultFade, what);
-      if (s.exitFade < 0.f || s.exitFade > 1.f) Fail(what + ": \"exitFade\" must be 0 to 1 s");
-      exitNames.push_back(sj.contains("exit") ? ReadString(sj, "exit", what) : std::string());
-      c->states_.push_back(std::move(s));
+    for (size_t si = 0; si < states.Size(); ++si) {
+      const Reader sj = named(states, si);
+      if (!sj.IsObject()) Fail(sj.path() + ": every state must be an object");
+      AnimatorState st;
+      st.name = ReadName(sj, "name");
+      const std::string what = sj.path();
+      if (c->FindState(st.name) >= 0) Fail(what + ": state \"" + st.name + "\" is defined twice");
+      std::string clipName = sj.Has("clip") ? ReadName(sj, "clip") : st.name;
+      st.clip = c->FindClip(clipName);
+      if (st.clip < 0) Fail(what + ": no clip \"" + clipName + "\"");
+      st.speed = sj.Float("speed", 1.f, 0.01f, 100.f);
+      st.hold = sj.Bool("hold", false);
+      st.exitFade = sj.Float("exitFade", kDefaultFade, 0.f, 1.f);
+      exitNames.push_back(sj.Has("exit") ? ReadName(sj, "exit") : std::string());
+      c->states_.push_back(std::move(st));
     }
-    std::string entry = ReadString(doc, "entry", "the controller");
-    c->entry_ = c->FindState(entry);
+    c->entry_ = c->FindState(ReadName(top, "entry"));
     if (c->entry_ < 0) Fail("\"entry\" names no state");
     for (size_t i = 0; i < c->states_.size(); ++i) {
-      auto& s = c->states_[i];
-      if (c->clips_[s.clip].loop || s.hold) continue;
-      s.exitState = exitNames[i].empty() ? c->entry_ : c->FindState(exitNames[i]);
-      if (s.exitState < 0) Fail("state \"" + s.name + "\": \"exit\" names no state");
-      if (s.exitState == static_cast<int>(i)) Fail("state \"" + s.name + "\" cannot exit to itself");
+      auto& st = c->states_[i];
+      if (c->clips_[st.clip].loop || st.hold) continue;
+      st.exitState = exitNames[i].empty() ? c->entry_ : c->FindState(exitNames[i]);
+      if (st.exitState < 0) Fail(states.At(i).path() + ": state \"" + st.name + "\": \"exit\" names no state");
+      if (st.exitState == static_cast<int>(i)) Fail(states.At(i).path() + ": state \"" + st.name + "\" cannot exit to itself");
     }
 
     // Named state sets.
     std::map<std::string, std::vector<std::string>> sets;
-    if (doc.contains("sets")) {
-      if (!doc["sets"].is_object()) Fail("\"sets\" must be an object");
-      for (auto it = doc["sets"].begin(); it != doc["sets"].end(); ++it) {
-        if (!it.value().is_array()) Fail("set \"" + it.key() + "\" must list states");
-        for (const auto& s : it.value()) {
-          if (!s.is_string()) Fail("set \"" + it.key() + "\" must list state names");
-          sets[it.key()].push_back(s.get<std::string>());
+    if (top.Has("sets")) {
+      const Reader all = top.Child("sets");
+      if (!all.IsObject()) Fail("\"sets\" must be an object");
+      all.ForEachMember([&](std::string_view setName, const Reader& list) {
+        if (!list.IsArray()) Fail(list.path() + " must list states");
+        for (size_t i = 0; i < list.Size(); ++i) {
+          if (!list.At(i).IsString()) Fail(list.path() + " must list state names");
+          sets[std::string(setName)].push_back(list.At(i).Text());
         }
-      }
+      });
     }
-    auto find = [&](const std::string& s) {
-      int i = c->FindState(s);
-      if (i < 0) Fail("no state or set \"" + s + "\"");
+    auto find = [&](const std::string& st) {
+      int i = c->FindState(st);
+      if (i < 0) Fail("no state or set \"" + st + "\"");
       return i;
     };
 
     // Triggers, then transitions.
-    if (!doc.contains("transitions") || !doc["transitions"].is_array()) Fail("\"transitions\" must be a list");
-    for (const auto& tj : doc["transitions"]) {
-      if (!tj.is_object()) Fail("every transition must be an object");
-      c->triggers_.push_back(ReadString(tj, "trigger", "a transition"));
+    const Reader transitions = top.Child("transitions");
+    if (!transitions.IsArray()) Fail("\"transitions\" must be a list");
+    for (size_t i = 0; i < transitions.Size(); ++i) {
+      const Reader tj = transitions.At(i);
+      if (!tj.IsObject()) Fail(tj.path() + ": every transition must be an object");
+      c->triggers_.push_back(ReadName(tj, "trigger"));
     }
     std::sort(c->triggers_.begin(), c->triggers_.end());
     c->triggers_.erase(std::unique(c->triggers_.begin(), c->triggers_.end()), c->triggers_.end());
@@ -407,25 +426,25 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
     if (c->triggers_.size() > static_cast<size_t>(kMaxAnimatorTriggers)) Fail("too many triggers");
     std::bitset<kMaxAnimatorStates> all;
     for (size_t i = 0; i < c->states_.size(); ++i) all[i] = true;
-    for (const auto& tj : doc["transitions"]) {
+    for (size_t ti = 0; ti < transitions.Size(); ++ti) {
+      const Reader tj = transitions.At(ti);
       AnimatorTransition t;
-      std::string trig = tj["trigger"].get<std::string>();
-      std::string what = "transition on \"" + trig + "\"";
+      const std::string trig = tj.Child("trigger").Text();
+      const std::string what = tj.path() + " (on \"" + trig + "\")";
       t.trigger = c->FindTrigger(trig);
-      t.to = find(ReadString(tj, "to", what));
+      t.to = find(ReadName(tj, "to"));
       t.from = all;
-      if (tj.contains("from") && !(tj["from"].is_string() && tj["from"].get<std::string>() == "any"))
-        t.from = ReadStateSet(tj["from"], sets, what + " \"from\"", find);
-      if (tj.contains("except")) t.from &= ~ReadStateSet(tj["except"], sets, what + " \"except\"", find);
-      t.fade = ReadFloat(tj, "fade", kDefaultFade, what);
-      if (t.fade < 0.f || t.fade > 1.f) Fail(what + ": \"fade\" must be 0 to 1 s");
-      t.restart = ReadBool(tj, "restart", false, what);
-      if (tj.contains("clears")) {
-        if (!tj["clears"].is_array()) Fail(what + ": \"clears\" must list triggers");
-        for (const auto& cl : tj["clears"]) {
-          int i = cl.is_string() ? c->FindTrigger(cl.get<std::string>()) : -1;
-          if (i < 0) Fail(what + ": \"clears\" names an unknown trigger");
-          t.clears[i] = true;
+      if (tj.Has("from") && tj.Child("from").Text() != "any") t.from = ReadStateSet(tj.Child("from"), sets, find);
+      if (tj.Has("except")) t.from &= ~ReadStateSet(tj.Child("except"), sets, find);
+      t.fade = tj.Float("fade", kDefaultFade, 0.f, 1.f);
+      t.restart = tj.Bool("restart", false);
+      if (tj.Has("clears")) {
+        const Reader clears = tj.Child("clears");
+        if (!clears.IsArray()) Fail(what + ": \"clears\" must list triggers");
+        for (size_t i = 0; i < clears.Size(); ++i) {
+          int k = clears.At(i).IsString() ? c->FindTrigger(clears.At(i).Text()) : -1;
+          if (k < 0) Fail(what + ": \"clears\" names an unknown trigger");
+          t.clears[k] = true;
         }
       }
       c->transitions_.push_back(t);
@@ -435,18 +454,15 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
     std::array<int16_t, kMaxAnimatorTriggers> none;
     none.fill(-1);
     c->firstFrom_.assign(c->states_.size(), none);
-    for (size_t s = 0; s < c->states_.size(); ++s)
+    for (size_t st = 0; st < c->states_.size(); ++st)
       for (size_t i = 0; i < c->transitions_.size(); ++i) {
         const auto trigger = static_cast<size_t>(c->transitions_[i].trigger);
-        if (!c->transitions_[i].from[s] || c->triggersFrom_[s][trigger]) continue;
-        c->triggersFrom_[s][trigger] = true;
-        c->firstFrom_[s][trigger] = static_cast<int16_t>(i);
+        if (!c->transitions_[i].from[st] || c->triggersFrom_[st][trigger]) continue;
+        c->triggersFrom_[st][trigger] = true;
+        c->firstFrom_[st][trigger] = static_cast<int16_t>(i);
       }
   } catch (const ParseError& e) {
     error = e.message;
-    return nullptr;
-  } catch (const json::exception& e) {
-    error = e.what();
     return nullptr;
   }
   return c;
@@ -479,8 +495,10 @@ const AnimatorController* AnimatorController::Get(std::string_view name) {
     return nullptr;
   }
   std::string error;
-  slot = Parse(name, file.bytes, error);
+  DataLog notes("Animation: " + path);
+  slot = Parse(name, file.bytes, error, &notes);
   if (!slot) Log::Write("Animation: " + path + ": " + error);
+  else notes.WriteToLog();  // values replaced by their defaults
   return slot.get();
 }
 

@@ -37,6 +37,8 @@
 
 namespace engine {
 
+class DataLog;
+
 inline constexpr int kMaxAnimatorStates = 128;
 inline constexpr int kMaxAnimatorTriggers = 128;
 inline constexpr float kDefaultFade = 0.15f;
@@ -80,9 +82,11 @@ class AnimatorController {
   // The shared controller read from assets/animation/<name>.json, or null when the name
   // is not a plain file name or the file is missing or damaged (logged once per name).
   static const AnimatorController* Get(std::string_view name);
-  // Parse a controller from JSON text; null with `error` set when it is unusable.
+  // Parse a controller from JSON text; null with `error` (naming the key's path) set when
+  // it is unusable. A wrong optional value (a speed, a fade, a switch) is not: it is noted
+  // in `notes`, when given, and its default is used.
   static std::unique_ptr<AnimatorController> Parse(std::string_view name, std::string_view json,
-                                                   std::string& error);
+                                                   std::string& error, DataLog* notes = nullptr);
   // Make `controller` the one Get(name) returns (tests); it lives for the program.
   static const AnimatorController* Register(std::unique_ptr<AnimatorController> controller);
   // animation/<file> in the data folder (engine::AssetDir).

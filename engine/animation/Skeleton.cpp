@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "engine/animation/Pose.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataFile.h"
+#include "engine/data/DataReader.h"
 
 namespace engine {
 namespace {
@@ -20,12 +22,12 @@ constexpr std::array<std::string_view, kBoneCount> kBoneNames = {
 // Parents of the fixed bone order; the file must agree.
 constexpr std::array<int, kBoneCount> kParents = {-1, 0, 1, 2, 3, 2, 5, 6, 2, 8, 9, 0, 11, 12, 0, 14, 15};
 
-bool ReadVec3(const nlohmann::json& j, Vec3& out) {
-  if (!j.is_array() || j.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
-  }
+// Three numbers, each within a figure's reach.
+bool ReadVec3(const DataReader& j, Vec3& out) {
+  if (j.Size() != 3) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (!j.At(i).IsFinite() || std::fabs(j.At(i).Number()) > 10.0) return false;
+  for (size_t i = 0; i < 3; ++i) out[static_cast<int>(i)] = static_cast<float>(j.At(i).Number());
   return true;
 }
 
@@ -72,43 +74,52 @@ Skeleton Skeleton::Default() {
 bool Skeleton::LoadFromJson(std::string_view text, std::string& error) {
   nlohmann::json doc;
   std::string why;
-  if (!ParseDataJson(text, doc, why) || !doc.is_object() || !doc.contains("bones") || !doc["bones"].is_array()) {
+  DataLog log("skeleton");
+  if (!ParseDataJson(text, doc, why)) {
+    error = why;
+    return false;
+  }
+  const DataReader top(doc, log);
+  const DataReader bones = top.Child("bones");
+  if (!bones.IsArray()) {
     error = "expected an object with a \"bones\" array";
     return false;
   }
   Skeleton next = *this;
   std::bitset<kBoneCount> seen;
-  for (const auto& b : doc["bones"]) {
-    if (!b.is_object() || !b.contains("name") || !b["name"].is_string()) {
-      error = "every bone needs a \"name\"";
+  for (size_t k = 0; k < bones.Size(); ++k) {
+    const DataReader b = bones.At(k);
+    const std::string at = b.path() + ": ";
+    if (!b.Child("name").IsString()) {
+      error = at + "every bone needs a \"name\"";
       return false;
     }
-    std::string name = b["name"].get<std::string>();
+    const std::string name = b.Child("name").Text();
     int i = IndexOf(name);
     if (i < 0) {
-      error = "unknown bone \"" + name + "\"";
+      error = at + "unknown bone \"" + name + "\"";
       return false;
     }
     if (seen[i]) {
-      error = "bone \"" + name + "\" is listed twice";
+      error = at + "bone \"" + name + "\" is listed twice";
       return false;
     }
     seen[i] = true;
-    if (b.contains("parent")) {
-      const auto& p = b["parent"];
+    if (b.Has("parent")) {
+      const DataReader p = b.Child("parent");
       int want = kParents[i];
-      bool ok = p.is_null() ? want < 0 : (p.is_string() && IndexOf(p.get<std::string>()) == want && want >= 0);
+      bool ok = p.IsNull() ? want < 0 : (p.IsString() && IndexOf(p.Text()) == want && want >= 0);
       if (!ok) {
-        error = "bone \"" + name + "\" must hang from \"" + std::string(NameOf(want)) + "\"";
+        error = at + "bone \"" + name + "\" must hang from \"" + std::string(NameOf(want)) + "\"";
         return false;
       }
     }
-    if (!b.contains("offset") || !ReadVec3(b["offset"], next.restOffsets_[i])) {
-      error = "bone \"" + name + "\" needs an \"offset\" of three numbers";
+    if (!ReadVec3(b.Child("offset"), next.restOffsets_[i])) {
+      error = at + "bone \"" + name + "\" needs an \"offset\" of three numbers";
       return false;
     }
-    if (b.contains("tip") && !ReadVec3(b["tip"], next.tipOffsets_[i])) {
-      error = "bone \"" + name + "\": \"tip\" must be three numbers";
+    if (b.Has("tip") && !ReadVec3(b.Child("tip"), next.tipOffsets_[i])) {
+      error = at + "bone \"" + name + "\": \"tip\" must be three numbers";
       return false;
     }
   }

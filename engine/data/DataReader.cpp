@@ -1,5 +1,6 @@
 #include "engine/data/DataReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -111,12 +112,7 @@ float DataReader::Float(std::string_view key, float fallback, float lo, float hi
 
 bool DataReader::Bool(std::string_view key, bool fallback, Need need) const {
   const json* v = Find(key, need);
-  if (!v) return fallback;
-  if (!v->is_boolean()) {
-    Note(key, std::string("is ") + KindOf(*v) + ", not true or false; " + (fallback ? "true" : "false") + " used");
-    return fallback;
-  }
-  return v->get<bool>();
+  return v ? DataReader(*v, *log_, KeyPath(key)).AsBool(fallback) : fallback;
 }
 
 std::string DataReader::String(std::string_view key, std::string fallback, Need need) const {
@@ -156,6 +152,34 @@ float DataReader::AsFloat(float fallback, float lo, float hi) const {
     return fallback;
   }
   return static_cast<float>(d);
+}
+
+bool DataReader::AsBool(bool fallback) const {
+  if (!node_->is_boolean()) {
+    Note(std::string("is ") + KindOf(*node_) + ", not true or false; " + (fallback ? "true" : "false") + " used");
+    return fallback;
+  }
+  return node_->get<bool>();
+}
+
+bool DataReader::IsWhole(int lo, int hi) const {
+  int64_t n = 0;
+  return !node_->is_boolean() && WholeNumber(*node_, n) && n >= lo && n <= hi;
+}
+
+bool DataReader::IsFinite() const { return node_->is_number() && std::isfinite(node_->get<double>()); }
+
+double DataReader::Number() const { return node_->is_number() ? node_->get<double>() : 0.0; }
+
+int DataReader::Whole() const {
+  int64_t n = 0;
+  if (!WholeNumber(*node_, n)) return 0;
+  return static_cast<int>(std::clamp<int64_t>(n, INT_MIN, INT_MAX));
+}
+
+const std::string& DataReader::Text() const {
+  static const std::string empty;
+  return node_->is_string() ? node_->get_ref<const std::string&>() : empty;
 }
 
 bool DataReader::AsString(std::string& out) const {

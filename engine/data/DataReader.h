@@ -17,6 +17,8 @@ namespace engine {
 
 class DataReader {
  public:
+  // "<path>.<key>" (just the key at the top).
+  std::string KeyPath(std::string_view key) const;
   // Optional keys read as their default silently when absent; required ones say so.
   enum class Need { Optional, Required };
 
@@ -29,7 +31,19 @@ class DataReader {
   bool IsArray() const { return node_->is_array(); }
   bool IsString() const { return node_->is_string(); }
   bool IsNumber() const { return node_->is_number(); }
+  bool IsBool() const { return node_->is_boolean(); }
+  bool IsNull() const { return node_->is_null(); }
   bool Has(std::string_view key) const;
+  // Members of an object (none for anything else), each as a reader at "<path>.<key>", in
+  // the document's key order.
+  template <class Fn>
+  void ForEachMember(Fn&& fn) const {
+    if (!node_->is_object()) return;
+    for (auto it = node_->begin(); it != node_->end(); ++it)
+      fn(std::string_view(it.key()), DataReader(it.value(), *log_, KeyPath(it.key())));
+  }
+  // A reader of the same node under another path (a name added to it, say).
+  DataReader Named(std::string path) const { return DataReader(*node_, *log_, std::move(path)); }
 
   // The member `key` (a null node when this is no object or lacks it), and the path
   // "<path>.<key>". Looking costs nothing and reports nothing.
@@ -50,6 +64,13 @@ class DataReader {
   int AsInt(int fallback, int lo = INT_MIN, int hi = INT_MAX) const;
   float AsFloat(float fallback, float lo = -1e30f, float hi = 1e30f) const;
   bool AsString(std::string& out) const;  // false (with a line) when it is no text
+  bool AsBool(bool fallback) const;
+  // Checks without a line, for callers that decide what a wrong value means themselves.
+  bool IsWhole(int lo = INT_MIN, int hi = INT_MAX) const;  // an integer within lo..hi
+  bool IsFinite() const;                                   // a number, not inf or nan
+  double Number() const;  // the number (0 for anything else)
+  int Whole() const;      // the integer, clamped to int (0 for anything else)
+  const std::string& Text() const;  // the text ("" for anything else)
 
   // A line about this node ("<path>: what") or one of its keys ("<path>.<key>: what").
   void Note(std::string_view what) const;
@@ -58,7 +79,6 @@ class DataReader {
  private:
   // The member, or null when absent; a required absent key is reported.
   const nlohmann::json* Find(std::string_view key, Need need) const;
-  std::string KeyPath(std::string_view key) const;
 
   const nlohmann::json* node_;
   DataLog* log_;

@@ -35,7 +35,29 @@ Texture::Texture(int width, int height, std::string n)
     : name(std::move(n)), width_(std::max(1, width)), height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_ * height_), Rgba8{255, 255, 255, 255}) {}
 
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::string name,
+                                           std::function<void(Texture&)> paint) {
+  auto tex = std::make_shared<Texture>(1, 1, std::move(name));
+  tex->width_ = std::max(1, width);
+  tex->height_ = std::max(1, height);
+  tex->pixels_.clear();
+  tex->pixels_.shrink_to_fit();
+  tex->paint_ = std::move(paint);
+  return tex;
+}
+
+void Texture::PaintNow() const {
+  // Drawing reads and writes the pixels through the ordinary calls: the painter is taken
+  // first, so they find it gone.
+  std::function<void(Texture&)> paint = std::move(paint_);
+  paint_ = nullptr;
+  auto& self = const_cast<Texture&>(*this);
+  self.pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Rgba8{255, 255, 255, 255});
+  paint(self);
+}
+
 void Texture::BlendPixel(int x, int y, Rgba8 c, float coverage) {
+  Paint();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   float a = std::clamp(coverage, 0.f, 1.f) * (c.a / 255.f);
   if (a <= 0.f) return;
@@ -49,7 +71,10 @@ void Texture::BlendPixel(int x, int y, Rgba8 c, float coverage) {
   d.a = static_cast<uint8_t>(std::lround(std::min(255.f, d.a + (255.f - d.a) * a)));
 }
 
-void Texture::Fill(Rgba8 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture::Fill(Rgba8 c) {
+  Paint();
+  std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 namespace {
 std::map<std::string, TexturePtr, std::less<>>& Registry() {

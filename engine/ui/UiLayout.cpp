@@ -16,6 +16,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/data/DataFile.h"
+#include "engine/data/DataLog.h"
+#include "engine/data/DataReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Joystick.h"
@@ -72,10 +74,10 @@ bool FindKind(std::string_view name, Kind& out) {
   return false;
 }
 
-bool IsNumberArray(const json& j, size_t minLen, size_t maxLen) {
-  if (!j.is_array() || j.size() < minLen || j.size() > maxLen) return false;
-  return std::all_of(j.begin(), j.end(), [](const json& v) { return v.is_number() && std::isfinite(v.get<double>()); });
-}
+using Reader = DataReader;
+
+// Farther than any screen reaches; a larger rectangle number is a typing error.
+constexpr float kMaxRectValue = 100000.f;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -84,18 +86,21 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool ParseColor(const json& j, Vec4& out) {
-  if (IsNumberArray(j, 3, 4)) {
+// [r,g,b(,a)] from 0 to 1 or "#rrggbb(aa)".
+bool ParseColor(const Reader& j, Vec4& out) {
+  if (j.IsArray() && j.Size() >= 3 && j.Size() <= 4) {
     Vec4 c(1.f);
-    for (size_t i = 0; i < j.size(); ++i) c[static_cast<int>(i)] = j[i].get<float>();
-    if (glm::any(glm::lessThan(c, Vec4(0.f))) || glm::any(glm::greaterThan(c, Vec4(1.f)))) return false;
+    for (size_t i = 0; i < j.Size(); ++i) {
+      const Reader v = j.At(i);
+      if (!v.IsFinite() || v.Number() < 0.0 || v.Number() > 1.0) return false;
+      c[static_cast<int>(i)] = static_cast<float>(v.Number());
+    }
     out = c;
     return true;
   }
-  if (!j.is_string()) return false;
-  const std::string& s = j.get_ref<const std::string&>();
-  if (s.size() != 7 && s.size() != 9) return false;
-  if (s[0] != '#') return false;
+  if (!j.IsString()) return false;
+  const std::string& s = j.Text();
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
   Vec4 c(1.f);
   for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {
     int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
@@ -106,7 +111,22 @@ bool ParseColor(const json& j, Vec4& out) {
   return true;
 }
 
-Vec2 V2(const json& j) { return {j[0].get<float>(), j[1].get<float>()}; }
+// minLen..maxLen numbers within the rectangle's range into `out` (the rest of it kept);
+// anything else is reported and leaves `out` as it was.
+template <class V>
+bool ReadNumbers(const Reader& j, size_t minLen, size_t maxLen, V& out) {
+  bool ok = j.IsArray() && j.Size() >= minLen && j.Size() <= maxLen;
+  for (size_t i = 0; ok && i < j.Size(); ++i)
+    ok = j.At(i).IsFinite() && std::fabs(j.At(i).Number()) <= kMaxRectValue;
+  if (!ok) {
+    j.Note(minLen == maxLen ? "must be " + std::to_string(minLen) + " numbers; default used"
+                            : "must be " + std::to_string(minLen) + " or " + std::to_string(maxLen) +
+                                  " numbers; default used");
+    return false;
+  }
+  for (size_t i = 0; i < j.Size(); ++i) out[static_cast<int>(i)] = static_cast<float>(j.At(i).Number());
+  return true;
+}
 
 int TableSize(const UiLayout& l, Kind k) {
   switch (k) {
@@ -159,149 +179,118 @@ void Put(std::vector<T*>& table, int id, T* item) {
   table[i] = item;
 }
 
-// Checks a whole document before anything is created, so a bad file adds nothing.
+// An element's path with its name, when it has one: "panels[3] (PauseMenu).children[0]".
+std::string Where(const Reader& e) {
+  const Reader name = e.Child("name");
+  return name.IsString() ? e.path() + " (" + name.Text() + ")" : e.path();
+}
+
+// Checks the structure of a whole document before anything is created, so a file whose
+// elements, ids or events cannot be trusted adds nothing. Values (texts, sizes, colours,
+// rectangles, switches) are the builder's: a wrong one is reported and its default used.
 class Checker {
  public:
   Checker(const UiLayout& layout, std::vector<std::string>& errors) : layout_(layout), errors_(errors) {}
 
-  void Document(const json& doc) {
-    if (!doc.is_object()) return Fail("document", "must be an object with \"panels\"");
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != "panels") Fail("document", "unknown key \"" + it.key() + "\"");
-    auto p = doc.find("panels");
-    if (p == doc.end() || !p->is_array()) return Fail("document", "\"panels\" must be an array");
-    for (size_t i = 0; i < p->size(); ++i) Element((*p)[i], "panels[" + std::to_string(i) + "]", true, 0);
+  void Document(const Reader& doc) {
+    if (!doc.IsObject()) return Fail("document", "must be an object with \"panels\"");
+    doc.ForEachMember([&](std::string_view key, const Reader&) {
+      if (key != "panels") Fail("document", "unknown key \"" + std::string(key) + "\"");
+    });
+    const Reader panels = doc.Child("panels");
+    if (!panels.IsArray()) return Fail("document", "\"panels\" must be an array");
+    for (size_t i = 0; i < panels.Size(); ++i) Element(panels.At(i), true, 0);
   }
 
  private:
   void Fail(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
 
-  void Id(const json& e, const char* key, Kind table, const std::string& where) {
-    auto it = e.find(key);
-    if (it == e.end()) return;
-    if (!it->is_number_integer() || it->get<int64_t>() < 0 || it->get<int64_t>() > kMaxId)
+  void Id(const Reader& e, const char* key, Kind table, const std::string& where) {
+    if (!e.Has(key)) return;
+    const Reader v = e.Child(key);
+    if (!v.IsWhole(0, kMaxId))
       return Fail(where, std::string("\"") + key + "\" must be an integer 0.." + std::to_string(kMaxId));
-    int id = it->get<int>();
+    const int id = v.Whole();
     std::string tag = std::string(TableName(table)) + " " + std::to_string(id);
-    if (TableTaken(layout_, table, id) || std::find(seen_.begin(), seen_.end(), tag) != seen_.end())
-      return Fail(where, tag + " is given twice");
+    if (std::find(seen_.begin(), seen_.end(), tag) != seen_.end())
+      return Fail(where, tag + " is given twice in this file");
+    if (TableTaken(layout_, table, id)) {
+      // The file to mend may well be the earlier one: both are named.
+      auto first = layout_.idSources.find(tag);
+      return Fail(where, tag + " is given twice: " +
+                             (first != layout_.idSources.end() ? first->second : std::string("an earlier file")) +
+                             " gave it first");
+    }
     seen_.push_back(tag);
   }
 
-  void Events(const json& e, const char* key, const std::string& where) {
-    auto it = e.find(key);
-    if (it == e.end()) return;
-    if (!it->is_array()) return Fail(where, std::string("\"") + key + "\" must be an array");
-    for (const json& c : *it) {
-      if (!c.is_object()) return Fail(where, std::string("\"") + key + "\" entries must be objects");
-      for (auto k = c.begin(); k != c.end(); ++k)
-        if (k.key() != "call" && k.key() != "arg") Fail(where, "unknown event key \"" + k.key() + "\"");
-      auto call = c.find("call");
-      if (call == c.end() || !call->is_string() || call->get_ref<const std::string&>().empty())
-        Fail(where, std::string("\"") + key + "\" entry needs a \"call\" name");
-      auto arg = c.find("arg");
-      if (arg != c.end() && !arg->is_number_integer() && !arg->is_boolean())
-        Fail(where, "\"arg\" must be an integer or a boolean");
+ public:
+  // The ids this document gives, once it checked out.
+  const std::vector<std::string>& given() const { return seen_; }
+
+ private:
+
+  void Events(const Reader& e, const char* key, const std::string& where) {
+    if (!e.Has(key)) return;
+    const Reader list = e.Child(key);
+    if (!list.IsArray()) return Fail(where, std::string("\"") + key + "\" must be an array");
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Reader c = list.At(i);
+      if (!c.IsObject()) return Fail(where, std::string("\"") + key + "\" entries must be objects");
+      c.ForEachMember([&](std::string_view k, const Reader&) {
+        if (k != "call" && k != "arg") Fail(where, "unknown event key \"" + std::string(k) + "\"");
+      });
+      if (c.Child("call").Text().empty()) Fail(where, std::string("\"") + key + "\" entry needs a \"call\" name");
     }
   }
 
-  void ComponentSpec(const json& c, const std::string& where) {
-    if (!c.is_object()) return Fail(where, "\"component\" must be an object");
-    auto t = c.find("type");
-    if (t == c.end() || !t->is_string() || t->get_ref<const std::string&>().empty())
-      Fail(where, "\"component\" needs a \"type\" name");
-    for (auto it = c.begin(); it != c.end(); ++it) {
-      const json& v = *it;
-      const bool intList = v.is_array() && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_number_integer(); });
-      if (!v.is_number_integer() && !v.is_boolean() && !v.is_string() && !intList)
-        Fail(where, "component field \"" + it.key() + "\" must be an integer, a boolean, a string or integers");
-    }
+  void ComponentSpec(const Reader& c, const std::string& where) {
+    if (!c.IsObject()) return Fail(where, "\"component\" must be an object");
+    if (c.Child("type").Text().empty()) Fail(where, "\"component\" needs a \"type\" name");
+    c.ForEachMember([&](std::string_view key, const Reader& v) {
+      bool intList = v.IsArray();
+      for (size_t i = 0; intList && i < v.Size(); ++i) intList = v.At(i).IsWhole();
+      if (!v.IsWhole() && !v.IsBool() && !v.IsString() && !intList)
+        Fail(where, "component field \"" + std::string(key) + "\" must be an integer, a boolean, a string or integers");
+    });
   }
 
-  void Rect(const json& r, const std::string& where) {
-    if (!r.is_object()) return Fail(where, "\"rect\" must be an object");
-    for (auto it = r.begin(); it != r.end(); ++it) {
-      const std::string& k = it.key();
+  void Rect(const Reader& r, const std::string& where) {
+    r.ForEachMember([&](std::string_view k, const Reader&) {
       if (std::find(kRectKeys.begin(), kRectKeys.end(), k) == kRectKeys.end())
-        Fail(where, "unknown rect key \"" + k + "\"");
-      else if (k == "safeArea") {
-        if (!it->is_boolean()) Fail(where, "rect \"safeArea\" must be a boolean");
-      } else if (k == "pos" || k == "scale") {
-        if (!IsNumberArray(*it, 2, 3)) Fail(where, "rect \"" + k + "\" must be 2 or 3 numbers");
-      } else if (!IsNumberArray(*it, 2, 2)) {
-        Fail(where, "rect \"" + k + "\" must be 2 numbers");
-      }
-    }
-    if (r.contains("anchor") && (r.contains("anchorMin") || r.contains("anchorMax")))
+        Fail(where, "unknown rect key \"" + std::string(k) + "\"");
+    });
+    if (r.Has("anchor") && (r.Has("anchorMin") || r.Has("anchorMax")))
       Fail(where, "rect has both \"anchor\" and \"anchorMin\"/\"anchorMax\"");
   }
 
-  void Element(const json& e, const std::string& at, bool top, int depth) {
-    if (!e.is_object()) return Fail(at, "element must be an object");
-    if (depth > kMaxDepth) return Fail(at, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    std::string where = at;
-    if (auto n = e.find("name"); n != e.end()) {
-      if (!n->is_string()) Fail(at, "\"name\" must be a string");
-      else where += " (" + n->get<std::string>() + ")";
-    }
-    for (auto it = e.begin(); it != e.end(); ++it)
-      if (std::find(kElementKeys.begin(), kElementKeys.end(), it.key()) == kElementKeys.end())
-        Fail(where, "unknown key \"" + it.key() + "\"");
+  void Element(const Reader& e, bool top, int depth) {
+    if (!e.IsObject()) return Fail(e.path(), "element must be an object");
+    if (depth > kMaxDepth) return Fail(e.path(), "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    const std::string where = Where(e);
+    e.ForEachMember([&](std::string_view key, const Reader&) {
+      if (std::find(kElementKeys.begin(), kElementKeys.end(), key) == kElementKeys.end())
+        Fail(where, "unknown key \"" + std::string(key) + "\"");
+    });
     Kind kind = top ? Kind::Panel : Kind::Group;
-    if (auto t = e.find("type"); t != e.end()) {
-      if (!t->is_string() || !FindKind(t->get_ref<const std::string&>(), kind))
-        return Fail(where, "unknown \"type\"");
-    }
+    if (e.Has("type") && !FindKind(e.Child("type").Text(), kind)) return Fail(where, "unknown \"type\"");
     if (top != (kind == Kind::Panel)) Fail(where, top ? "top-level elements must be panels" : "a panel inside a panel");
     if (kind != Kind::Joystick) Id(e, "id", kind, where);
-    else if (e.contains("id")) Fail(where, "a joystick is found by \"joystickName\", not by id");
+    else if (e.Has("id")) Fail(where, "a joystick is found by \"joystickName\", not by id");
     Id(e, "objectId", Kind::Object, where);
-    if (kind == Kind::Object || kind == Kind::Group) {
-      if (e.contains("id") && e.contains("objectId")) Fail(where, "\"id\" and \"objectId\" both name the object");
-    }
-    auto typed = [&](const char* key, auto pred, const char* what) {
-      auto it = e.find(key);
-      if (it != e.end() && !pred(*it)) Fail(where, std::string("\"") + key + "\" must be " + what);
-    };
-    auto isBool = [](const json& j) { return j.is_boolean(); };
-    auto isString = [](const json& j) { return j.is_string(); };
-    auto isNumber = [](const json& j) { return j.is_number() && std::isfinite(j.get<double>()); };
-    typed("active", isBool, "a boolean");
-    typed("bold", isBool, "a boolean");
-    typed("interactable", isBool, "a boolean");
-    typed("default", isBool, "a boolean");
-    typed("unscaledTime", isBool, "a boolean");
-    typed("blocksInput", isBool, "a boolean");
-    typed("preserveAspect", isBool, "a boolean");
-    typed("text", isString, "a string");
-    typed("sprite", isString, "a string");
-    typed("joystickName", isString, "a string");
-    typed("value", isNumber, "a number");
-    typed("min", isNumber, "a number");
-    typed("max", isNumber, "a number");
-    typed("fontSize", [](const json& j) { return j.is_number() && j.get<double>() > 0.0 && j.get<double>() <= kMaxFontSize; },
-          "a positive number up to 512");
-    typed("deadZone", [](const json& j) { return j.is_number() && j.get<float>() >= 0.f && j.get<float>() < 1.f; },
-          "a number from 0 to below 1");
-    typed("align", [](const json& j) {
-      TextAlign a;
-      return j.is_string() && ParseTextAlign(j.get_ref<const std::string&>(), a);
-    }, "an alignment such as \"center\" or \"top-left\"");
-    typed("color", [](const json& j) {
-      Vec4 c;
-      return ParseColor(j, c);
-    }, "[r,g,b(,a)] from 0 to 1 or \"#rrggbb(aa)\"");
-    if (auto r = e.find("rect"); r != e.end()) Rect(*r, where);
-    if (auto c = e.find("component"); c != e.end()) ComponentSpec(*c, where);
+    if ((kind == Kind::Object || kind == Kind::Group) && e.Has("id") && e.Has("objectId"))
+      Fail(where, "\"id\" and \"objectId\" both name the object");
+    if (e.Child("rect").IsObject()) Rect(e.Child("rect"), where);
+    if (e.Has("component")) ComponentSpec(e.Child("component"), where);
     Events(e, "onClick", where);
     Events(e, "onPress", where);
     Events(e, "onRelease", where);
-    if ((e.contains("onClick") || e.contains("onPress") || e.contains("onRelease")) && kind != Kind::Button)
+    if ((e.Has("onClick") || e.Has("onPress") || e.Has("onRelease")) && kind != Kind::Button)
       Fail(where, "only buttons have click, press and release events");
-    if (auto c = e.find("children"); c != e.end()) {
-      if (!c->is_array()) return Fail(where, "\"children\" must be an array");
-      for (size_t i = 0; i < c->size(); ++i)
-        Element((*c)[i], where + ".children[" + std::to_string(i) + "]", false, depth + 1);
+    if (e.Has("children")) {
+      const Reader children = e.Named(where).Child("children");
+      if (!children.IsArray()) return Fail(where, "\"children\" must be an array");
+      for (size_t i = 0; i < children.Size(); ++i) Element(children.At(i), false, depth + 1);
     }
   }
 
@@ -317,10 +306,12 @@ class Builder {
 
   int created = 0;
 
-  void Element(const json& e, GameObject& parent, bool top) {
+  // `at` has been checked: an object of a known kind with sound ids and events.
+  void Element(const Reader& at, GameObject& parent, bool top) {
+    const Reader e = at.Named(Where(at));
     Kind kind = top ? Kind::Panel : Kind::Group;
-    if (auto t = e.find("type"); t != e.end()) FindKind(t->get_ref<const std::string&>(), kind);
-    std::string name = e.value("name", std::string(TableName(kind)));
+    FindKind(e.Child("type").Text(), kind);
+    std::string name = e.String("name", std::string(TableName(kind)));
     GameObject* obj = scene_.CreateObject(name, &parent);
     ++created;
     obj->layer = kUiLayer;
@@ -328,23 +319,27 @@ class Builder {
     Layout(e, *rt);
 
     Vec4 color(1.f);
-    bool hasColor = e.contains("color") && ParseColor(e["color"], color);
+    bool hasColor = false;
+    if (e.Has("color")) {
+      hasColor = ParseColor(e.Child("color"), color);
+      if (!hasColor) e.Note("color", "must be [r,g,b(,a)] from 0 to 1 or \"#rrggbb(aa)\"; white used");
+    }
     auto addImage = [&](bool always) -> Image* {
-      if (!always && !hasColor && !e.contains("sprite")) return nullptr;
+      if (!always && !hasColor && !e.Has("sprite")) return nullptr;
       auto* img = obj->AddComponent<Image>();
       img->color = color;
-      img->sprite = e.value("sprite", std::string());
-      img->preserveAspect = e.value("preserveAspect", false);
-      img->raycastTarget = e.value("blocksInput", false);
+      img->sprite = e.String("sprite", std::string());
+      img->preserveAspect = e.Bool("preserveAspect", false);
+      img->raycastTarget = e.Bool("blocksInput", false);
       return img;
     };
-    int id = e.value("id", -1);
+    const int id = e.Has("id") ? e.Child("id").Whole() : -1;
     switch (kind) {
       case Kind::Panel: {
         addImage(false);
         auto* pa = obj->AddComponent<PanelAnimator>();
-        pa->useUnscaledTime = e.value("unscaledTime", false);
-        bool active = e.value("active", false);
+        pa->useUnscaledTime = e.Bool("unscaledTime", false);
+        bool active = e.Bool("active", false);
         pa->SnapTo(active);
         obj->SetActive(active);
         if (id >= 0) Put(layout_.panels, id, pa);
@@ -357,11 +352,12 @@ class Builder {
         break;
       case Kind::Label: {
         auto* t = obj->AddComponent<Text>();
-        t->text = e.value("text", std::string());
-        t->bold = e.value("bold", false);
-        t->fontSize = e.value("fontSize", Text::kDefaultFontSize);
+        t->text = e.String("text", std::string());
+        t->bold = e.Bool("bold", false);
+        t->fontSize = e.Float("fontSize", Text::kDefaultFontSize, 1.f, static_cast<float>(kMaxFontSize));
         t->color = color;
-        if (auto a = e.find("align"); a != e.end()) ParseTextAlign(a->get_ref<const std::string&>(), t->alignment);
+        if (e.Has("align") && !ParseTextAlign(e.Child("align").Text(), t->alignment))
+          e.Note("align", "must be an alignment such as \"center\" or \"top-left\"; centred");
         if (id >= 0) Put(layout_.labels, id, t);
         break;
       }
@@ -373,90 +369,102 @@ class Builder {
       case Kind::Button: {
         addImage(true);
         auto* b = obj->AddComponent<Button>();
-        b->interactable = e.value("interactable", true);
-        b->isDefault = e.value("default", false);
-        Bind(e, "onClick", b->onClick);
-        Bind(e, "onPress", b->onPress);
-        Bind(e, "onRelease", b->onRelease);
+        b->interactable = e.Bool("interactable", true);
+        b->isDefault = e.Bool("default", false);
+        Bind(e.Child("onClick"), b->onClick);
+        Bind(e.Child("onPress"), b->onPress);
+        Bind(e.Child("onRelease"), b->onRelease);
         if (id >= 0) Put(layout_.buttons, id, b);
         break;
       }
       case Kind::Slider: {
         addImage(true);
         auto* s = obj->AddComponent<Slider>();
-        s->minValue = e.value("min", 0.f);
-        s->maxValue = e.value("max", 1.f);
-        s->interactable = e.value("interactable", true);
+        s->minValue = e.Float("min", 0.f, -kMaxRectValue, kMaxRectValue);
+        s->maxValue = e.Float("max", 1.f, -kMaxRectValue, kMaxRectValue);
+        if (s->maxValue < s->minValue) {
+          e.Note("max", "is below \"min\"; the range 0..1 used");
+          s->minValue = 0.f;
+          s->maxValue = 1.f;
+        }
+        s->interactable = e.Bool("interactable", true);
         s->value = s->minValue;
-        s->SetValue(e.value("value", s->minValue));
+        s->SetValue(e.Float("value", s->minValue, -kMaxRectValue, kMaxRectValue));
         if (id >= 0) Put(layout_.sliders, id, s);
         break;
       }
       case Kind::Joystick: {
         addImage(true);
         auto* j = obj->AddComponent<Joystick>();
-        j->joystickName = e.value("joystickName", std::string(Joystick::kGeneral));
-        j->deadZone = e.value("deadZone", Joystick::kDefaultDeadZone);
+        j->joystickName = e.String("joystickName", std::string(Joystick::kGeneral));
+        j->deadZone = e.Float("deadZone", Joystick::kDefaultDeadZone, 0.f, 0.99f);
         break;
       }
     }
-    if (auto c = e.find("component"); c != e.end()) {
+    if (e.Has("component")) {
       auto* spec = obj->AddComponent<UiComponentSpec>();
-      for (auto it = c->begin(); it != c->end(); ++it) {
-        if (it.key() == "type") spec->type = it->get<std::string>();
-        else if (it->is_array()) spec->intLists[it.key()] = it->get<std::vector<int>>();
-        else if (it->is_boolean()) spec->ints[it.key()] = it->get<bool>() ? 1 : 0;
-        else if (it->is_number_integer()) spec->ints[it.key()] = it->get<int>();
-        else spec->strings[it.key()] = it->get<std::string>();
-      }
+      e.Child("component").ForEachMember([&](std::string_view key, const Reader& v) {
+        const std::string k(key);
+        if (k == "type") {
+          spec->type = v.Text();
+        } else if (v.IsArray()) {
+          std::vector<int>& list = spec->intLists[k];
+          for (size_t i = 0; i < v.Size(); ++i) list.push_back(v.At(i).Whole());
+        } else if (v.IsBool()) {
+          spec->ints[k] = v.AsBool(false) ? 1 : 0;
+        } else if (v.IsWhole()) {
+          spec->ints[k] = v.Whole();
+        } else {
+          spec->strings[k] = v.Text();
+        }
+      });
     }
-    if (kind != Kind::Panel && e.contains("active")) obj->SetActive(e["active"].get<bool>());
-    if (auto oid = e.find("objectId"); oid != e.end()) Put(layout_.objects, oid->get<int>(), obj);
-    if (auto c = e.find("children"); c != e.end())
-      for (const json& ch : *c) Element(ch, *obj, false);
+    if (kind != Kind::Panel && e.Has("active")) obj->SetActive(e.Bool("active", true));
+    if (e.Has("objectId")) Put(layout_.objects, e.Child("objectId").Whole(), obj);
+    const Reader children = e.Child("children");
+    for (size_t i = 0; i < children.Size(); ++i) Element(children.At(i), *obj, false);
   }
 
  private:
   static constexpr int kUiLayer = 5;
 
-  static void Layout(const json& e, RectTransform& rt) {
-    auto r = e.find("rect");
-    if (r == e.end()) {  // fill the parent
+  static void Layout(const Reader& e, RectTransform& rt) {
+    const Reader r = e.Child("rect");
+    if (!r.IsObject()) {  // fill the parent
+      if (e.Has("rect")) r.Note("must be an object; the element fills its parent");
       rt.anchorMin = Vec2(0.f);
       rt.anchorMax = Vec2(1.f);
       rt.sizeDelta = Vec2(0.f);
       return;
     }
-    if (auto a = r->find("anchor"); a != r->end()) rt.anchorMin = rt.anchorMax = V2(*a);
-    if (auto a = r->find("anchorMin"); a != r->end()) rt.anchorMin = V2(*a);
-    if (auto a = r->find("anchorMax"); a != r->end()) rt.anchorMax = V2(*a);
-    if (auto a = r->find("pivot"); a != r->end()) rt.pivot = V2(*a);
+    Vec2 v(0.f);
+    if (r.Has("anchor") && ReadNumbers(r.Child("anchor"), 2, 2, v)) rt.anchorMin = rt.anchorMax = v;
+    if (r.Has("anchorMin")) ReadNumbers(r.Child("anchorMin"), 2, 2, rt.anchorMin);
+    if (r.Has("anchorMax")) ReadNumbers(r.Child("anchorMax"), 2, 2, rt.anchorMax);
+    if (r.Has("pivot")) ReadNumbers(r.Child("pivot"), 2, 2, rt.pivot);
     bool stretched = rt.anchorMin != rt.anchorMax;
     rt.sizeDelta = stretched ? Vec2(0.f) : Vec2(100.f);
-    if (auto a = r->find("size"); a != r->end()) rt.sizeDelta = V2(*a);
-    if (auto a = r->find("pos"); a != r->end()) {
-      Vec3 p(0.f);
-      for (size_t i = 0; i < a->size(); ++i) p[static_cast<int>(i)] = (*a)[i].get<float>();
-      rt.SetLocalPosition(p);
-    }
-    if (auto a = r->find("scale"); a != r->end()) {
-      Vec3 s(1.f);
-      for (size_t i = 0; i < a->size(); ++i) s[static_cast<int>(i)] = (*a)[i].get<float>();
-      rt.transform->SetLocalScale(s);
-    }
-    rt.fitSafeArea = r->value("safeArea", false);
+    if (r.Has("size")) ReadNumbers(r.Child("size"), 2, 2, rt.sizeDelta);
+    Vec3 p(0.f);
+    if (r.Has("pos") && ReadNumbers(r.Child("pos"), 2, 3, p)) rt.SetLocalPosition(p);
+    Vec3 scale(1.f);
+    if (r.Has("scale") && ReadNumbers(r.Child("scale"), 2, 3, scale)) rt.transform->SetLocalScale(scale);
+    rt.fitSafeArea = r.Bool("safeArea", false);
   }
 
-  void Bind(const json& e, const char* key, std::vector<Button::Listener>& list) {
-    auto it = e.find(key);
-    if (it == e.end()) return;
-    for (const json& c : *it) {
-      std::string call = c["call"].get<std::string>();
+  void Bind(const Reader& list, std::vector<Button::Listener>& out) {
+    for (size_t i = 0; i < list.Size(); ++i) {
+      const Reader c = list.At(i);
+      std::string call = c.Child("call").Text();
       int arg = 0;
-      if (auto a = c.find("arg"); a != c.end()) arg = a->is_boolean() ? (a->get<bool>() ? 1 : 0) : a->get<int>();
+      if (c.Has("arg")) {
+        const Reader a = c.Child("arg");
+        if (a.IsBool()) arg = a.AsBool(false) ? 1 : 0;
+        else arg = a.AsInt(0);
+      }
       bindings_.NoteUse(call);
       UiBindings* b = &bindings_;
-      list.push_back([b, call, arg] { b->Invoke(call, arg); });
+      out.push_back([b, call, arg] { b->Invoke(call, arg); });
     }
   }
 
@@ -480,17 +488,25 @@ UiLoadResult Failed(std::string_view source, std::vector<std::string> errors) {
 // Every build checks a document against its own layout tables and makes its own objects;
 // only the parsed text is shared.
 UiLoadResult LoadParsed(Scene& scene, GameObject& root, const json& doc, std::string_view source, UiLayout& into) {
+  DataLog log("ui: " + std::string(source));
+  const Reader top(doc, log);
   std::vector<std::string> errors;
-  Checker(into, errors).Document(doc);
+  Checker checker(into, errors);
+  checker.Document(top);
   if (!errors.empty()) return Failed(source, std::move(errors));
+  for (const std::string& tag : checker.given()) into.idSources[tag] = std::string(source);
 
   UiBindings* bindings = root.GetComponent<UiBindings>();
   if (!bindings) bindings = root.AddComponent<UiBindings>();
   Builder b(scene, into, *bindings);
-  for (const json& p : doc.at("panels")) b.Element(p, root, true);
+  const Reader panels = top.Child("panels");
+  for (size_t i = 0; i < panels.Size(); ++i) b.Element(panels.At(i), root, true);
+  // The file loaded; each value that was replaced by its default is a warning.
+  log.WriteToLog();
   UiLoadResult r;
   r.filesLoaded = 1;
   r.elements = b.created;
+  r.warnings = log.lines();
   return r;
 }
 
@@ -575,6 +591,7 @@ UiLoadResult LoadUiLayoutFolder(Scene& scene, GameObject& root, const std::strin
     total.filesLoaded += r.filesLoaded;
     total.elements += r.elements;
     total.errors.insert(total.errors.end(), r.errors.begin(), r.errors.end());
+    total.warnings.insert(total.warnings.end(), r.warnings.begin(), r.warnings.end());
     total.failedFiles.insert(total.failedFiles.end(), r.failedFiles.begin(), r.failedFiles.end());
   }
   return total;

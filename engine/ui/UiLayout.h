@@ -23,10 +23,15 @@
 //   those fields (kept as a UiComponentSpec for the game to attach). Panels start
 //   inactive, everything else active.
 //   An element without "rect" fills its parent. Unknown keys are errors (typos show up).
+//   A file whose structure is wrong (not an object of panels, an element that is no
+//   object, an unknown type or key, a bad or repeated id, an event without its call)
+//   loads nothing. A wrong value (a text where a number belongs, a colour, a rectangle,
+//   a size out of range) is a warning naming its path, and its default is used.
 //   Drawing and touch order follow the hierarchy: later files, later panels and later
 //   siblings lie on top, so pop-ups and the curtain come last. "blocksInput" gives an
 //   element's image a backdrop that stops touches and menu focus reaching what is below.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +54,9 @@ struct UiLayout {
   std::vector<Slider*> sliders;
   std::vector<Image*> images;
   std::vector<GameObject*> objects;
+  // Which file gave each id ("panel 17" -> its source), so a file that gives one again
+  // can be told where it was given first.
+  std::map<std::string, std::string, std::less<>> idSources;
 };
 
 struct [[nodiscard]] UiLoadResult {
@@ -56,6 +64,8 @@ struct [[nodiscard]] UiLoadResult {
   int filesLoaded = 0;
   int elements = 0;                 // objects created
   std::vector<std::string> errors;  // one line each, also written to the log
+  // Values of a loaded file that were wrong and replaced by their defaults (also logged).
+  std::vector<std::string> warnings;
   std::vector<std::string> failedFiles;  // the sources that loaded nothing
 };
 

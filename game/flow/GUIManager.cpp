@@ -85,6 +85,18 @@ bool GUIManager::IsPanelActive(int panelID) const {
   return std::find(activePanels.begin(), activePanels.end(), panelID) != activePanels.end();
 }
 
+template <class T>
+T* Slot(const std::vector<T*>& v, int id) {
+  return InRange(v, id) ? v[static_cast<size_t>(id)] : nullptr;
+}
+
+engine::PanelAnimator* GUIManager::PanelAt(int panelID) const { return Slot(panelAnimators, panelID); }
+engine::Text* GUIManager::LabelAt(int labelID) const { return Slot(labelTexts, labelID); }
+engine::Button* GUIManager::ButtonAt(int buttonID) const { return Slot(buttons, buttonID); }
+engine::Slider* GUIManager::SliderAt(int sliderID) const { return Slot(sliders, sliderID); }
+engine::Image* GUIManager::ImageAt(int imageID) const { return Slot(images, imageID); }
+engine::GameObject* GUIManager::ObjectAt(int objectID) const { return Slot(objects, objectID); }
+
 bool GUIManager::ValidPanel(int panelID, std::string_view op) const {
   if (InRange(panelAnimators, panelID)) return true;
   OutOfRange(op, "panel", panelID, panelAnimators.size());

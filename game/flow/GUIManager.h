@@ -59,6 +59,15 @@ class GUIManager : public engine::ComponentOf<GUIManager> {
 
   bool IsPanelActive(int panelID) const;
 
+  // The element with the id, or nullptr when the id is outside the interface or its slot
+  // is empty. Quiet: a caller that must have the element says so itself.
+  engine::PanelAnimator* PanelAt(int panelID) const;
+  engine::Text* LabelAt(int labelID) const;
+  engine::Button* ButtonAt(int buttonID) const;
+  engine::Slider* SliderAt(int sliderID) const;
+  engine::Image* ImageAt(int imageID) const;
+  engine::GameObject* ObjectAt(int objectID) const;
+
   void Awake() override;
   void OnDestroy() override;
 

@@ -118,11 +118,11 @@ engine::Sequence GameController::MatchIntro() {
     mc->IsGoalkeeperBall = false;
   }
   if (gui) {
-    for (size_t i = 0; i < 3 && i < gui->sliders.size(); ++i)
-      if (gui->sliders[i]) gui->sliders[i]->value = 0.5f;
-    if (static_cast<size_t>(kObjectMirrored) < gui->objects.size() && gui->objects[kObjectMirrored]) {
+    for (int i = 0; i < 3; ++i)
+      if (engine::Slider* slider = gui->SliderAt(i)) slider->value = 0.5f;
+    if (engine::GameObject* mirrored = gui->ObjectAt(kObjectMirrored)) {
       const bool home = mc ? mc->IsPlayerHome : true;
-      gui->objects[kObjectMirrored]->transform.SetLocalScale(Vec3(home ? 1.f : -1.f, 1.f, 1.f));
+      mirrored->transform.SetLocalScale(Vec3(home ? 1.f : -1.f, 1.f, 1.f));
     }
     if (CurrentMatchType == 1)
       gui->UpdateLabelText(kLabelMatchType, TextTable::Get("TournamentMatch"));
@@ -135,10 +135,8 @@ engine::Sequence GameController::MatchIntro() {
   if (refereeFigures) refereeFigures->SetActive(true);
   PoseInit(0);
   if (gui) {
-    for (int id : kImagesHomeLogo)
-      if (static_cast<size_t>(id) < gui->images.size()) ApplyTeamLogo(gui->images[static_cast<size_t>(id)], CurrentHomeTeamID);
-    for (int id : kImagesAwayLogo)
-      if (static_cast<size_t>(id) < gui->images.size()) ApplyTeamLogo(gui->images[static_cast<size_t>(id)], CurrentAwayTeamID);
+    for (int id : kImagesHomeLogo) ApplyTeamLogo(gui->ImageAt(id), CurrentHomeTeamID);
+    for (int id : kImagesAwayLogo) ApplyTeamLogo(gui->ImageAt(id), CurrentAwayTeamID);
     const std::string home = TeamDisplayName(CurrentHomeTeamID);
     const std::string away = TeamDisplayName(CurrentAwayTeamID);
     gui->UpdateLabelText(kLabelIntroHome, home);
@@ -156,8 +154,7 @@ engine::Sequence GameController::MatchIntro() {
     const std::vector<int> cleared = gui->activePanels;
     gui->DisableActivePanels(kPanelCurtain);
     for (int id : cleared)
-      if (id != kPanelCurtain && static_cast<size_t>(id) < gui->panelAnimators.size())
-        if (engine::PanelAnimator* panel = gui->panelAnimators[static_cast<size_t>(id)]) panel->SnapTo(false);
+      if (engine::PanelAnimator* panel = id != kPanelCurtain ? gui->PanelAt(id) : nullptr) panel->SnapTo(false);
     gui->EnablePanel(kPanelIntro);
   }
   for (IntroWait w(1.f, kSkipToLineUp); w.Pending(IntroSkips);) co_await engine::NextFrame{};
@@ -258,8 +255,7 @@ engine::Sequence GameController::EndHalf() {
   MatchController* mc = matchController ? matchController : MatchController::instance;
   SmoothFollow* camera = cameraSmoothFollow;
   auto setObject = [gui](int id, bool on) {
-    if (gui && static_cast<size_t>(id) < gui->objects.size() && gui->objects[static_cast<size_t>(id)])
-      gui->objects[static_cast<size_t>(id)]->SetActive(on);
+    if (engine::GameObject* o = gui ? gui->ObjectAt(id) : nullptr) o->SetActive(on);
   };
   PlaySound(kSoundWhistleEnd);
   if (gui) gui->DisablePanel(kPanelMatchControls);
@@ -396,8 +392,7 @@ engine::Sequence GameController::SecondHalfSequence() {
     mc->PlayingMatch = true;
     mc->UpdateSelectedPlayer(false);
   }
-  if (gui && static_cast<size_t>(kObjectSecondHalf) < gui->objects.size() && gui->objects[kObjectSecondHalf])
-    gui->objects[kObjectSecondHalf]->SetActive(false);
+  if (engine::GameObject* o = gui ? gui->ObjectAt(kObjectSecondHalf) : nullptr) o->SetActive(false);
 }
 
 }  // namespace game

@@ -226,8 +226,7 @@ void GameController::QuickMatchOpen() {
 void GameController::SelectQuickMatchHomeTeam(int32_t selectedTeamID) {
   QuickMatchHomeTeamID = selectedTeamID;
   if (guiManager) {
-    if (static_cast<size_t>(kImageQuickHomeLogo) < guiManager->images.size())
-      ApplyTeamLogo(guiManager->images[kImageQuickHomeLogo], selectedTeamID);
+    ApplyTeamLogo(guiManager->ImageAt(kImageQuickHomeLogo), selectedTeamID);
     guiManager->UpdateLabelText(kLabelQuickHomeName, TeamDisplayName(selectedTeamID));
   }
   MarkPickerChoice(kPickerQuickHome, selectedTeamID);
@@ -237,8 +236,7 @@ void GameController::SelectQuickMatchHomeTeam(int32_t selectedTeamID) {
 void GameController::SelectQuickMatchAwayTeam(int32_t selectedTeamID) {
   QuickMatchAwayTeamID = selectedTeamID;
   if (guiManager) {
-    if (static_cast<size_t>(kImageQuickAwayLogo) < guiManager->images.size())
-      ApplyTeamLogo(guiManager->images[kImageQuickAwayLogo], selectedTeamID);
+    ApplyTeamLogo(guiManager->ImageAt(kImageQuickAwayLogo), selectedTeamID);
     guiManager->UpdateLabelText(kLabelQuickAwayName, TeamDisplayName(selectedTeamID));
   }
   MarkPickerChoice(kPickerQuickAway, selectedTeamID);

@@ -215,7 +215,7 @@ void GameController::UpdateLeaderboardMatches() {
   StoredTournament t(*this);
   const TournamentRules& rules = t.rules;
   const int round = rules.CurrentRound();
-  auto image = [gui](int id) { return gui ? At(gui->images, static_cast<size_t>(id)) : nullptr; };
+  auto image = [gui](int id) { return gui ? gui->ImageAt(id) : nullptr; };
 
   if (!rules.IsCup()) {
     if (gui) gui->UpdateLabelText(kLabelLeagueTeamName, TeamDisplayName(TournamentTeamID));
@@ -395,7 +395,7 @@ void GameController::SelectTournamentTeam(int32_t selectedTeamID) {
   MarkPickerChoice(kPickerTournament, selectedTeamID);
   GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
   if (gui) {
-    ApplyTeamLogo(At(gui->images, kImageTournamentTeamLogo), selectedTeamID);
+    ApplyTeamLogo(gui->ImageAt(kImageTournamentTeamLogo), selectedTeamID);
     gui->UpdateLabelText(kLabelTournamentTeamName, TeamDisplayName(selectedTeamID));
   }
   UpdateUniformSelection(true, selectedTeamID);
@@ -530,8 +530,8 @@ void GameController::PreMatch() {
   if (gui) {
     gui->UpdateLabelText(kLabelPreMatchHome, TeamDisplayName(CurrentHomeTeamID));
     gui->UpdateLabelText(kLabelPreMatchAway, TeamDisplayName(CurrentAwayTeamID));
-    ApplyTeamLogo(At(gui->images, kImagePreMatchHome), CurrentHomeTeamID);
-    ApplyTeamLogo(At(gui->images, kImagePreMatchAway), CurrentAwayTeamID);
+    ApplyTeamLogo(gui->ImageAt(kImagePreMatchHome), CurrentHomeTeamID);
+    ApplyTeamLogo(gui->ImageAt(kImagePreMatchAway), CurrentAwayTeamID);
     gui->UpdateLabelText(kLabelPreMatchHomeSquad, SquadListText(CurrentHomeTeamID));
     gui->UpdateLabelText(kLabelPreMatchAwaySquad, SquadListText(CurrentAwayTeamID));
   }
@@ -618,7 +618,7 @@ engine::Sequence GameController::EndTournament() {
   TournamentTeamID = ReadTournamentTeamID();
   const int32_t champion = StoredTournament(*this).rules.Champion();
   if (champion != TournamentTeamID) {
-    if (gui) ApplyTeamLogo(At(gui->images, kImageChampionLogo), champion);
+    if (gui) ApplyTeamLogo(gui->ImageAt(kImageChampionLogo), champion);
     HideTournamentScreen();
     if (gui) gui->EnablePanel(kPanelTournamentEnd);
     co_return;

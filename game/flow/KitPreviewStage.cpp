@@ -57,8 +57,7 @@ void KitPreviewStage::FindAreas() {
   areasFound_ = true;
   for (size_t i = 0; i < kPreviewPanels.size(); ++i) {
     const int id = kPreviewPanels[i];
-    if (id < 0 || static_cast<size_t>(id) >= gui_->panelAnimators.size()) continue;
-    engine::PanelAnimator* panel = gui_->panelAnimators[static_cast<size_t>(id)];
+    engine::PanelAnimator* panel = gui_->PanelAt(id);
     if (!panel) continue;
     if (engine::GameObject* a = panel->gameObject->FindDeep(kHomeAreaName))
       areas_[i].home = a->GetComponent<engine::RectTransform>();

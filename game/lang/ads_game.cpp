@@ -185,8 +185,7 @@ void ads_game::RefreshShownTexts() {
   for (int id = kLabelTitleFirst; id <= kLabelTitleLast; ++id) gui->UpdateLabelText(id, gc->GameTitle);
   gc->UpdateButtonLogos();  // the pickers name their teams
   auto rewrite = [&](int label, int32_t team) {
-    if (static_cast<size_t>(label) < gui->labelTexts.size() && gui->labelTexts[static_cast<size_t>(label)] &&
-        !gui->labelTexts[static_cast<size_t>(label)]->text.empty())
+    if (const engine::Text* shown = gui->LabelAt(label); shown && !shown->text.empty())
       gui->UpdateLabelText(label, gc->TeamDisplayName(team));
   };
   rewrite(kLabelTournamentTeamName, gc->TournamentTeamID);

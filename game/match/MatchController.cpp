@@ -157,8 +157,7 @@ void MatchController::ApplyDifficulty() {
 void MatchController::ShowStatistics(bool show) {
   GUIManager* gui = guiManager ? guiManager : GUIManager::instance;
   if (!gui) return;
-  if (static_cast<size_t>(kObjectStatistics) < gui->objects.size() && gui->objects[kObjectStatistics])
-    gui->objects[kObjectStatistics]->SetActive(show);
+  if (engine::GameObject* statistics = gui->ObjectAt(kObjectStatistics)) statistics->SetActive(show);
   if (!show) return;
   for (int side = 0; side < 2; ++side) {
     const bool home = side == 0;

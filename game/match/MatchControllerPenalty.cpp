@@ -46,8 +46,7 @@ const Vec3 kCentreSpot{0.f, 0.7f, 0.f};
 const Vec3 kStandAside{0.f, 1.f, 0.f};
 
 engine::Image* Marker(GUIManager* gui, int imageID) {
-  if (!gui || imageID < 0 || static_cast<size_t>(imageID) >= gui->images.size()) return nullptr;
-  return gui->images[static_cast<size_t>(imageID)];
+  return gui ? gui->ImageAt(imageID) : nullptr;
 }
 
 // The aim buttons come up with the prompt that says whose turn it is.

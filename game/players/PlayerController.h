@@ -16,6 +16,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/Heading.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/difficulty/TeamRatings.h"
@@ -247,12 +248,21 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   engine::Animator::TriggerRef keeperIdleTrigger_{"goalkeeper-idle"};
   void SetTrigger(engine::Animator::TriggerRef& trigger);
   void ResetTrigger(engine::Animator::TriggerRef& trigger);
-  // The orientation that faces the last facing TurnBodyTowards was asked for: a footballer
-  // keeps the same facing for frames on end (the ball direction is refreshed ten times a
-  // second).
+  // The heading of the last facing TurnBodyTowards was asked for: a footballer keeps the
+  // same facing for frames on end (the ball direction is refreshed ten times a second).
   engine::Vec3 facingAsked_{0.f};
-  engine::Quat facingTarget_ = engine::Identity();
+  engine::Heading facingHeading_;
   bool facingKnown_ = false;
+  // The body's heading as the turn left it, while the body's rotation is still the one it
+  // wrote (anything else that turns the body, a kick's facing, is read afresh); the turn's
+  // step for its last rate and frame length.
+  engine::Heading bodyHeading_;
+  engine::Quat bodyWritten_ = engine::Identity();
+  bool bodyHeadingKnown_ = false;
+  engine::Heading::Step turnStep_;
+  // A body left leaning (by a kick's facing) straightens the general way while it turns.
+  float TurnLeaningBody(engine::Transform& body, const engine::Heading& target, float degreesPerSecond,
+                        float dt, bool measureRemaining);
   float labelSize_ = 1.f;              // authored size of the name label when shown
   bool holding_ = false;               // GoalkeeperDefendSequence is running
   bool reportedMissing_ = false;       // missing scene data logged once

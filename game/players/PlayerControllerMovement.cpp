@@ -80,27 +80,45 @@ float PlayerController::TurnBodyTowards(const Vec3& facing, float degreesPerSeco
   if (!b || engine::IsZero(facing)) return 0.f;
   if (!facingKnown_ || std::memcmp(&facing, &facingAsked_, sizeof facing) != 0) {
     facingAsked_ = facing;
-    facingTarget_ = engine::LookRotation(facing);
-    facingKnown_ = true;
+    // Footballers turn about the vertical alone: a facing straight up or down has no heading.
+    facingKnown_ = engine::Heading::Along(facing, facingHeading_);
   }
-  const engine::Quat target = facingTarget_;
-  const engine::Quat current = b->rotation();
-  // The turn of engine::TurnTowards, whose angle (as OrientationAngleDeg measures it; NaN
-  // gives 0) and glm::slerp share acos(|dot|): worked out once, then glm's own steps.
-  const float dot = glm::dot(current, target);
-  const float d = std::fabs(dot);
-  if (d > 0.999999f) return 0.f;  // already facing it
-  const float half = std::acos(std::fmin(d, 1.f));
-  const float angle = glm::degrees(2.f * half);
-  if (angle == 0.f) return 0.f;
-  const float t = std::min(1.f, degreesPerSecond * dt / angle);
-  // glm::slerp(current, target, t) the short way round: |dot| is below its straight-line
-  // threshold here, and its acos(|dot|) is `half`.
-  const engine::Quat z = dot < 0.f ? -target : target;
-  const engine::Quat turned =
-      glm::normalize((std::sin((1.f - t) * half) * current + std::sin(t * half) * z) / std::sin(half));
-  b->SetRotation(turned);
-  return measureRemaining ? OrientationAngleDeg(turned, target) : 0.f;
+  if (!facingKnown_) return 0.f;
+  const engine::Heading& target = facingHeading_;
+  // The root never turns (only the body model does), so the body's own rotation is its world
+  // rotation, and the turn reads and writes that alone.
+  const engine::Transform* root = b->parent();
+  const bool local = !root || engine::SameBits(root->rotation(), engine::Identity());
+  const engine::Quat current = local ? b->localRotation() : b->rotation();
+  if (!bodyHeadingKnown_ || !engine::SameBits(current, bodyWritten_)) {
+    if (!engine::Heading::Of(current, bodyHeading_)) {
+      bodyHeadingKnown_ = false;
+      return TurnLeaningBody(*b, target, degreesPerSecond, dt, measureRemaining);
+    }
+    bodyHeadingKnown_ = true;
+    bodyWritten_ = current;
+  }
+  // Within a sixth of a degree counts as facing it, as engine::TurnTowards has it.
+  constexpr float kFacingCos = 0.999999f;
+  if (bodyHeading_.CosHalfAngleTo(target) > kFacingCos) return 0.f;
+  turnStep_.For(degreesPerSecond, dt);
+  if (!(turnStep_.degrees() > 0.f)) return measureRemaining ? bodyHeading_.DegreesTo(target) : 0.f;
+  const bool reached = bodyHeading_.TurnTowards(target, turnStep_);
+  if (local)
+    b->SetLocalRotation(bodyHeading_.rotation());
+  else
+    b->SetRotation(bodyHeading_.rotation());
+  bodyWritten_ = local ? b->localRotation() : b->rotation();
+  if (!measureRemaining || reached || bodyHeading_.CosHalfAngleTo(target) > kFacingCos) return 0.f;
+  return bodyHeading_.DegreesTo(target);
+}
+
+float PlayerController::TurnLeaningBody(engine::Transform& body, const engine::Heading& target,
+                                        float degreesPerSecond, float dt, bool measureRemaining) {
+  const engine::Quat goal = target.rotation();
+  const engine::Quat turned = engine::TurnTowards(body.rotation(), goal, degreesPerSecond, dt);
+  body.SetRotation(turned);
+  return measureRemaining ? OrientationAngleDeg(turned, goal) : 0.f;
 }
 
 Vec3 PlayerController::OwnBench() const {

@@ -254,37 +254,10 @@ PlayerController* BuildFootballer(engine::Scene& scene, GameObject* parent, Game
   return pc;
 }
 
-}  // namespace
-
-std::string AssetDir() { return engine::AssetDir(); }
-
-void ConfigureMatchLayers(engine::PhysicsWorld& world) {
-  using namespace layers;
-  for (int a = 0; a < 32; ++a)
-    for (int b = a; b < 32; ++b) world.SetLayerCollision(a, b, false);
-  world.SetLayerCollision(kDefault, kBall, true);
-  world.SetLayerCollision(kBall, kBall, true);
-  for (int l : {kHomeContact, kAwayContact, kSideExit, kAwayScores, kHomeScores, kHomeEndLine, kAwayEndLine,
-                kKeeperSideVolume})
-    world.SetLayerCollision(kBall, l, true);
-  world.SetLayerCollision(kHomeContact, kHomeContact, true);
-  world.SetLayerCollision(kHomeContact, kAwayContact, true);
-  world.SetLayerCollision(kAwayContact, kAwayContact, true);
-}
-
-MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& options) {
-  MatchSceneBuild out;
-  const std::string dir = options.assetDir.empty() ? AssetDir() : options.assetDir;
-  StadiumLoad load = LoadStadium(dir + "/stadium.json");
-  out.errors = load.errors;
-  for (const std::string& e : load.errors) engine::Log::Write("stadium: " + e);
-  const StadiumData& d = load.data;
-  const Palette pal = MakePalette();
-
-  ConfigureMatchLayers(scene.System<engine::PhysicsWorld>());
-  scene.System<engine::PhysicsWorld>().SetGravity(Vec3(0.f, -d.gravity, 0.f));
-
-  // --- singletons and the interface ---
+// The singletons and the interface: the game and match controllers, the teams, the
+// developer checks and the layouts. False when the team table could not be used.
+bool BuildControllers(engine::Scene& scene, const std::string& dir, const MatchSceneOptions& options,
+                      const StadiumData& d, MatchSceneBuild& out) {
   GameObject* gameObj = scene.CreateObject("GameController");
   auto* gc = gameObj->AddComponent<GameController>();
   gc->TrophyID = d.trophyID;
@@ -312,8 +285,11 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     if (built.canvas)
       for (const std::string& e : WireTournamentScreen(*built.canvas->gameObject, *gc)) out.errors.push_back("interface: " + e);
   }
+  return teams.ok;
+}
 
-  // --- pitch ---
+// The pitch, the sun, the stands, both goals and the zones round the pitch.
+void BuildPitch(engine::Scene& scene, const StadiumData& d, const Palette& pal, MatchController* mc) {
   // Solids and zones sit at the root too: the physics world reads their world pose each step.
   GameObject* stadium = nullptr;
   GameObject* ground = Point(scene, "Pitch", stadium, Vec3(0.f));
@@ -351,8 +327,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   for (size_t i = 0; i < d.awayGoal.points.size(); ++i)
     mc->AwayGoalTransform.push_back(&Point(scene, "Point" + std::to_string(i), awayGoal, d.awayGoal.points[i])->transform);
   BuildZones(scene, scene.CreateObject("Zones", stadium), d);
+}
 
-  // --- points ---
+// The match's marked points: corners, goal kicks, benches, celebration, line-up and photo
+// spots, the penalty spot and the celebration scenery.
+void BuildPoints(engine::Scene& scene, const StadiumData& d, const Palette& pal, MatchController* mc) {
+  GameObject* stadium = nullptr;  // at the root, as the pitch
   GameObject* points = scene.CreateObject("Points", stadium);
   for (int i = 0; i < 4; ++i) {
     mc->CornerTransform[static_cast<size_t>(i)] =
@@ -388,8 +368,11 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
       ->SetEnabled(false);
   scenery->SetActive(false);
   mc->CelebrationScenaryObject = scenery;
+}
 
-  // --- look materials and character templates ---
+// The look materials, the character templates, the kit preview slots and the referees'
+// line-up; returns the kit preview's parent, which the menu camera's stage goes on.
+GameObject* BuildLooksAndTemplates(engine::Scene& scene, const StadiumData& d, const Palette& pal, GameController* gc) {
   // The skin, eye, hair and boot tables the dressing indexes by footballer record; the
   // kit materials each side's footballers and kit preview figure share (material 0 worn,
   // material 1 the side's other kit); the preview figures' own skin and hair.
@@ -455,8 +438,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
       gc->RefereePerfilados.push_back(slot);
     }
   }
+  return kitPreview;
+}
 
-  // --- footballers ---
+// Both sides' footballers with their goalkeepers' side volumes and their models.
+void BuildFootballers(engine::Scene& scene, const StadiumData& d, const Palette& pal, GameController* gc,
+                      MatchController* mc) {
   // Footballers are root objects: every position read and every physics sync of their
   // volumes walks the parent chain, and they are read many times a frame.
   GameObject* markers = scene.CreateObject("Markers");
@@ -502,8 +489,11 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
   for (int side = 0; side < 2; ++side)
     for (PlayerController* p : mc->TeamPlayers(side == 0)) p->gameObject->SetActive(false);
+}
 
-  // --- ball ---
+// The ball, which the camera follows.
+GameObject* BuildBall(engine::Scene& scene, const StadiumData& d, const Palette& pal, MatchController* mc,
+                      MatchSceneBuild& out) {
   GameObject* ballObj = Point(scene, "Ball", nullptr, d.ballStart);
   ballObj->layer = layers::kBall;
   {
@@ -521,14 +511,20 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
   }
   out.ball = ballObj->AddComponent<BallObject>();
   mc->BallTransform = &ballObj->transform;
+  return ballObj;
+}
 
-  // --- referee ---
+// The referee, off until a match shows him.
+void BuildReferee(engine::Scene& scene, const StadiumData& d, GameController* gc, MatchSceneBuild& out) {
   GameObject* refObj = Point(scene, "Referee", nullptr, d.refereeStart);
   out.referee = refObj->AddComponent<RefereeController>();
   refObj->SetActive(false);
   gc->RefereeParent = refObj;
+}
 
-  // --- camera ---
+// The camera following the ball, its anchored views and the menu's view of the kit preview.
+void BuildCamera(engine::Scene& scene, const StadiumData& d, GameController* gc, GameObject* ballObj,
+                 GameObject* kitPreview, MatchSceneBuild& out) {
   GameObject* camObj = Point(scene, "MainCamera", nullptr, d.camera.position);
   camObj->transform.SetRotation(engine::LookRotation(d.camera.lookAt - d.camera.position));
   camObj->AddComponent<engine::Camera>()->fieldOfView = d.cameraFieldOfView;
@@ -556,8 +552,12 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     stage->menuCameraPose = &pose->transform;
     stage->menuCameraView = static_cast<int32_t>(follow->cameraTransforms.size());  // view p holds anchor p - 1
   }
+}
 
-  // --- sounds and particles ---
+// The sound sources, the crowd's mood and the goal particles.
+void BuildSoundsAndParticles(engine::Scene& scene, const StadiumData& d, GameController* gc,
+                             const MatchSceneOptions& options) {
+  GameObject* gameObj = gc->gameObject;
   GameObject* audio = scene.CreateObject("Audio");
   for (int i = 0; i < kSoundCount; ++i) {
     auto* src = scene.CreateObject(kSoundClips[i], audio)->AddComponent<engine::AudioSource>();
@@ -579,8 +579,51 @@ MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& o
     ps->drawn = options.drawParticles;
     gc->GoalParticles.push_back(ps);
   }
+}
 
-  out.ok = load.ok && teams.ok;
+}  // namespace
+
+std::string AssetDir() { return engine::AssetDir(); }
+
+void ConfigureMatchLayers(engine::PhysicsWorld& world) {
+  using namespace layers;
+  for (int a = 0; a < 32; ++a)
+    for (int b = a; b < 32; ++b) world.SetLayerCollision(a, b, false);
+  world.SetLayerCollision(kDefault, kBall, true);
+  world.SetLayerCollision(kBall, kBall, true);
+  for (int l : {kHomeContact, kAwayContact, kSideExit, kAwayScores, kHomeScores, kHomeEndLine, kAwayEndLine,
+                kKeeperSideVolume})
+    world.SetLayerCollision(kBall, l, true);
+  world.SetLayerCollision(kHomeContact, kHomeContact, true);
+  world.SetLayerCollision(kHomeContact, kAwayContact, true);
+  world.SetLayerCollision(kAwayContact, kAwayContact, true);
+}
+
+MatchSceneBuild BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& options) {
+  MatchSceneBuild out;
+  const std::string dir = options.assetDir.empty() ? AssetDir() : options.assetDir;
+  StadiumLoad load = LoadStadium(dir + "/stadium.json");
+  out.errors = load.errors;
+  for (const std::string& e : load.errors) engine::Log::Write("stadium: " + e);
+  const StadiumData& d = load.data;
+  const Palette pal = MakePalette();
+
+  ConfigureMatchLayers(scene.System<engine::PhysicsWorld>());
+  scene.System<engine::PhysicsWorld>().SetGravity(Vec3(0.f, -d.gravity, 0.f));
+
+  const bool teamsOk = BuildControllers(scene, dir, options, d, out);
+  GameController* gc = out.gameController;
+  MatchController* mc = out.matchController;
+  BuildPitch(scene, d, pal, mc);
+  BuildPoints(scene, d, pal, mc);
+  GameObject* kitPreview = BuildLooksAndTemplates(scene, d, pal, gc);
+  BuildFootballers(scene, d, pal, gc, mc);
+  GameObject* ballObj = BuildBall(scene, d, pal, mc, out);
+  BuildReferee(scene, d, gc, out);
+  BuildCamera(scene, d, gc, ballObj, kitPreview, out);
+  BuildSoundsAndParticles(scene, d, gc, options);
+
+  out.ok = load.ok && teamsOk;
   return out;
 }
 

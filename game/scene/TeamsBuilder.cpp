@@ -82,7 +82,12 @@ engine::TexturePtr KitTexture(const game::KitLook& kit, const std::string& name,
   static std::unordered_map<std::string, Drawn> cache;
   auto it = cache.find(name);
   if (it != cache.end() && SameKit(it->second.look, kit)) return it->second.texture;
-  engine::TexturePtr tex = game::texgen::Kit(kit, name);
+  // Drawn when first worn or looked at: a window's game plays two of the 32 teams.
+  engine::TexturePtr tex =
+      engine::Texture::Deferred(game::texgen::kKitSize, game::texgen::kKitSize, name, [kit, name](engine::Texture& t) {
+        const engine::TexturePtr drawn = game::texgen::Kit(kit, name);
+        std::copy(drawn->pixels().begin(), drawn->pixels().end(), t.data());
+      });
   cache[name] = Drawn{kit, tex};
   return tex;
 }

@@ -35,14 +35,13 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::string LabelText(const GUIManager* gui, int id) {
-  if (!gui || id < 0 || static_cast<size_t>(id) >= gui->labelTexts.size() || !gui->labelTexts[static_cast<size_t>(id)])
-    return {};
-  return gui->labelTexts[static_cast<size_t>(id)]->text;
+  const engine::Text* label = gui ? gui->LabelAt(id) : nullptr;
+  return label ? label->text : std::string();
 }
 
 bool ObjectShown(const GUIManager* gui, int id) {
-  return gui && id >= 0 && static_cast<size_t>(id) < gui->objects.size() && gui->objects[static_cast<size_t>(id)] &&
-         gui->objects[static_cast<size_t>(id)]->activeSelf();
+  const engine::GameObject* o = gui ? gui->ObjectAt(id) : nullptr;
+  return o && o->activeSelf();
 }
 
 std::string Where(const std::string& what, long frame, const std::string& clock, int half) {

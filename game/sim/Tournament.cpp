@@ -41,8 +41,8 @@ const char* const kStageNames[t::kStageCount] = {"group", "round_of_16", "quarte
                                                  "champion"};
 
 bool ObjectShown(const GUIManager* gui, int id) {
-  return gui && id >= 0 && static_cast<size_t>(id) < gui->objects.size() && gui->objects[static_cast<size_t>(id)] &&
-         gui->objects[static_cast<size_t>(id)]->activeSelf();
+  const engine::GameObject* o = gui ? gui->ObjectAt(id) : nullptr;
+  return o && o->activeSelf();
 }
 
 void Press(engine::UiBindings* bindings, std::string_view name, int arg, const std::function<void()>& direct) {

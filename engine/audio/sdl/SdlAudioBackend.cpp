@@ -11,9 +11,8 @@
 #include "engine/audio/AudioClips.h"
 #include "engine/core/Log.h"
 
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
 #endif
 
 namespace engine {
@@ -24,35 +23,40 @@ constexpr int kDeviceRate = 44100;
 constexpr int kDeviceChannels = 2;
 constexpr int kChunkSamples = 1024;
 
-// Sound libraries print their own complaints straight to stderr while probing for a
-// card (ALSA does on a machine without one). The probe is expected to fail on such
-// machines, so its chatter is kept out of the game's output.
-class QuietStderr {
+// ALSA prints its complaints about a missing card through an error handler of its own
+// (to stderr by default) while SDL probes for a device; on a machine without a card the
+// probe is expected to fail, so for the probe the handler is a silent one, and ALSA's own
+// comes back after. The library is the one SDL loads (already in the process when it is
+// linked). Only ALSA's lines are kept out: the device opens on a thread beside the
+// scene's building and the first frame, so muting the whole process's stderr for it would
+// also swallow the game's own warnings and diagnostics written meanwhile.
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+using AlsaSetErrorHandler = int (*)(AlsaErrorHandler);
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+class QuietAlsa {
  public:
-  QuietStderr() {
-#if defined(__unix__) || defined(__APPLE__)
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-#endif
+  QuietAlsa() {
+    // Kept open for the process: SDL holds the same library, and a handler must never
+    // outlive its code.
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa) set_ = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_) set_(&SilentAlsaError);
   }
-  ~QuietStderr() {
-#if defined(__unix__) || defined(__APPLE__)
-    std::fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-#endif
+  ~QuietAlsa() {
+    if (set_) set_(nullptr);  // ALSA's default handler again
   }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
+  QuietAlsa(const QuietAlsa&) = delete;
+  QuietAlsa& operator=(const QuietAlsa&) = delete;
 
  private:
-  int saved_ = -1;
+  AlsaSetErrorHandler set_ = nullptr;
 };
+#else
+struct QuietAlsa {};
+#endif
 
 // Rounded down: the headroom's sum must not grow in the rounding.
 int MixVolumeDown(float v) { return std::clamp(int(std::floor(v * float(MIX_MAX_VOLUME))), 0, MIX_MAX_VOLUME); }
@@ -78,7 +82,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 bool SdlAudioBackend::OpenWithDriver(const char* forcedDriver) {
-  QuietStderr quiet;
+  [[maybe_unused]] QuietAlsa quiet;
   if (forcedDriver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
   bool ok;
   if (forcedDriver && SDL_WasInit(SDL_INIT_AUDIO)) {
@@ -153,6 +157,7 @@ bool SdlAudioBackend::LoadClips() {
       continue;
     }
     clip.pcm.resize(size_t(cvt.needed ? cvt.len_cvt : int(bytes)));
+    clip.pcm.shrink_to_fit();  // the conversion's room (len_mult times the clip) is not kept
     clip.chunk = Mix_QuickLoad_RAW(clip.pcm.data(), Uint32(clip.pcm.size()));
     clip.peak = format == AUDIO_S16SYS ? PeakOf(clip.pcm) : 1.f;
   }

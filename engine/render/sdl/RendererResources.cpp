@@ -14,6 +14,45 @@ namespace engine {
 
 using namespace glr;
 
+namespace {
+
+// Uploads an RGBA8 image with its whole mip chain, each level the 2x2 average of the one
+// above, made here: a software driver's glGenerateMipmap draws every level with a blit
+// shader it compiles on first use, which held up the first frame.
+void UploadMipmapped(int w, int h, const uint8_t* rgba, std::vector<uint8_t>& scratch) {
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  // Level above and level below, both in the scratch buffer (the first level read is the caller's).
+  const size_t first = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  scratch.resize(first + first / 2 + 8);
+  const uint8_t* src = rgba;
+  uint8_t* dst = scratch.data();
+  uint8_t* other = scratch.data() + first / 2 + 4;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int dw = std::max(1, w / 2), dh = std::max(1, h / 2);
+    for (int y = 0; y < dh; ++y) {
+      const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+      for (int x = 0; x < dw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const uint8_t* a = src + (static_cast<size_t>(y0) * w + x0) * 4;
+        const uint8_t* b = src + (static_cast<size_t>(y0) * w + x1) * 4;
+        const uint8_t* c = src + (static_cast<size_t>(y1) * w + x0) * 4;
+        const uint8_t* d = src + (static_cast<size_t>(y1) * w + x1) * 4;
+        uint8_t* o = dst + (static_cast<size_t>(y) * dw + x) * 4;
+        for (int k = 0; k < 4; ++k) o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+      }
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, dw, dh, 0, GL_RGBA, GL_UNSIGNED_BYTE, dst);
+    w = dw;
+    h = dh;
+    src = dst;
+    std::swap(dst, other);
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+}  // namespace
+
 bool GLRenderer::Impl::ShadowMap() {
   if (shadowFbo) return true;
   glGenTextures(1, &shadowTex);
@@ -167,12 +206,13 @@ GLuint GLRenderer::Impl::TextureId(const TexturePtr& tex) {
   if (!g.id) glGenTextures(1, &g.id);
   if (g.version != tex->version()) {
     glBindTexture(GL_TEXTURE_2D, g.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels().data());
+    const auto* rgba = reinterpret_cast<const uint8_t*>(tex->pixels().data());
+    if (tex->mipmaps) UploadMipmapped(tex->width(), tex->height(), rgba, mipScratch);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width(), tex->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     GLint wrap = tex->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     bool nearest = tex->filter == Texture::Filter::Nearest;
-    if (tex->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     // Bilinear within the nearest mip level: trilinear costs a software
                     // rasteriser twice the texel fetches for little visible gain.
@@ -244,8 +284,7 @@ const TextTexture* GLRenderer::Impl::TextFor(const std::string& text, bool bold,
     for (int y = 0; y < tt.h; ++y)
       std::memcpy(rows.data() + static_cast<size_t>(y * tt.w * 4), static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(tt.w * 4));
     SDL_FreeSurface(rgba);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tt.w, tt.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    UploadMipmapped(tt.w, tt.h, rows.data(), mipScratch);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -172,6 +172,7 @@ struct GLRenderer::Impl {
   std::vector<Vertex> dynVerts;   // sized once, reused every frame
   TTF_Font* font = nullptr;
   std::string keyScratch;  // text cache key, reused
+  std::vector<uint8_t> mipScratch;  // mip levels made for an upload, reused
   TexturePtr glow = GlowTexture();  // round soft spark
   bool ttfStarted = false;
 

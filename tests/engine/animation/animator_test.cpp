@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/data/DataLog.h"
 
 using namespace engine;
 
@@ -427,6 +428,28 @@ TEST(AnimatorController, RejectsDamagedDataWithAReason) {
     EXPECT_EQ(AnimatorController::Parse("bad", c.body, error), nullptr);
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+}
+
+// A wrong optional value does not cost the figures their animation: the controller is
+// kept with that value's default, and the note names the key's path.
+TEST(AnimatorController, WrongOptionalValuesAreNotedAndDefaulted) {
+  const std::string text = R"({"entry": "A", )" + std::string(kTinyClips) + R"(,
+    "states": [{"name": "A", "clip": "a", "speed": "fast"}, {"name": "B", "clip": "b", "exitFade": 7, "hold": 1}],
+    "transitions": [{"trigger": "toB", "to": "B", "fade": -2, "restart": "yes"}]})";
+  std::string error;
+  DataLog notes("tiny.json");
+  auto parsed = AnimatorController::Parse("tiny-defaults", text, error, &notes);
+  ASSERT_NE(parsed, nullptr) << error;
+  EXPECT_FLOAT_EQ(parsed->state(0).speed, 1.f);
+  EXPECT_FLOAT_EQ(parsed->state(1).exitFade, kDefaultFade);
+  EXPECT_FALSE(parsed->state(1).hold);
+  EXPECT_FLOAT_EQ(parsed->transitions()[0].fade, kDefaultFade);
+  EXPECT_FALSE(parsed->transitions()[0].restart);
+  const std::vector<std::string> expected = {"tiny.json: states[0] (A).speed: is a text", "states[1] (B).hold: is an integer",
+                                             "states[1] (B).exitFade: out of range", "transitions[0].fade: out of range",
+                                             "transitions[0].restart: is a text"};
+  ASSERT_EQ(notes.lines().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NE(notes.lines()[i].find(expected[i]), std::string::npos) << notes.lines()[i];
 }
 
 TEST(AnimatorController, TransitionsFollowSourcesOrderAndExceptions) {

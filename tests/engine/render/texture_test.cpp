@@ -186,6 +186,33 @@ TEST(Flags, UnknownEmblemIsSkippedWithALogLine) {
   EXPECT_EQ(tex->Pixel(8, 8), (Rgba8{0, 0, 255, 255}));
 }
 
+// A deferred texture holds no pixels until something looks at them, is drawn once by then,
+// and reads and writes as any other after that.
+TEST(DeferredTexture, IsDrawnOnceAtTheFirstLookAtItsPixels) {
+  int paints = 0;
+  TexturePtr tex = Texture::Deferred(4, 2, "late", [&paints](Texture& t) {
+    ++paints;
+    EXPECT_EQ(t.Pixel(3, 1), (Rgba8{255, 255, 255, 255}));  // drawn over white
+    t.SetPixel(3, 1, Rgba8{10, 20, 30, 255});
+  });
+  EXPECT_EQ(tex->width(), 4);
+  EXPECT_EQ(tex->height(), 2);
+  EXPECT_EQ(tex->name, "late");
+  EXPECT_FALSE(tex->painted());
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(tex->pixels().size(), 8u);
+  EXPECT_TRUE(tex->painted());
+  EXPECT_EQ(tex->Pixel(3, 1), (Rgba8{10, 20, 30, 255}));
+  tex->Fill(Rgba8{1, 2, 3, 4});
+  EXPECT_EQ(tex->Pixel(0, 0), (Rgba8{1, 2, 3, 4}));
+  EXPECT_EQ(paints, 1);
+  // Any first touch draws it: a write lands on the drawn picture, not under it.
+  TexturePtr written = Texture::Deferred(2, 2, "", [](Texture& t) { t.Fill(Rgba8{9, 9, 9, 255}); });
+  written->SetPixel(0, 0, Rgba8{0, 0, 0, 255});
+  EXPECT_EQ(written->Pixel(0, 0), (Rgba8{0, 0, 0, 255}));
+  EXPECT_EQ(written->Pixel(1, 1), (Rgba8{9, 9, 9, 255}));
+}
+
 TEST(KitTexture, BandsCarryShirtPatternShortsSocksAndCutOutDigits) {
   KitLook k;
   k.shirt = {200, 0, 0, 255};

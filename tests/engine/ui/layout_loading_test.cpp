@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -142,12 +143,10 @@ TEST(UiLayoutLoading, BadDocumentsCreateNothingAndSayWhy) {
       {"duplicate label id", R"({"panels": [{"name": "A", "children": [
           {"type": "label", "id": 1}, {"type": "label", "id": 1}]}]})", "label 1 is given twice"},
       {"widget at top level", R"({"panels": [{"type": "button", "name": "B"}]})", "must be panels"},
-      {"bad colour", R"({"panels": [{"name": "A", "color": "#12345"}]})", "\"color\" must be"},
       {"event without call", R"({"panels": [{"name": "A", "children": [
           {"type": "button", "onClick": [{"arg": 1}]}]}]})", "needs a \"call\" name"},
       {"event on a label", R"({"panels": [{"name": "A", "children": [
           {"type": "label", "onClick": [{"call": "X"}]}]}]})", "only buttons"},
-      {"short rect", R"({"panels": [{"name": "A", "rect": {"size": [10]}}]})", "rect \"size\" must be 2 numbers"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,14 +163,70 @@ TEST(UiLayoutLoading, BadDocumentsCreateNothingAndSayWhy) {
   }
 }
 
-TEST(UiLayoutLoading, IdsTakenByAnEarlierFileAreRefused) {
+// A wrong value is no reason to lose a whole screen: the element is built with the
+// value's default, and the line names the file and the key's path.
+TEST(UiLayoutLoading, WrongValuesAreReportedAtTheirPathAndReplacedByDefaults) {
+  struct Case {
+    const char* what;
+    const char* element;  // the one child of panel "A"
+    const char* message;
+    std::function<void(GameObject&)> check;
+  };
+  auto rect = [](GameObject& o) { return o.GetComponent<RectTransform>(); };
+  const Case cases[] = {
+      {"bad colour", R"({"type": "image", "name": "I", "color": "#12345"})", "children[0] (I).color: must be",
+       [](GameObject& o) { EXPECT_EQ(o.GetComponent<Image>()->color, Vec4(1.f)); }},
+      {"short rect", R"({"name": "G", "rect": {"anchor": [0, 0], "size": [10]}})", "(G).rect.size: must be 2 numbers",
+       [&](GameObject& o) { EXPECT_EQ(rect(o)->sizeDelta, Vec2(100.f)); }},
+      {"rect no object", R"({"name": "G", "rect": 7})", "(G).rect: must be an object",
+       [&](GameObject& o) { EXPECT_EQ(rect(o)->anchorMax, Vec2(1.f)); }},
+      {"text a number", R"({"type": "label", "name": "L", "text": 7, "fontSize": "big"})", "(L).text: is an integer",
+       [](GameObject& o) {
+         EXPECT_EQ(o.GetComponent<Text>()->text, "");
+         EXPECT_FLOAT_EQ(o.GetComponent<Text>()->fontSize, Text::kDefaultFontSize);
+       }},
+      {"huge font", R"({"type": "label", "name": "L", "fontSize": 1e9})", "(L).fontSize: out of range",
+       [](GameObject& o) { EXPECT_FLOAT_EQ(o.GetComponent<Text>()->fontSize, Text::kDefaultFontSize); }},
+      {"switch a text", R"({"type": "button", "name": "B", "interactable": "yes", "onClick": [{"call": "X", "arg": "2"}]})",
+       "(B).interactable: is a text", [](GameObject& o) { EXPECT_TRUE(o.GetComponent<Button>()->interactable); }},
+      {"slider upside down", R"({"type": "slider", "name": "S", "min": 5, "max": 1})", "(S).max: is below",
+       [](GameObject& o) { EXPECT_FLOAT_EQ(o.GetComponent<Slider>()->maxValue, 1.f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LayoutScene s;
+    Log::Capture cap;
+    const std::string text = std::string(R"({"panels": [{"name": "A", "id": 0, "children": [)") + c.element + "]}]}";
+    UiLoadResult r = LoadUiLayoutText(s.scene, *s.root, text, "case.json", s.layout);
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(r.elements, 2);
+    ASSERT_FALSE(r.warnings.empty());
+    EXPECT_NE(r.warnings[0].find("ui: case.json: panels[0] (A)."), std::string::npos) << r.warnings[0];
+    EXPECT_TRUE(cap.Contains(c.message)) << r.warnings[0];
+    c.check(*s.layout.panels[0]->gameObject->transform.GetChild(0)->gameObject);
+  }
+}
+
+// Two layout files giving one id: the later file is refused and the line names both, for
+// the earlier one may be the file to mend.
+TEST(UiLayoutLoading, AnIdGivenByTwoFilesNamesBoth) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("ui_layout_clash_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "10_menu.json") << R"({"panels": [{"name": "Menu", "id": 2}, {"name": "Stray", "id": 17}]})";
+  std::ofstream(dir / "30_match.json") << R"({"panels": [{"name": "Controls", "id": 17}]})";
   LayoutScene s;
-  ASSERT_TRUE(LoadUiLayoutText(s.scene, *s.root, kGoodLayout, "first", s.layout).ok);
   Log::Capture cap;
-  UiLoadResult r = LoadUiLayoutText(s.scene, *s.root, R"({"panels": [{"name": "Again", "id": 2}]})", "second", s.layout);
+  UiLoadResult r = LoadUiLayoutFolder(s.scene, *s.root, dir.string(), s.layout);
+  fs::remove_all(dir);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(s.layout.panels[2]->gameObject->name, "Controls");
-  EXPECT_TRUE(cap.Contains("panel 2 is given twice"));
+  ASSERT_EQ(r.failedFiles.size(), 1u);
+  EXPECT_EQ(fs::path(r.failedFiles[0]).filename(), "30_match.json");
+  EXPECT_EQ(s.layout.panels.at(17)->gameObject->name, "Stray");
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_NE(r.errors[0].find("30_match.json: panels[0] (Controls): panel 17 is given twice: "), std::string::npos)
+      << r.errors[0];
+  EXPECT_NE(r.errors[0].find((dir / "10_menu.json").string() + " gave it first"), std::string::npos) << r.errors[0];
 }
 
 TEST(UiLayoutLoading, MissingFileOrFolderGivesALogLineAndAnEmptyLayout) {

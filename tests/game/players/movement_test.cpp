@@ -1,6 +1,8 @@
 // The per-frame movement decisions: which target a footballer runs at, at what speed
 // factor, and when he stands or only drifts by the contact push.
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "PlayersFixture.h"
 #include "engine/core/Log.h"
@@ -70,31 +72,51 @@ TEST_F(Movement, TurningFactorHoldsAFootballerFacingAwayFromHisRun) {
   }
 }
 
-// A standing footballer turns his body towards the ball at 180°/s by the engine's turning
-// rule, bit for bit, whichever way round his orientation is stored.
-TEST_F(Movement, BodyTurnsExactlyByTheTurningRule) {
+// A standing footballer turns his body about the vertical alone towards the ball at 180°/s
+// (1.8° in this frame), the short way round, landing exactly on the ball's heading when it is
+// within the step, whichever way round his orientation is stored. A body left leaning (by a
+// kick's facing) straightens by the engine's turning rule.
+TEST_F(Movement, BodyTurnsAboutTheVerticalAtItsRate) {
   struct Case {
-    float fromDeg;
-    bool negated;  // the same orientation stored as -q
+    float fromDeg;  // heading of the body (the ball's is atan2(1, 0.3), about 73.3°)
+    bool negated;   // the same orientation stored as -q
+    float leanDeg;  // pitch of the body before the turn
   };
-  const Case cases[] = {{0.5f, false}, {1.7f, false}, {30.f, false}, {90.f, true}, {179.f, false},
-                        {200.f, true}, {0.0001f, false}};
+  const Case cases[] = {{72.5f, false, 0.f}, {71.6f, true, 0.f}, {30.f, false, 0.f},  {90.f, true, 0.f},
+                        {179.f, false, 0.f}, {200.f, true, 0.f}, {253.5f, false, 0.f}, {30.f, false, 12.f}};
   PlayerController* p = home[6];
+  const float ballDeg = glm::degrees(std::atan2(1.f, 0.3f));
   for (const Case& c : cases) {
     NoRelations(p);
     Place(p, {0.f, 1.f, 0.f});
     p->PlayerLastPosition = p->Position();
     p->BallDirection = Vec3(1.f, 0.f, 0.3f);
     engine::Transform* body = p->BodyModel();
-    const float a = glm::radians(c.fromDeg);
-    const engine::Quat start = engine::LookRotation(Vec3(std::sin(a), 0.f, std::cos(a)));
+    const float a = glm::radians(c.fromDeg), lean = glm::radians(c.leanDeg);
+    const engine::Quat start =
+        engine::LookRotation(Vec3(std::sin(a) * std::cos(lean), std::sin(lean), std::cos(a) * std::cos(lean)));
     body->SetLocalRotation(c.negated ? -start : start);
     const engine::Quat before = body->rotation();
     p->Update();
-    const engine::Quat turned = body->localRotation();
-    body->SetRotation(engine::TurnTowards(before, engine::LookRotation(p->BallDirection), 180.f, kDt));
-    EXPECT_TRUE(engine::SameBits(turned, body->localRotation()))
-        << "from " << c.fromDeg << (c.negated ? " stored negated" : "");
+    const engine::Quat turned = body->rotation();
+    const std::string what = "from " + std::to_string(c.fromDeg) + (c.negated ? " stored negated" : "");
+    if (c.leanDeg > 0.f) {
+      const engine::Quat upright = engine::LookRotation(Vec3(1.f, 0.f, 0.3f));
+      const engine::Quat expected = engine::TurnTowards(before, upright, 180.f, kDt);
+      EXPECT_LT(glm::length(turned * engine::Up() - expected * engine::Up()), 1e-5f) << what;
+      EXPECT_LT(glm::length(turned * engine::Forward() - expected * engine::Forward()), 1e-5f) << what;
+      continue;
+    }
+    EXPECT_EQ(turned.x, 0.f) << what;
+    EXPECT_EQ(turned.z, 0.f) << what;
+    const Vec3 f = turned * engine::Forward();
+    float left = std::fabs(std::remainder(ballDeg - c.fromDeg, 360.f));
+    float now = std::fabs(std::remainder(ballDeg - glm::degrees(std::atan2(f.x, f.z)), 360.f));
+    EXPECT_NEAR(now, std::max(0.f, left - 1.8f), 1e-3f) << what;
+    // And the same way round as the short way to the ball.
+    if (left > 1.8f) {
+      EXPECT_LT(now, left) << what;
+    }
   }
 }
 
