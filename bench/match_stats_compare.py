@@ -7,6 +7,12 @@ the play the same gives |z| mostly below 2. Matches that play out alike in both 
 the two samples overlap (their count is printed); where a change alters the play of a
 match, its two reports are independent draws of the same play.
 
+At Classic the seeded matches are not independent draws: the seed first matters late in a
+match (the same teams play the same first half hour whatever the seed), so a change of bits
+anywhere moves all of them together and z against the standard errors overstates a change.
+There the noise is the spread of the means between builds that differ only in rounding
+(e.g. the turn fraction scaled by 1 + k·1e-6): compare a change with that spread.
+
     bench/match_stats_compare.py --before /tmp/old/matchday-sim --after build/apps/matchday-sim/matchday-sim \\
         [--matches 300] [--levels classic,normal,hard] [--jobs 4] [--json]
 """
