@@ -145,6 +145,9 @@ class GameController : public engine::ComponentOf<GameController> {
   // second to kick-off. Every step still runs, briefly. Ignored outside the intro.
   void SkipIntro();
   int32_t IntroSkips = 0;  // skips of the running intro, 0-2
+  // The whistle's aftermath at the start of either half: the clock runs, the match controls
+  // show and play is live with the user's footballer chosen.
+  void KickOff(GUIManager* gui, MatchController* mc);
   // One clock tick; starts the next itself until the half ends.
   engine::Sequence TimerRun();
   engine::Sequence EndHalf();

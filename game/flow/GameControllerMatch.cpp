@@ -93,6 +93,16 @@ std::string_view GameController::TournamentCaption(std::string_view language) {
   return TextTable::Shipped()->Text("TournamentMatch", choice.apply ? choice.language : Language::English);
 }
 
+void GameController::KickOff(GUIManager* gui, MatchController* mc) {
+  StartSequence(TimerRun(), "TimerRun");
+  if (gui) gui->EnablePanel(kPanelMatchControls);
+  engine::Joystick::SwitchIn(scene(), true);
+  if (mc) {
+    mc->PlayingMatch = true;
+    mc->UpdateSelectedPlayer(false);
+  }
+}
+
 engine::Sequence GameController::MatchIntro() {
   if (!guiManager) guiManager = GUIManager::instance;
   if (!matchController) matchController = MatchController::instance;
@@ -207,13 +217,7 @@ engine::Sequence GameController::MatchIntro() {
   if (gui) gui->EnablePanel(kPanelScoreboard);
   for (IntroWait w(1.f, kSkipToKickOff); w.Pending(IntroSkips);) co_await engine::NextFrame{};
   // 15. Kick-off.
-  StartSequence(TimerRun(), "TimerRun");
-  if (gui) gui->EnablePanel(kPanelMatchControls);
-  engine::Joystick::SwitchIn(scene(), true);
-  if (mc) {
-    mc->PlayingMatch = true;
-    mc->UpdateSelectedPlayer(false);
-  }
+  KickOff(gui, mc);
   matchInit = false;
 }
 
@@ -385,13 +389,7 @@ engine::Sequence GameController::SecondHalfSequence() {
     if (RefereeController* ref = RefereeParent->GetComponentInChildren<RefereeController>()) ref->ResetPosition();
   PlaySound(kSoundWhistleStart);
   co_await engine::Wait{1.f};
-  StartSequence(TimerRun(), "TimerRun");
-  if (gui) gui->EnablePanel(kPanelMatchControls);
-  engine::Joystick::SwitchIn(scene(), true);
-  if (mc) {
-    mc->PlayingMatch = true;
-    mc->UpdateSelectedPlayer(false);
-  }
+  KickOff(gui, mc);
   if (engine::GameObject* o = gui ? gui->ObjectAt(kObjectSecondHalf) : nullptr) o->SetActive(false);
 }
 

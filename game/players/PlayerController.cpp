@@ -228,27 +228,25 @@ bool PlayerController::IsBall(const engine::Collider& c) const {
          c.gameObject == matchController->BallTransform->gameObject;
 }
 
-void PlayerController::OnTriggerEnter(engine::Collider& other) {
-  if (Tackled || !matchController || matchController->IsBallExit) return;
+bool PlayerController::TouchContact(engine::Collider& other) {
+  if (Tackled || !matchController || matchController->IsBallExit) return false;
   int layer = other.gameObject->layer;
   if (layer == kLayerContactHome || layer == kLayerContactAway) {
     PlayerController* b = OwnerPlayer(other);
     if (b && b != this) HandleBodyContact(*b);
   }
-  if (IsBall(other) && !BallHeldByOther()) {
+  return IsBall(other) && !BallHeldByOther();
+}
+
+void PlayerController::OnTriggerEnter(engine::Collider& other) {
+  if (TouchContact(other)) {
     BallInPlayerCount = 0;
     BallCollide(other);
   }
 }
 
 void PlayerController::OnTriggerStay(engine::Collider& other) {
-  if (Tackled || !matchController || matchController->IsBallExit) return;
-  int layer = other.gameObject->layer;
-  if (layer == kLayerContactHome || layer == kLayerContactAway) {
-    PlayerController* b = OwnerPlayer(other);
-    if (b && b != this) HandleBodyContact(*b);
-  }
-  if (IsBall(other) && !BallHeldByOther()) {
+  if (TouchContact(other)) {
     if (++BallInPlayerCount >= kContactRepeatSteps) {
       BallInPlayerCount = 0;
       BallCollide(other);

@@ -242,6 +242,9 @@ class PlayerController : public engine::ComponentOf<PlayerController> {
   void ReleaseHeldBall();
   void PlayKickSound();
   void HandleBodyContact(PlayerController& otherPlayer);
+  // A trigger touch of either kind: pushes apart from another footballer's body, and says
+  // whether the touch is the free ball's (nothing counts while tackled or the ball is out).
+  bool TouchContact(engine::Collider& other);
   bool IsBall(const engine::Collider& c) const;
   bool BallHeldByOther() const;
   void ReportMissingSceneData();
