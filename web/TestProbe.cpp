@@ -2,11 +2,13 @@
 // match state, where the footballer the player steers stands, where the on-screen stick
 // is (window pixels, 0 0 0 0 while hidden) and where it points, whether the pause window
 // is up and the sound quiet for the background, the game controllers SDL knows, whether
-// the player's side is on the ball and its shots and passes, and the sound setting. One JSON line from matchday_probe(), read with
+// the player's side is on the ball (and the steered footballer at it), its shots and
+// passes, and the sound setting. One JSON line from matchday_probe(), read with
 // UTF8ToString(Module._matchday_probe()).
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -65,11 +67,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* matchday_probe() {
   const game::GUIManager* gui = game::GUIManager::instance;
   // The player's side: on the ball, and its shots and passes so far.
   const bool attack = mc && mc->IsUserAttacking();
+  // The steered footballer last touched the ball and is still at it: a press now acts.
+  bool onBall = false;
+  if (attack && steered && mc->LastPlayerPosse == mc->SelectedPlayer && mc->BallTransform) {
+    const engine::Vec3 b = mc->BallTransform->position();
+    onBall = std::hypot(b.x - x, b.z - z) < 2.5f;
+  }
   const int shots = mc ? mc->Statistics.Of(mc->IsPlayerHome).shots : 0;
   const int passes = mc ? mc->Statistics.Of(mc->IsPlayerHome).passes : 0;
-  std::snprintf(buf, sizeof buf, "\"paused\":%d,\"muted\":%d,\"pads\":%d,\"attack\":%d,\"shots\":%d,\"passes\":%d,",
+  std::snprintf(buf, sizeof buf, "\"paused\":%d,\"muted\":%d,\"pads\":%d,\"attack\":%d,\"onBall\":%d,\"shots\":%d,\"passes\":%d,",
                 gui && gui->IsPanelActive(game::ids::kPanelPause) ? 1 : 0,
-                engine::AudioListener::IsFocusMuted() ? 1 : 0, pads, attack ? 1 : 0, shots, passes);
+                engine::AudioListener::IsFocusMuted() ? 1 : 0, pads, attack ? 1 : 0, onBall ? 1 : 0, shots, passes);
   out += buf;
   const std::string sound = engine::SettingsStore::Instance().GetString(game::MenuServices::kSoundKey);
   out += "\"sound\":\"" + (sound == "off" ? std::string("off") : std::string("on")) + "\"}";

@@ -168,15 +168,16 @@ async function steersWith(what, down, up, axis, sign) {
   check(await until(async () => { const p = await probe(); return Math.abs(p.axes[0]) < 0.05 && Math.abs(p.axes[1]) < 0.05; }, 30),
     `letting go of ${what} rests the stick`);
 }
-// Presses `act` whenever the player's side is on the ball, until the side's `figure`
-// (shots, passes) goes up: the press did what the button does.
+// Presses `act` whenever the footballer the player steers is at the ball, until the side's
+// `figure` (shots, passes) goes up: the press did what the button does. A press while a
+// team-mate or a loose ball is "on the ball" for the side would often do nothing.
 async function actsOnTheBall(what, act, figure) {
   const before = (await probe())[figure];
   let pressed = 0;
   const done = await until(async () => {
     const p = await probe();
     if (p[figure] > before) return p;
-    if (!p.playing || p.paused || !p.attack) return null;
+    if (!p.playing || p.paused || !p.onBall) return null;
     await act();
     pressed++;
     return until(async () => ((await probe())[figure] > before ? p : null), 2.5);
@@ -241,8 +242,10 @@ async function main() {
   await page.send("Emulation.setFocusEmulationEnabled", { enabled: true });
   await page.send("Page.addScriptToEvaluateOnNewDocument", { source: kTestPad });
 
-  // Halves long enough for the keys and the pad to be tried in open play.
-  const args = ["--trace", "--seed", "5", "--half-seconds", "720"];
+  // Halves long enough for the keys and the pad to be tried in open play, on a busy
+  // machine too (the second half holds the pad's buttons, the unplugging and the tab in
+  // the background: about a minute of the page's time at 1500).
+  const args = ["--trace", "--seed", "5", "--half-seconds", "1500"];
   const url = server.url + "?" + args.map((a) => "arg=" + encodeURIComponent(a)).join("&");
 
   // ---- load, menu --------------------------------------------------------------------------
@@ -369,7 +372,13 @@ async function main() {
 
   // ---- gamepad, second half: A passes, unplugging pauses ----------------------------------------
   stepAt = Date.now();
-  const padButton = async (i) => { await page.eval(`testPad.button(${i}, true)`); await sleep(150); await page.eval(`testPad.button(${i}, false)`); };
+  // Held until the page has drawn a few frames, so SDL's polling of the pad sees it down.
+  const padButton = async (i) => {
+    await page.eval(`testPad.button(${i}, true)`);
+    const frames = await page.eval("window.matchdayStats.frames");
+    await until(async () => (await page.eval("window.matchdayStats.frames")) > frames + 3, 5, 30);
+    await page.eval(`testPad.button(${i}, false)`);
+  };
   await actsOnTheBall("the pad's A passes", () => padButton(0), "passes");
   await until(inPlay, 60);
   await page.eval("testPad.plug(false)");
