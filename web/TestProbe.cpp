@@ -67,11 +67,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* matchday_probe() {
   const game::GUIManager* gui = game::GUIManager::instance;
   // The player's side: on the ball, and its shots and passes so far.
   const bool attack = mc && mc->IsUserAttacking();
-  // The steered footballer last touched the ball and is still at it: a press now acts.
+  // The steered footballer last touched the ball and is still at it, in live play: a press
+  // now acts.
   bool onBall = false;
-  if (attack && steered && mc->LastPlayerPosse == mc->SelectedPlayer && mc->BallTransform) {
-    const engine::Vec3 b = mc->BallTransform->position();
-    onBall = std::hypot(b.x - x, b.z - z) < 2.5f;
+  if (attack && steered && mc->PlayingMatch && !mc->IsGoalScored && !mc->IsBallExit && !mc->IsGoalkeeperBall &&
+      mc->LastPlayerTouch == mc->SelectedPlayer) {
+    const engine::Vec3 b = mc->BallPosition();
+    onBall = std::hypot(b.x - x, b.z - z) < 3.f;
   }
   const int shots = mc ? mc->Statistics.Of(mc->IsPlayerHome).shots : 0;
   const int passes = mc ? mc->Statistics.Of(mc->IsPlayerHome).passes : 0;
