@@ -142,6 +142,10 @@ def run_variant(job):
         outcome = "silent"
     else:
         outcome = "other"
+    if args.keep and outcome in ("hang", "crash", "other"):
+        os.makedirs(args.keep, exist_ok=True)
+        with open(os.path.join(args.keep, f"{name}.{kind}.{index}"), "wb") as f:
+            f.write(data)
     return rel, kind, outcome, seconds, code, err[-400:]
 
 
@@ -154,6 +158,7 @@ def main():
     p.add_argument("--timeout", type=float, default=120.0, help="seconds before a run counts as a hang")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--only", help="only files whose path contains this")
+    p.add_argument("--keep", help="write each failing variant into this folder (FILE.KIND.INDEX)")
     args = p.parse_args()
     args.assets = os.path.abspath(args.assets)
     files = sorted(os.path.relpath(os.path.join(d, f), args.assets)

@@ -19,6 +19,7 @@
 #include "game/flow/MenuServices.h"
 #include "game/lang/ads_game.h"
 #include "game/settings/SettingsMenu.h"
+#include "game/view/InterfaceIds.h"
 #include "game/view/LayoutComponents.h"
 #include "game/view/LinkTable.h"
 #include "game/view/MoreGame.h"
@@ -44,10 +45,14 @@ template <class T>
 bool InRange(const std::vector<T>& v, int id) {
   return id >= 0 && static_cast<size_t>(id) < v.size();
 }
+template <class T>
+bool Present(const std::vector<T*>& v, int id) {
+  return InRange(v, id) && v[static_cast<size_t>(id)] != nullptr;
+}
 
 void OutOfRange(std::string_view op, std::string_view what, int id, size_t count) {
   engine::Log::Write("GUIManager: " + std::string(op) + ": " + std::string(what) + " id " + std::to_string(id) +
-                     " is not in the interface (it has " + std::to_string(count) + ")");
+                     " is not in the interface (it has " + std::to_string(count) + " " + std::string(what) + "s)");
 }
 }  // namespace
 
@@ -197,18 +202,48 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
       const char* file;  // the shipped layout that has it: a file that loaded without it is named too
     };
     static constexpr Needed kNeeded[] = {
-        {2, "main menu", "10_menu.json"},        {6, "quick-match menu", "10_menu.json"},
-        {13, "scoreboard", "30_match.json"},     {14, "result panel", "30_match.json"},
-        {17, "match controls", "30_match.json"}, {27, "shoot-out aim", "40_penalty.json"},
-        {29, "pause panel", "30_match.json"}};
+        {kPanelMainMenu, "main menu", "10_menu.json"},
+        {kPanelQuickMatchMenu, "quick-match menu", "10_menu.json"},
+        {kPanelScoreboard, "scoreboard", "30_match.json"},
+        {kPanelResult, "result panel", "30_match.json"},
+        {kPanelMatchControls, "match controls", "30_match.json"},
+        {kPanelPenaltyAim, "shoot-out aim", "40_penalty.json"},
+        {kPanelPause, "pause panel", "30_match.json"}};
+    // Nor without the button that starts the second half (the half-time prompt waits on it).
+    static constexpr Needed kNeededObjects[] = {{kObjectSecondHalf, "second-half button", "30_match.json"}};
     std::string failed;
     for (const std::string& f : loaded.failedFiles) failed += (failed.empty() ? "" : ", ") + f;
+    const std::string why = failed.empty() ? "no layout file in " + dir + " defines it" : "not loaded from " + failed;
     for (const Needed& n : kNeeded)
-      if (static_cast<size_t>(n.id) >= layout.panels.size() || !layout.panels[static_cast<size_t>(n.id)])
-        out.unplayable.push_back(std::string("no ") + n.what + " (panel " + std::to_string(n.id) + "): " +
-                                 (failed.empty() ? "no layout file in " + dir + " defines it"
-                                                 : "not loaded from " + failed) +
+      if (!Present(layout.panels, n.id))
+        out.unplayable.push_back(std::string("no ") + n.what + " (panel " + std::to_string(n.id) + "): " + why +
                                  " (it belongs in " + n.file + ")");
+    for (const Needed& n : kNeededObjects)
+      if (!Present(layout.objects, n.id))
+        out.unplayable.push_back(std::string("no ") + n.what + " (object " + std::to_string(n.id) + "): " + why +
+                                 " (it belongs in " + n.file + ")");
+    // The labels the match writes its score, clock and scorers into: without them it is
+    // played, but the player cannot read it. Said once here rather than on every update.
+    static constexpr Needed kShownLabels[] = {
+        {kLabelHalf, "half", "30_match.json"},
+        {kLabelClock, "clock", "30_match.json"},
+        {kLabelBoardHome, "scoreboard's home goals", "30_match.json"},
+        {kLabelBoardAway, "scoreboard's away goals", "30_match.json"},
+        {kLabelBoardHomeName, "scoreboard's home team", "30_match.json"},
+        {kLabelBoardAwayName, "scoreboard's away team", "30_match.json"},
+        {kLabelResultHome, "result's home goals", "30_match.json"},
+        {kLabelResultAway, "result's away goals", "30_match.json"},
+        {kLabelResultCaption, "result caption", "30_match.json"},
+        {kLabelScorersHome, "home scorers", "30_match.json"},
+        {kLabelScorersAway, "away scorers", "30_match.json"},
+        {kLabelPenaltyHome, "home penalties", "30_match.json"},
+        {kLabelPenaltyAway, "away penalties", "30_match.json"}};
+    for (const Needed& n : kShownLabels)
+      if (!Present(layout.labels, n.id)) {
+        out.errors.push_back(std::string("no ") + n.what + " label (label " + std::to_string(n.id) + "): " + why +
+                             " (it belongs in " + n.file + "); the match is played without it");
+        engine::Log::Write("interface: " + out.errors.back());  // as the loader's own lines are
+      }
   }
 
   engine::GameObject* host = options.guiManagerHost ? options.guiManagerHost : scene.CreateObject("GUIManager");

@@ -126,19 +126,52 @@ TEST(QuickMatchCli, EveryDifficultyRepeatsExactlyAndClassicIsTheDefault) {
 TEST(QuickMatchCli, RefusesToPlayWithoutTheMatchLayoutNamingTheFile) {
   // With the match's panels unreadable no match could ever reach full time: the run is
   // refused at once with exit 1, naming the file, instead of playing out its frame budget.
+  // So is a layout without the button that starts the second half; one that lacks only
+  // the scorers' labels is played, and says which labels it went without.
   namespace fs = std::filesystem;
   const fs::path assets = fs::temp_directory_path() / ("matchday-assets-" + std::to_string(::getpid()));
   fs::remove_all(assets);
   fs::copy(MATCHDAY_ASSET_DIR, assets, fs::copy_options::recursive);
-  // The last one loads but lacks the panels: the file they belong in is named all the same.
-  for (const char* damage : {"", "{\"panels\": 5}", "{\"panels\": [{\"name\": \"A\", \"id\": \"x\"}]}", "{\"panels\": []}"}) {
-    SCOPED_TRACE(damage);
-    std::ofstream(assets / "ui" / "30_match.json", std::ios::trunc) << damage;
+  const fs::path file = assets / "ui" / "30_match.json";
+  nlohmann::json shipped;
+  std::ifstream(file) >> shipped;
+  // The shipped layout without the result window's elements that `drop` picks.
+  auto without = [&](auto drop) {
+    nlohmann::json j = shipped;
+    for (auto& panel : j["panels"])
+      if (panel["name"] == "ResultPanel") {
+        auto& items = panel["children"][0]["children"];
+        nlohmann::json kept = nlohmann::json::array();
+        for (auto& item : items)
+          if (!drop(item)) kept.push_back(item);
+        items = kept;
+      }
+    return j.dump();
+  };
+  const std::string noSecondHalf = without([](const nlohmann::json& e) { return e.value("name", "") == "SecondHalfButton"; });
+  const std::string noScorers = without([](const nlohmann::json& e) { return e.value("name", "").rfind("Scorers", 0) == 0; });
+  struct Case {
+    std::string layout;
+    int exitCode;
+    const char* says;
+  };
+  // The last empty list loads but lacks the panels: the file they belong in is named all the same.
+  const Case cases[] = {
+      {"", 1, "no match controls"},
+      {"{\"panels\": 5}", 1, "no match controls"},
+      {"{\"panels\": [{\"name\": \"A\", \"id\": \"x\"}]}", 1, "no match controls"},
+      {"{\"panels\": []}", 1, "no match controls"},
+      {noSecondHalf, 1, "no second-half button (object 4)"},
+      {noScorers, 0, "no home scorers label (label 212)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says + std::string(" ") + c.layout.substr(0, 40));
+    std::ofstream(file, std::ios::trunc) << c.layout;
     ::setenv("MATCHDAY_ASSETS", assets.c_str(), 1);
     const Output o = Sim({"--home", "0", "--away", "1", "--json"});
-    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_EQ(o.exitCode, c.exitCode) << o.err;
     EXPECT_NE(o.err.find("30_match.json"), std::string::npos) << o.err;
-    EXPECT_NE(o.err.find("no match controls"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
   }
   ::unsetenv("MATCHDAY_ASSETS");
   fs::remove_all(assets);

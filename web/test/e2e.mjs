@@ -154,13 +154,21 @@ const audioState = () => page.eval("Module.SDL2 && Module.SDL2.audioContext ? Mo
 // Open play with the player's footballer steerable, as the probe sees it.
 const inPlay = async () => { const p = await probe(); return p.playing && p.steered && !p.paused ? p : null; };
 // Holds `hold` down until the stick reads `axis` pushed (sign) and the steered footballer
-// has moved, then lets go and waits for the stick to rest again.
-async function steersWith(what, down, up, axis, sign) {
+// has moved, then lets go and waits for the stick to rest again. With `again`, the push
+// is made anew every few seconds while the stick still rests (a pad opened by the game
+// after the push took its first reading as where the stick rests).
+async function steersWith(what, down, up, axis, sign, again = false) {
   const start = await until(inPlay, 60);
   if (!start) return check(false, `${what}: open play`);
   await down();
+  let pushedAt = Date.now();
   const moved = await until(async () => {
     const p = await probe();
+    if (again && Math.abs(p.axes[axis]) < 0.05 && Date.now() - pushedAt > 3000) {
+      await up();
+      await down();
+      pushedAt = Date.now();
+    }
     return p.playing && sign * p.axes[axis] > 0.5 && Math.hypot(p.x - start.x, p.z - start.z) > 2 ? p : null;
   }, 60);
   await up();
@@ -355,7 +363,7 @@ async function main() {
   // A thumb pushes the stick through the values between (SDL takes a stick's first
   // reading after it is opened as where it rests).
   const padStick = async (to) => { for (const f of [0.3, 0.6, 1]) { await page.eval(`testPad.stick(${to * f}, 0)`); await sleep(50); } };
-  await steersWith("the pad's stick", () => padStick(0.9), () => padStick(0), 0, 1);
+  await steersWith("the pad's stick", () => padStick(0.9), () => padStick(0), 0, 1, true);
   console.log(`web: gamepad stick ${((Date.now() - stepAt) / 1000).toFixed(1)} s`);
 
   // The page's frame rate in play at this size.
