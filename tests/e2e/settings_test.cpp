@@ -15,7 +15,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/GameInX.h"
@@ -67,11 +66,31 @@ class MenusInX : public testsupport::PipedGameTest {
     int x = 0, y = 0;
     if (in >> tag >> key && tag == "trace:" && key == "button" && in >> name >> x >> y) buttons_[name] = {x, y};
   }
+  // Clicks a button where the trace said it is. xdotool is tried again while it cannot
+  // reach the X server (seen once on a loaded machine), for up to ten seconds.
   bool Click(const std::string& panelAndName) {
     auto it = buttons_.find(panelAndName);
     if (it == buttons_.end()) return false;
-    X("mousemove " + std::to_string(it->second.first) + " " + std::to_string(it->second.second) + " click 1");
+    const std::string move =
+        "mousemove " + std::to_string(it->second.first) + " " + std::to_string(it->second.second) + " click 1";
+    const auto end = Clock::now() + 10s;
+    while (X(move) != 0) {
+      if (Clock::now() > end) return false;
+      Drain(250ms);
+    }
     return true;
+  }
+  // The first click after a start, made again until the game shows `effect`: a window
+  // just mapped may not take the first click yet. Each try is waited on generously, so a
+  // slow answer is not taken for a lost click.
+  bool ClickUntil(const std::string& panelAndName, const std::string& effect, std::chrono::seconds limit) {
+    const size_t from = log_.size();
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (!Click(panelAndName)) return false;
+      if (!Await(effect, 10s).empty() || log_.find(effect, from) != std::string::npos) return true;
+    }
+    return false;
   }
   // Waits until the settings file holds `entry` (a "kind\tkey\tvalue" line).
   bool StoreHolds(const std::string& entry, std::chrono::seconds limit) {
@@ -99,12 +118,9 @@ class MenusInX : public testsupport::PipedGameTest {
 TEST_F(MenusInX, EveryButtonOfTheMainMenuAndTheSettingsMenuDoesWhatItSays) {
   StartGame("German");
   ASSERT_FALSE(Await("button MainMenu/SettingsButton", 60s).empty()) << log_;
-  std::this_thread::sleep_for(3s);  // the start-up curtain lifts
-  Drain(200ms);
 
   // Main menu: the page links, the sound switch, the settings, the quick match.
-  ASSERT_TRUE(Click("MainMenu/PrivacyButton"));
-  EXPECT_FALSE(Await("open https://", 5s).empty()) << "PRIVACY opens its page\n" << log_;
+  EXPECT_TRUE(ClickUntil("MainMenu/PrivacyButton", "open https://", 60s)) << "PRIVACY opens its page\n" << log_;
   ASSERT_TRUE(Click("MainMenu/RateButton"));
   EXPECT_FALSE(Await("open https://", 5s).empty()) << "RATE opens its page\n" << log_;
   ASSERT_TRUE(Click("MainMenu/mute_on"));
@@ -167,10 +183,7 @@ TEST_F(MenusInX, EveryButtonOfTheMainMenuAndTheSettingsMenuDoesWhatItSays) {
 TEST_F(MenusInX, TheSoundSettingSurvivesAKillRightAfterTheToggle) {
   StartGame("English");
   ASSERT_FALSE(Await("button MainMenu/mute_on", 60s).empty()) << log_;
-  std::this_thread::sleep_for(3s);
-  Drain(200ms);
-  ASSERT_TRUE(Click("MainMenu/mute_on"));
-  ASSERT_FALSE(Await("call SoundOff", 10s).empty()) << log_;
+  ASSERT_TRUE(ClickUntil("MainMenu/mute_on", "call SoundOff", 60s)) << log_;
   // Killed the moment the toggle is on disk: no quit, no flush of its own.
   ASSERT_TRUE(StoreHolds("s\tSoundOnOff\toff", 10s)) << log_;
   Stop(SIGKILL);
