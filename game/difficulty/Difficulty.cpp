@@ -18,9 +18,9 @@ DifficultyRules MakeNormal() {
   r.computerSprint = 0.f;
   r.shotRange = 50.f;
   r.passPressure = 3.5f;
-  r.clearToTouch = 0.9f;
+  r.clearToTouch = 1.f;
   r.clearRange = 52.f;
-  r.clearPressure = 5.f;
+  r.clearPressure = 8.f;
   r.tipsWide = true;
   r.blockChance = 0.8f;
   r.interceptChance = 0.8f;
@@ -32,6 +32,7 @@ DifficultyRules MakeNormal() {
   r.pokeRange = 45.f;
   r.deflectsBehind = true;
   r.finalThirdSprint = 0.15f;
+  r.clockPace = 1.5f;
   return r;
 }
 
@@ -40,11 +41,12 @@ DifficultyRules MakeHard() {
   r.readsHabits = true;
   r.computerSprint = 0.05f;
   r.passPressure = 4.5f;
-  r.clearPressure = 6.f;
+  r.clearPressure = 10.f;
+  r.pokeRange = 52.f;
   r.throughBallChance = 0.6f;
   r.longBallChance = 0.5f;
   r.attackWidth = 1.2f;
-  r.habitWeight = 0.6f;
+  r.habitWeight = 0.4f;
   r.ratingStretch = 1.6f;
   return r;
 }

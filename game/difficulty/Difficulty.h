@@ -1,7 +1,8 @@
 // How hard the computer plays. Classic is the game's original rules, untouched; Normal and
 // Hard make the computer a real opponent (a fair shoot-out, sprinting, shooting through a
 // lane, passing to the freest team-mate, team ratings, varied kick-offs, challenges and
-// blocks that send the ball out of play as in a real match). The level is the
+// blocks that send the ball out of play as in a real match, and halves with more live play
+// in them). The level is the
 // integer setting "Difficulty" (0 Classic, the default; 1 Normal; 2 Hard), read at every
 // kick-off; the settings menu changes it through SetDifficulty. Owned by the match code.
 #pragma once
@@ -38,6 +39,8 @@ struct DifficultyRules {
   bool deflectsBehind = false;   // a block near a defender's own goal line goes behind, wide of the goal
   float finalThirdSprint = 0.f;  // added to the computer's run factor with the ball near the goal he attacks
   float ratingStretch = 1.f;     // how far the team ratings pull a side's factors from the middle
+  float clockPace = 1.f;         // the match clock's tick lasts this many times as long: a half
+                                 // still shows 45 minutes, with more live play in them
 };
 
 class Difficulty {

@@ -25,6 +25,13 @@ constexpr float kWideKeepMin = 0.35f;  // share of the speed it keeps
 constexpr float kWideKeepMax = 0.6f;
 constexpr float kWideRiseMin = 1.f;
 constexpr float kWideRiseMax = 5.f;
+constexpr float kTipNearLine = 1.f;     // nearer his line than this, the tip goes out sideways
+constexpr float kTipWideMin = 1.5f;     // ...and this far outside the post
+constexpr float kTipWideMax = 4.f;
+constexpr float kTipSpeedBase = 12.f;   // flat speed, and this much more a unit of distance
+constexpr float kTipSpeedPerUnit = 0.8f;
+constexpr float kTipRiseMin = 2.f;
+constexpr float kTipRiseMax = 4.f;
 
 float SideOf(float z) {
   if (z > kMiddle) return 1.f;
@@ -55,6 +62,21 @@ Vec3 LooseBall::DeflectedWide(const Vec3& at, float ownGoalX, float speed) {
                                             side * engine::Random::Range(kWideAcrossMin, kWideAcrossMax)));
   const float keep = speed * engine::Random::Range(kWideKeepMin, kWideKeepMax);
   return Vec3(d.x * keep, engine::Random::Range(kWideRiseMin, kWideRiseMax), d.z * keep);
+}
+
+Vec3 LooseBall::TippedRound(const Vec3& at, float ballSideZ, float goalLineX, float postZ) {
+  const float side = SideOf(ballSideZ);
+  const float behind = goalLineX >= 0.f ? 1.f : -1.f;
+  // Through a point of the goal line outside the post, so it never crosses inside the goal;
+  // from on or behind the line, out sideways and on behind.
+  const float wide = side * (postZ + engine::Random::Range(kTipWideMin, kTipWideMax));
+  const float toLine = std::fmax((goalLineX - at.x) * behind, kTipNearLine);
+  Vec3 d(behind * toLine, 0.f, wide - at.z);
+  if (d.z * side < kTipNearLine) d.z = side * kTipNearLine;
+  const float distance = glm::length(d);
+  d = engine::SafeNormalize(d);
+  const float speed = kTipSpeedBase + kTipSpeedPerUnit * distance;
+  return Vec3(d.x * speed, engine::Random::Range(kTipRiseMin, kTipRiseMax), d.z * speed);
 }
 
 }  // namespace game

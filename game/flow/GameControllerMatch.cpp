@@ -13,6 +13,7 @@
 #include "engine/ui/PanelAnimator.h"
 #include "engine/ui/Slider.h"
 #include "game/ads/InterstitialHolder.h"
+#include "game/difficulty/Difficulty.h"
 #include "game/flow/GUIManager.h"
 #include "game/flow/GameController.h"
 #include "game/lang/TextTable.h"
@@ -232,7 +233,8 @@ engine::Sequence GameController::TimerRun() {
   const bool capped = MatchTimer <= kAddedTimeCap;
   if (!capped && (!mc || (!mc->IsBallExit && !mc->IsGoalScored))) MatchTimer -= kClockStep;
   MatchTimerCorrected = kHalfSeconds - MatchTimer;
-  co_await engine::Wait{kClockTickWait};
+  // Normal and Hard put more live play into the same 45 displayed minutes.
+  co_await engine::Wait{kClockTickWait * Difficulty::Rules().clockPace};
   if (MatchTimer >= kAddedTimeFrom) {
     char buf[16];
     if (guiManager) guiManager->UpdateLabelText(kLabelClock, ClockText(MatchTimerCorrected, buf));

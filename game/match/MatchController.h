@@ -84,6 +84,10 @@ class MatchController : public engine::ComponentOf<MatchController> {
   engine::Transform* ExitTransform = nullptr;
   // Touchlines at z = ±PitchHalfWidth: the stadium data's pitch, set by the scene builder.
   float PitchHalfWidth = StadiumData{}.halfWidth;
+  // The goal lines at x = ±GoalLineX, goal mouths GoalHalfWidth either side of the middle
+  // (the stadium data's goals).
+  float GoalLineX = GoalData{}.lineX;
+  float GoalHalfWidth = GoalData{}.halfWidth;
   // Point 0 is the goal's reference point; 2, 3 and 6 are the penalty targets.
   std::vector<engine::Transform*> HomeGoalTransform;  // the goal at negative x
   std::vector<engine::Transform*> AwayGoalTransform;  // the goal at positive x

@@ -97,9 +97,6 @@ constexpr float kBlockKeepMin = 0.25f;     // share of the speed it keeps
 constexpr float kBlockKeepMax = 0.5f;
 constexpr float kBlockRiseMin = 1.f;
 constexpr float kBlockRiseMax = 6.f;
-constexpr float kTipAlong = 6.f;
-constexpr float kTipUp = 4.f;
-constexpr float kTipAcross = 9.f;
 
 // Turn c by `deg` about the vertical axis; positive turns +z towards +x.
 Vec3 RotateY(const Vec3& c, float deg) {
@@ -253,10 +250,10 @@ void PlayerController::GoalkeeperContact(const Vec3& V, float s) {
         ResetTrigger("run");
       }
       if (Difficulty::Rules().tipsWide) {
-        // Tipped round the post: on over the goal line, wide of the goal.
-        const float side = Position().z + V.z * 0.1f >= 0.f ? 1.f : -1.f;
-        const float outward = HomePlayer ? -1.f : 1.f;
-        SetBallVelocity(Vec3(outward * kTipAlong, kTipUp, side * kTipAcross));
+        // Tipped round the post: over his goal line wide of the goal, on the side the ball
+        // was going.
+        const float lineX = HomePlayer ? -mc.GoalLineX : mc.GoalLineX;
+        SetBallVelocity(LooseBall::TippedRound(Position(), Position().z + V.z * 0.1f, lineX, mc.GoalHalfWidth));
       } else {
         // Along-pitch reversed and quartered, across quartered, vertical × 1.5.
         SetBallVelocity(Vec3(-V.x * kParryAlong, V.y * kParryUp, V.z * kParryAlong));

@@ -344,6 +344,8 @@ void BuildPoints(engine::Scene& scene, const StadiumData& d, const Palette& pal,
   mc->AwayBanchTransform = &Point(scene, "AwayBench", points, d.awayBench)->transform;
   mc->ExitTransform = &Point(scene, "Exit", points, d.exit)->transform;
   mc->PitchHalfWidth = d.halfWidth;
+  mc->GoalLineX = std::fabs(d.awayGoal.lineX);
+  mc->GoalHalfWidth = d.awayGoal.halfWidth;
   for (size_t i = 0; i < d.celebration.size(); ++i) {
     GameObject* p = Point(scene, "Celebration" + std::to_string(i), points, d.celebration[i]);
     p->transform.SetRotation(engine::LookRotation(d.celebrationFacing));

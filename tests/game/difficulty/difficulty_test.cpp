@@ -1,6 +1,7 @@
 // Difficulty levels: the stored setting and its binding, the computer's fair shoot-out,
 // team ratings, and what Normal changes in play (shots through a lane, blocks and read
-// passes, balls played forward), each against Classic.
+// passes, balls played forward, parries turned round the post, the clock's pace), each
+// against Classic.
 #include <gtest/gtest.h>
 
 #include "engine/platform/SettingsStore.h"
@@ -282,6 +283,74 @@ TEST_F(DifficultyTest, AboveClassicAChallengeNearTouchKnocksTheBallOut) {
     else
       EXPECT_GE(out, 5);
   }
+  SetUp();
+}
+
+TEST_F(DifficultyTest, AboveClassicAParryGoesRoundThePostForACorner) {
+  // The user's shot, struck hard at the computer's goalkeeper from a few angles, with him on
+  // his line or off it: Classic parries it back into play; Normal and Hard turn it over the
+  // goal line wide of the posts, a corner to the user's side, and never into the goal.
+  struct Case { Vec3 keeper; Vec3 shot; };
+  const Case cases[] = {{Vec3(50.f, 1.f, 0.f), Vec3(40.f, 2.f, 0.f)},
+                        {Vec3(46.f, 1.f, 2.f), Vec3(38.f, 1.f, -6.f)},
+                        {Vec3(49.f, 1.f, -3.f), Vec3(42.f, 3.f, 8.f)},
+                        {Vec3(44.f, 1.f, 0.5f), Vec3(36.f, 0.f, 1.f)}};
+  for (int level : {0, 1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "level " << level << " keeper " << c.keeper.x << "," << c.keeper.z);
+      SetUp();
+      Store(level);
+      PlayerController* striker = H(9);
+      PlayerController* keeper = A(0);
+      keeper->gameObject->SetActive(true);
+      mc->IsPlayerHome = true;
+      mc->PlayingMatch = true;
+      mc->IsHomeBall = true;
+      mc->LastPlayerTouch = striker;
+      mc->LastBallStriker = striker;
+      Place(keeper, c.keeper);
+      const Vec3 dir = engine::SafeNormalize(Vec3(c.shot.x, 0.f, c.shot.z));
+      PlaceBall(c.keeper - 2.f * dir + Vec3(0.f, -0.4f, 0.f));
+      BallBody()->SetVelocity(c.shot);
+      bool parried = false, corner = false;
+      for (int f = 0; f < 60 * 3 && !corner; ++f) {
+        Advance(1.0 / 60.0);
+        parried = parried || mc->LastBallStriker == keeper;
+        corner = mc->Statistics.Of(true).corners > 0;
+      }
+      ASSERT_TRUE(parried);
+      EXPECT_EQ(corner, level != 0);
+      EXPECT_EQ(gc->HomeScore, 0);
+      TearDown();
+    }
+  }
+  SetUp();
+}
+
+TEST_F(DifficultyTest, AboveClassicAHalfHoldsMoreLivePlayIn45Minutes) {
+  // The same 22 seconds of live play: Classic's clock shows its 10 s a tick of 0.22 s, about
+  // 16:40 (each tick ends on a frame); Normal and Hard show less of the half gone, in the
+  // same 10 s steps, and still get to added time.
+  int32_t shown[3] = {};
+  for (int level : {0, 1, 2}) {
+    SCOPED_TRACE(level);
+    SetUp();
+    Store(level);
+    mc->StopBall();
+    PlaceBall(Vec3(0.f, 0.5f, 0.f));
+    gc->MatchTimer = GameController::kHalfSeconds;
+    mc->PlayingMatch = true;
+    gc->StartSequence(gc->TimerRun(), "TimerRun");
+    Advance(22.0);
+    shown[level] = GameController::kHalfSeconds - gc->MatchTimer;
+    EXPECT_EQ(shown[level] % GameController::kClockStep, 0);
+    for (int f = 0; f < 60 * 200 && gc->MatchTimer > 0; ++f) Advance(1.0 / 60.0);
+    EXPECT_LE(gc->MatchTimer, 0);
+    TearDown();
+  }
+  EXPECT_NEAR(shown[0], 1000, 5 * GameController::kClockStep);
+  EXPECT_LT(shown[1], shown[0]);
+  EXPECT_LT(shown[2], shown[0]);
   SetUp();
 }
 
