@@ -214,14 +214,14 @@ InterfaceBuild BuildInterface(engine::Scene& scene, const InterfaceOptions& opti
     std::string failed;
     for (const std::string& f : loaded.failedFiles) failed += (failed.empty() ? "" : ", ") + f;
     const std::string why = failed.empty() ? "no layout file in " + dir + " defines it" : "not loaded from " + failed;
+    auto missing = [&why](const Needed& n, const char* kind) {
+      return std::string("no ") + n.what + " (" + kind + " " + std::to_string(n.id) + "): " + why +
+             " (it belongs in " + n.file + ")";
+    };
     for (const Needed& n : kNeeded)
-      if (!Present(layout.panels, n.id))
-        out.unplayable.push_back(std::string("no ") + n.what + " (panel " + std::to_string(n.id) + "): " + why +
-                                 " (it belongs in " + n.file + ")");
+      if (!Present(layout.panels, n.id)) out.unplayable.push_back(missing(n, "panel"));
     for (const Needed& n : kNeededObjects)
-      if (!Present(layout.objects, n.id))
-        out.unplayable.push_back(std::string("no ") + n.what + " (object " + std::to_string(n.id) + "): " + why +
-                                 " (it belongs in " + n.file + ")");
+      if (!Present(layout.objects, n.id)) out.unplayable.push_back(missing(n, "object"));
     // The labels the match writes its score, clock and scorers into: without them it is
     // played, but the player cannot read it. Said once here rather than on every update.
     static constexpr Needed kShownLabels[] = {
