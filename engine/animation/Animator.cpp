@@ -102,11 +102,17 @@ void Animator::OnEnable() {
 
 void Animator::LateUpdate() { Advance(Time::deltaTime); }
 
-void Animator::Record(std::string_view name) {
-  auto& slot = history_[historyHead_];
-  size_t n = std::min(name.size(), slot.size() - 1);
-  std::memcpy(slot.data(), name.data(), n);
-  slot[n] = '\0';
+void Animator::Record(std::string_view name, bool lasting) {
+  auto& slot = history_[static_cast<size_t>(historyHead_)];
+  const size_t n = std::min(name.size(), slot.size() - 1);
+  auto& kept = historyNames_[static_cast<size_t>(historyHead_)];
+  if (lasting) {
+    kept = name.substr(0, n);
+  } else {
+    std::memcpy(slot.data(), name.data(), n);
+    slot[n] = '\0';
+    kept = std::string_view(slot.data());
+  }
   historyHead_ = (historyHead_ + 1) % kTriggerHistory;
   historyCount_ = std::min(historyCount_ + 1, kTriggerHistory);
 }
@@ -114,7 +120,7 @@ void Animator::Record(std::string_view name) {
 std::string_view Animator::triggerHistory(int i) const {
   if (i < 0 || i >= historyCount_) return {};
   int oldest = (historyHead_ - historyCount_ + kTriggerHistory) % kTriggerHistory;
-  return std::string_view(history_[(oldest + i) % kTriggerHistory].data());
+  return historyNames_[static_cast<size_t>((oldest + i) % kTriggerHistory)];
 }
 
 bool Animator::WasTriggerFired(std::string_view name) const {
@@ -125,7 +131,7 @@ bool Animator::WasTriggerFired(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
   EnsureBound();
-  Record(name);
+  Record(name, false);
   if (auto& l = Listener()) l(*this, name);
   if (!controller_) return;
   int t = controller_->FindTrigger(name);
@@ -146,7 +152,7 @@ int Animator::IndexOf(TriggerRef& trigger) const {
 
 void Animator::SetTrigger(TriggerRef& trigger) {
   EnsureBound();
-  Record(trigger.name);
+  Record(trigger.name, true);
   if (auto& l = Listener()) l(*this, trigger.name);
   if (!controller_) return;
   int t = IndexOf(trigger);

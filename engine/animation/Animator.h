@@ -101,7 +101,9 @@ class Animator : public ComponentOf<Animator> {
   int IndexOf(TriggerRef& trigger) const;
   void EnterState(int state, float fade);
   bool TakeTransition();
-  void Record(std::string_view name);
+  // A name that outlives the Animator (a TriggerRef's literal) is kept as it is; any other
+  // is copied into the entry's own text.
+  void Record(std::string_view name, bool lasting);
 
   const AnimatorController* controller_ = nullptr;
   std::bitset<kMaxTriggers> triggers_;
@@ -134,6 +136,7 @@ class Animator : public ComponentOf<Animator> {
   mutable int freezeCount_ = 0;
   mutable Pose fromPose_;
   std::array<std::array<char, kMaxTriggerName>, kTriggerHistory> history_{};
+  std::array<std::string_view, kTriggerHistory> historyNames_{};  // each entry as recorded
   int historyHead_ = 0;
   int historyCount_ = 0;
 };
