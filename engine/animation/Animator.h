@@ -18,7 +18,6 @@
 // - Re-enabling the object restarts from the entry state (pending triggers are kept).
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -106,7 +105,7 @@ class Animator : public ComponentOf<Animator> {
   void Record(std::string_view name, bool lasting);
 
   const AnimatorController* controller_ = nullptr;
-  std::bitset<kMaxTriggers> triggers_;
+  std::array<uint64_t, 2> triggers_{};  // pending triggers, bit t of word t / 64
   int state_ = -1;
   float stateTime_ = 0.f;   // clip seconds in the current state, unwrapped
   int fromState_ = -1;      // source of a running cross-fade, -1 when it is a frozen pose
