@@ -32,13 +32,15 @@ void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
   out.rootOffset = a.rootOffset + (b.rootOffset - a.rootOffset) * w;
 }
 
-// A trigger set as its two 64-bit words (standard bitset calls only: libc++ has no
-// _Find_first), so a loop visits the set bits alone instead of testing all 128.
+// Pending triggers are kept as two 64-bit words, so a frame tests and combines them in a
+// few instructions and a loop visits the set bits alone instead of testing all 128.
 static_assert(Animator::kMaxTriggers == 128 && kMaxAnimatorTriggers == 128);
-std::array<uint64_t, 2> Words(const std::bitset<128>& b) {
-  static const std::bitset<128> low(~0ull);
-  return {(b & low).to_ullong(), (b >> 64).to_ullong()};
+void SetBit(TriggerWords& w, int t, bool on) {
+  const uint64_t bit = uint64_t{1} << (t % 64);
+  uint64_t& word = w[static_cast<size_t>(t / 64)];
+  word = on ? word | bit : word & ~bit;
 }
+bool TestBit(const TriggerWords& w, int t) { return (w[static_cast<size_t>(t / 64)] >> (t % 64)) & 1u; }
 
 }  // namespace
 
@@ -75,7 +77,7 @@ void Animator::EnsureBound() {
 
 void Animator::Rebind() {
   controller_ = AnimatorController::Get(controllerName);
-  triggers_.reset();
+  triggers_ = {};
   fadeLength_ = 0.f;
   fromState_ = -1;
   freezeCount_ = 0;
@@ -102,11 +104,17 @@ void Animator::OnEnable() {
 
 void Animator::LateUpdate() { Advance(Time::deltaTime); }
 
-void Animator::Record(std::string_view name) {
-  auto& slot = history_[historyHead_];
-  size_t n = std::min(name.size(), slot.size() - 1);
-  std::memcpy(slot.data(), name.data(), n);
-  slot[n] = '\0';
+void Animator::Record(std::string_view name, bool lasting) {
+  auto& slot = history_[static_cast<size_t>(historyHead_)];
+  const size_t n = std::min(name.size(), slot.size() - 1);
+  auto& kept = historyNames_[static_cast<size_t>(historyHead_)];
+  if (lasting) {
+    kept = name.substr(0, n);
+  } else {
+    std::memcpy(slot.data(), name.data(), n);
+    slot[n] = '\0';
+    kept = std::string_view(slot.data());
+  }
   historyHead_ = (historyHead_ + 1) % kTriggerHistory;
   historyCount_ = std::min(historyCount_ + 1, kTriggerHistory);
 }
@@ -114,7 +122,7 @@ void Animator::Record(std::string_view name) {
 std::string_view Animator::triggerHistory(int i) const {
   if (i < 0 || i >= historyCount_) return {};
   int oldest = (historyHead_ - historyCount_ + kTriggerHistory) % kTriggerHistory;
-  return std::string_view(history_[(oldest + i) % kTriggerHistory].data());
+  return historyNames_[static_cast<size_t>((oldest + i) % kTriggerHistory)];
 }
 
 bool Animator::WasTriggerFired(std::string_view name) const {
@@ -125,7 +133,7 @@ bool Animator::WasTriggerFired(std::string_view name) const {
 
 void Animator::SetTrigger(std::string_view name) {
   EnsureBound();
-  Record(name);
+  Record(name, false);
   if (auto& l = Listener()) l(*this, name);
   if (!controller_) return;
   int t = controller_->FindTrigger(name);
@@ -133,7 +141,7 @@ void Animator::SetTrigger(std::string_view name) {
     WarnUnknownTrigger(*controller_, name);
     return;
   }
-  triggers_[t] = true;
+  SetBit(triggers_, t, true);
 }
 
 int Animator::IndexOf(TriggerRef& trigger) const {
@@ -146,7 +154,7 @@ int Animator::IndexOf(TriggerRef& trigger) const {
 
 void Animator::SetTrigger(TriggerRef& trigger) {
   EnsureBound();
-  Record(trigger.name);
+  Record(trigger.name, true);
   if (auto& l = Listener()) l(*this, trigger.name);
   if (!controller_) return;
   int t = IndexOf(trigger);
@@ -154,28 +162,28 @@ void Animator::SetTrigger(TriggerRef& trigger) {
     WarnUnknownTrigger(*controller_, trigger.name);
     return;
   }
-  triggers_[t] = true;
+  SetBit(triggers_, t, true);
 }
 
 void Animator::ResetTrigger(TriggerRef& trigger) {
   EnsureBound();
   if (!controller_) return;
   int t = IndexOf(trigger);
-  if (t >= 0) triggers_[t] = false;
+  if (t >= 0) SetBit(triggers_, t, false);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   EnsureBound();
   if (!controller_) return;
   int t = controller_->FindTrigger(name);
-  if (t >= 0) triggers_[t] = false;
+  if (t >= 0) SetBit(triggers_, t, false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
   const_cast<Animator*>(this)->EnsureBound();
   if (!controller_) return false;
   int t = controller_->FindTrigger(name);
-  return t >= 0 && triggers_[t];
+  return t >= 0 && TestBit(triggers_, t);
 }
 
 std::string_view Animator::CurrentClipName() const {
@@ -274,25 +282,26 @@ void Animator::EnterState(int state, float fade) {
 }
 
 bool Animator::TakeTransition() {
-  if (triggers_.none()) return false;  // the usual frame: nothing asked
+  if ((triggers_[0] | triggers_[1]) == 0) return false;  // the usual frame: nothing asked
   // The set triggers that mean something here, taken in the order of their transitions.
-  std::bitset<kMaxTriggers> pending = triggers_ & controller_->TriggersFrom(state_);
+  const TriggerWords& from = controller_->TriggerWordsFrom(state_);
+  TriggerWords pending{triggers_[0] & from[0], triggers_[1] & from[1]};
   const std::vector<AnimatorTransition>& all = controller_->transitions();
-  while (pending.any()) {
+  while ((pending[0] | pending[1]) != 0) {
     int first = -1;
-    const std::array<uint64_t, 2> words = Words(pending);
-    for (size_t w = 0; w < words.size(); ++w) {
-      for (uint64_t bits = words[w]; bits != 0; bits &= bits - 1) {
+    for (size_t w = 0; w < pending.size(); ++w) {
+      for (uint64_t bits = pending[w]; bits != 0; bits &= bits - 1) {
         const int k = static_cast<int>(64 * w) + std::countr_zero(bits);
         const int i = controller_->FirstTransitionFrom(state_, k);
         if (first < 0 || i < first) first = i;
       }
     }
     const AnimatorTransition& t = all[static_cast<size_t>(first)];
-    pending[static_cast<size_t>(t.trigger)] = false;
-    triggers_[static_cast<size_t>(t.trigger)] = false;
+    SetBit(pending, t.trigger, false);
+    SetBit(triggers_, t.trigger, false);
     if (t.to == state_ && !t.restart) continue;  // already there: the request is met
-    triggers_ &= ~t.clears;
+    triggers_[0] &= ~t.clearWords[0];
+    triggers_[1] &= ~t.clearWords[1];
     EnterState(t.to, t.fade);
     return true;
   }

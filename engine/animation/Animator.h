@@ -18,7 +18,6 @@
 // - Re-enabling the object restarts from the entry state (pending triggers are kept).
 #pragma once
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -101,10 +100,12 @@ class Animator : public ComponentOf<Animator> {
   int IndexOf(TriggerRef& trigger) const;
   void EnterState(int state, float fade);
   bool TakeTransition();
-  void Record(std::string_view name);
+  // A name that outlives the Animator (a TriggerRef's literal) is kept as it is; any other
+  // is copied into the entry's own text.
+  void Record(std::string_view name, bool lasting);
 
   const AnimatorController* controller_ = nullptr;
-  std::bitset<kMaxTriggers> triggers_;
+  std::array<uint64_t, 2> triggers_{};  // pending triggers, bit t of word t / 64
   int state_ = -1;
   float stateTime_ = 0.f;   // clip seconds in the current state, unwrapped
   int fromState_ = -1;      // source of a running cross-fade, -1 when it is a frozen pose
@@ -134,6 +135,7 @@ class Animator : public ComponentOf<Animator> {
   mutable int freezeCount_ = 0;
   mutable Pose fromPose_;
   std::array<std::array<char, kMaxTriggerName>, kTriggerHistory> history_{};
+  std::array<std::string_view, kTriggerHistory> historyNames_{};  // each entry as recorded
   int historyHead_ = 0;
   int historyCount_ = 0;
 };

@@ -461,6 +461,8 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
         c->triggersFrom_[st][trigger] = true;
         c->firstFrom_[st][trigger] = static_cast<int16_t>(i);
       }
+    for (const auto& from : c->triggersFrom_) c->triggerWordsFrom_.push_back(WordsOf(from));
+    for (AnimatorTransition& t : c->transitions_) t.clearWords = WordsOf(t.clears);
   } catch (const ParseError& e) {
     error = e.message;
     return nullptr;

@@ -41,6 +41,16 @@ class DataLog;
 
 inline constexpr int kMaxAnimatorStates = 128;
 inline constexpr int kMaxAnimatorTriggers = 128;
+// A set of triggers as two 64-bit words (bit t of word t / 64), which an Animator tests and
+// combines every frame without bitset calls.
+using TriggerWords = std::array<uint64_t, 2>;
+static_assert(kMaxAnimatorTriggers == 128);
+inline TriggerWords WordsOf(const std::bitset<kMaxAnimatorTriggers>& b) {
+  TriggerWords w{};
+  for (size_t t = 0; t < b.size(); ++t)
+    if (b[t]) w[t / 64] |= uint64_t{1} << (t % 64);
+  return w;
+}
 inline constexpr float kDefaultFade = 0.15f;
 
 struct AnimationClip {
@@ -75,6 +85,7 @@ struct AnimatorTransition {
   float fade = kDefaultFade;
   bool restart = false;
   std::bitset<kMaxAnimatorTriggers> clears;
+  TriggerWords clearWords{};  // the same set as words
 };
 
 class AnimatorController {
@@ -105,6 +116,7 @@ class AnimatorController {
   const std::bitset<kMaxAnimatorTriggers>& TriggersFrom(int state) const {
     return triggersFrom_[static_cast<size_t>(state)];
   }
+  const TriggerWords& TriggerWordsFrom(int state) const { return triggerWordsFrom_[static_cast<size_t>(state)]; }
   int FirstTransitionFrom(int state, int trigger) const {
     return firstFrom_[static_cast<size_t>(state)][static_cast<size_t>(trigger)];
   }
@@ -124,6 +136,7 @@ class AnimatorController {
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
   std::vector<std::bitset<kMaxAnimatorTriggers>> triggersFrom_;             // per state
+  std::vector<TriggerWords> triggerWordsFrom_;                              // the same as words
   std::vector<std::array<int16_t, kMaxAnimatorTriggers>> firstFrom_;        // per state
   std::vector<std::string> triggers_;  // sorted
   // (name hash, trigger index) sorted by hash: the game fires triggers by name every frame.

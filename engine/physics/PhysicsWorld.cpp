@@ -785,6 +785,12 @@ struct PhysicsWorld::Impl {
       Role role = DesiredRole(*b.collider, rb, static_cast<int>(i));
       const bool inputsSame = b.chainDepth >= 0 && SameInputs(*b.collider, b.inputs);
       const ChainChange change = CheckChain(b);
+      if (change == ChainChange::None && inputsSame && !b.dirty && b.object && role == b.role && rb == b.rb &&
+          role != Role::Dynamic && b.collider->gameObject->layer == b.layer) {
+        // Nothing about it changed (most of the scenery, every step): it stays where it is.
+        b.preStepVelocity = Vec3(0.f);
+        continue;
+      }
       if (!inputsSame) b.inputs = InputsOf(*b.collider);
       // Unchanged inputs give the shape last worked out, which is the one built.
       const bool shapeSame = inputsSame && change != ChainChange::Structure;
@@ -831,6 +837,13 @@ struct PhysicsWorld::Impl {
             b.poseForRays = true;
           b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsForRays);
           sim->world.boundsForRays = true;
+        } else if (!b.poseForRays && SameBits(rot, b.lastRot)) {
+          // Moved without turning (a footballer runs, his root never turns): the Bullet pose
+          // keeps the basis worked out from this same rotation, and takes the new origin.
+          btTransform pose = b.object->getWorldTransform();
+          pose.setOrigin(ToBt(pos + rot * b.key.offset));
+          b.object->setWorldTransform(pose);
+          b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsStale);
         } else {
           b.object->setWorldTransform(PoseOf(b, pos, rot));
           b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsStale);

@@ -352,6 +352,14 @@ TEST(FootballerAnimator, RecordsFiredTriggersInOrder) {
   EXPECT_EQ(rig.animator->triggerHistory(Animator::kTriggerHistory - 3), "idle");  // i = 18
   EXPECT_TRUE(rig.animator->WasTriggerFired("celebrate-4"));
   EXPECT_FALSE(rig.animator->WasTriggerFired("shoot"));
+  // A name by handle is kept as it is; a name from a buffer the caller reuses is copied.
+  Animator::TriggerRef shoot{"shoot"};
+  rig.animator->SetTrigger(shoot);
+  std::string reused = "tackle";
+  rig.animator->SetTrigger(reused);
+  reused = "xxxxxx";
+  EXPECT_EQ(rig.animator->triggerHistory(Animator::kTriggerHistory - 2), "shoot");
+  EXPECT_EQ(rig.animator->triggerHistory(Animator::kTriggerHistory - 1), "tackle");
   rig.animator->ClearTriggerHistory();
   EXPECT_EQ(rig.animator->triggerHistoryCount(), 0);
 }
