@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         ++fragmentFrames;
         for (const engine::DrawFragments& d : renderer.stats().draws)
           drawSums[std::string(engine::kPassNames[static_cast<size_t>(d.pass)]) + " " + d.object +
-                   (d.submesh < 0 ? " lines" : " #" + std::to_string(d.submesh))] += static_cast<double>(d.fragments);
+                   (d.submesh == engine::kWholePass ? "" : d.submesh < 0 ? " lines" : " #" + std::to_string(d.submesh))] += static_cast<double>(d.fragments);
         if (draws)
           for (const engine::UiDrawItem& item : uiList.items()) {
             const engine::Component* c = item.kind == engine::UiDrawItem::Kind::Text

@@ -71,7 +71,7 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   glGenBuffers(1, &m.shadowQuadVbo);
   glBindVertexArray(m.shadowQuadVao);
   glBindBuffer(GL_ARRAY_BUFFER, m.shadowQuadVbo);
-  m.shadowQuads.resize(static_cast<size_t>(kMaxShadowQuads) * 6);
+  m.shadowQuads.resize(static_cast<size_t>(kMaxShadowQuads) * kShadowPolygonVertices);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.shadowQuads.size() * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
   Impl::SetupAttribs();
   glBindVertexArray(0);
@@ -203,6 +203,7 @@ void GLRenderer::Impl::BeginCount() {}
 void GLRenderer::Impl::EndCount(RenderPass) {}
 void GLRenderer::Impl::BeginDrawCount() {}
 void GLRenderer::Impl::EndDrawCount(const Item&, int) {}
+void GLRenderer::Impl::EndDrawCount(RenderPass, const char*) {}
 #else
 void GLRenderer::Impl::BeginCount() {
   if (!countFragments) return;
@@ -243,6 +244,15 @@ void GLRenderer::Impl::EndDrawCount(const Item& it, int submesh) {
   glGetQueryObjectui64v(drawQuery, GL_QUERY_RESULT, &n);
   stats.fragments[static_cast<size_t>(drawPass)] += n;
   stats.draws.push_back({drawPass, it.r->gameObject->name, submesh, n});
+}
+
+void GLRenderer::Impl::EndDrawCount(RenderPass pass, const char* what) {
+  if (!countDraws || !fragmentQueries[0]) return;
+  glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  GLuint64 n = 0;
+  glGetQueryObjectui64v(drawQuery, GL_QUERY_RESULT, &n);
+  stats.fragments[static_cast<size_t>(pass)] += n;
+  stats.draws.push_back({pass, what, kWholePass, n});
 }
 #endif
 

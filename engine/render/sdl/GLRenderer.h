@@ -21,11 +21,14 @@ enum class RenderPass { Opaque, Shadow, Transparent, LabelsAndParticles, Count }
 inline constexpr const char* kPassNames[] = {"opaque", "shadow", "transparent", "labels"};
 using PassFragments = std::array<uint64_t, static_cast<size_t>(RenderPass::Count)>;
 
+// The submesh of a DrawFragments that is a draw of the pass's own, not an object's.
+inline constexpr int kWholePass = -2;
+
 // Fragments one draw of the last frame shaded (GLRenderer::countDrawFragments).
 struct DrawFragments {
   RenderPass pass;
-  std::string object;  // the drawn renderer's object
-  int submesh;
+  std::string object;  // the drawn renderer's object, or what the pass drew
+  int submesh;         // -1: the object's lines; kWholePass: a draw of the pass's own
   uint64_t fragments;
 };
 

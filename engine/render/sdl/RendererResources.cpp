@@ -177,8 +177,29 @@ GpuMesh* GLRenderer::Impl::Upload(const MeshPtr& mesh) {
       SetupAttribs();
     }
     g.version = mesh->version;
+    BoneReach(*mesh, g);
   }
   return &g;
+}
+
+void GLRenderer::Impl::BoneReach(const Mesh& mesh, GpuMesh& g) {
+  g.boneReach.fill(0.f);
+  g.unbound = !mesh.skinned;
+  if (g.unbound) return;
+  const Skeleton& sk = Skeleton::Humanoid();
+  for (const Vertex& v : mesh.vertices) {
+    const int b = static_cast<int>(std::lround(v.bone));
+    if (b < 0 || b >= kBoneCount) {
+      g.unbound = true;
+      return;
+    }
+    // Distance from the segment from the joint (the bone's origin) to its tip.
+    const Vec3 tip = sk.tipOffset(b);
+    const float len2 = glm::dot(tip, tip);
+    const float t = len2 > 0.f ? std::clamp(glm::dot(v.position, tip) / len2, 0.f, 1.f) : 0.f;
+    float& reach = g.boneReach[static_cast<size_t>(b)];
+    reach = std::max(reach, glm::length(v.position - tip * t));
+  }
 }
 
 void GLRenderer::Impl::SetupAttribs() {

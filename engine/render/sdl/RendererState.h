@@ -24,6 +24,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ShadowOutline.h"
 #include "engine/render/Texture.h"
 #include "engine/render/sdl/GLRenderer.h"
 
@@ -61,6 +62,9 @@ inline constexpr int kShadowBigSlots = kShadowMapW / kShadowBigTile;  // along t
 inline constexpr int kShadowCols = kShadowMapW / kShadowTile, kShadowRows = 3;  // above it
 inline constexpr int kShadowMapH = kShadowBigTile + kShadowTile * kShadowRows;
 inline constexpr int kMaxShadowQuads = kShadowBigSlots + kShadowCols * kShadowRows;
+// A shadow's ground polygon (the outline round where it can land) as triangles.
+inline constexpr int kShadowSides = ShadowOutline::kSides;
+inline constexpr int kShadowPolygonVertices = (kShadowSides - 2) * 3;
 // Metres the ground is taken nearer the sun than it is when compared with the map: depth
 // rounding never shadows open grass, and a boot on the grass still shades it.
 inline constexpr float kShadowMapBias = 0.02f;
@@ -108,6 +112,10 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLuint lineVao = 0, lineIbo = 0;  // the mesh's lineIndices over the same vertices
   uint64_t version = 0;
+  // How far the surface bound to each bone lies from the bone's segment (joint to tip),
+  // in the bone's space; `unbound`: some vertex follows no bone. Made with the upload.
+  std::array<float, kBoneCount> boneReach{};
+  bool unbound = true;
 };
 struct GpuTexture {
   std::weak_ptr<Texture> source;
@@ -229,6 +237,7 @@ struct GLRenderer::Impl {
   std::array<Caster, glr::kMaxShadowQuads> casterTiles{};  // this frame's, tile by tile
 
   glr::GpuMesh* Upload(const MeshPtr& mesh);
+  static void BoneReach(const Mesh& mesh, glr::GpuMesh& g);
 
   static void SetupAttribs();
 
@@ -310,10 +319,13 @@ struct GLRenderer::Impl {
   void EndCount(RenderPass pass);
   // Around one surface draw when counted draw by draw.
   static bool DrawnItemByItem(size_t pass) {
-    return pass == static_cast<size_t>(RenderPass::Opaque) || pass == static_cast<size_t>(RenderPass::Transparent);
+    return pass == static_cast<size_t>(RenderPass::Opaque) || pass == static_cast<size_t>(RenderPass::Transparent) ||
+           pass == static_cast<size_t>(RenderPass::Shadow);
   }
   void BeginDrawCount();
   void EndDrawCount(const Item& it, int submesh);
+  // The same for a draw of the pass's own (the shadow's depth tiles, its ground quads).
+  void EndDrawCount(RenderPass pass, const char* what);
 };
 
 }  // namespace engine

@@ -76,49 +76,67 @@ void GLRenderer::Impl::FitShadows() {
         k.y = kShadowBigTile + (smallTiles / kShadowCols) * kShadowTile;
         ++smallTiles;
       }
-      // Where the shadow can land, as a rectangle on the ground along and across the sun's
-      // way: a posed figure's joints and limb tips cast down the light and padded by a limb's
-      // thickness (a third of the sphere's outline for a footballer standing); anything else
-      // its sphere's outline.
+      // The tile's view: the sphere between its near and far planes (widened below to
+      // the ground under the shadow). A texel of each tile's edge stays empty, so filtering
+      // never reads a neighbour's depth.
       const Vec3 at = k.centre - view.lightDir * ((k.centre.y - kShadowGroundY) / view.lightDir.y);
-      float a0 = -k.radius / rise, a1 = k.radius / rise, s0 = -k.radius, s1 = k.radius;
-      if (const Posed* pose = k.parts[0]->posed) {
-        a0 = s0 = std::numeric_limits<float>::max();
-        a1 = s1 = -std::numeric_limits<float>::max();
-        const Mat4& model = k.parts[0]->model;
-        for (const Vec3& pm : pose->points) {
-          const Vec3 w(model * Vec4(pm, 1.f));
-          const Vec3 g = w - view.lightDir * ((w.y - kShadowGroundY) / view.lightDir.y) - at;
-          const float a = glm::dot(g, across), b = glm::dot(g, side);
-          a0 = std::min(a0, a), a1 = std::max(a1, a), s0 = std::min(s0, b), s1 = std::max(s1, b);
-        }
-        a0 -= kLimbPadding / rise, a1 += kLimbPadding / rise, s0 -= kLimbPadding, s1 += kLimbPadding;
-      }
-      const Vec3 corner[4] = {at + across * a0 + side * s0, at + across * a1 + side * s0, at + across * a1 + side * s1,
-                              at + across * a0 + side * s1};
-      // The tile's view: the sphere, and every corner of the quad (all inside the sphere's
-      // outline seen from the sun), between its near and far planes.
       const Vec3 lc = Vec3(lightView * Vec4(k.centre, 1.f));
+      const float half = k.radius * k.size / (k.size - 2.f);
+      // Where the shadow can land, as a convex outline on the ground round every part's
+      // shadow: a figure's limbs as capsules round their bones (as thick as the surface
+      // bound to them reaches), anything else its sphere. Filtering softens the edge by a
+      // texel of the tile beyond that.
+      const float soft = 1.5f * 2.f * half / static_cast<float>(k.size);
+      ShadowOutline outline(across, side, rise);
+      for (int p = 0; p < k.partCount; ++p) {
+        const Item& it = *k.parts[static_cast<size_t>(p)];
+        const MeshPtr& mesh = MeshAt(it.r->mesh, it.depth);
+        const GpuMesh* g = Upload(mesh);
+        if (!g) continue;  // nothing drawn into the tile
+        if (!it.bones && !mesh->skinned) {
+          // A fixed shape lies inside the hull of its vertices.
+          for (const Vertex& v : mesh->vertices) {
+            const Vec3 w(it.model * Vec4(v.position, 1.f));
+            outline.Add(w - view.lightDir * ((w.y - kShadowGroundY) / view.lightDir.y) - at, soft);
+          }
+          continue;
+        }
+        if (!it.bones || g->unbound) {
+          outline.Add(it.shadowCentre - view.lightDir * ((it.shadowCentre.y - kShadowGroundY) / view.lightDir.y) - at,
+                      it.shadowRadius + soft);
+          continue;
+        }
+        const Skeleton& sk = Skeleton::Humanoid();
+        for (int b = 0; b < kBoneCount; ++b) {
+          const Mat4 m = it.model * it.bones[b];
+          const float stretch = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+          const float reach = g->boneReach[static_cast<size_t>(b)] * stretch + soft;
+          for (const Vec3& w : {Vec3(m[3]), Vec3(m * Vec4(sk.tipOffset(b), 1.f))})
+            outline.Add(w - view.lightDir * ((w.y - kShadowGroundY) / view.lightDir.y) - at, reach);
+        }
+      }
+      std::array<Vec3, kShadowSides> corner;
+      outline.Corners(corner);
       float zLo = lc.z - k.radius, zHi = lc.z + k.radius;
-      for (const Vec3& c : corner) {
+      for (Vec3& c : corner) {
+        c += at;
         const float z = (lightView * Vec4(c, 1.f)).z;
         zLo = std::min(zLo, z);
         zHi = std::max(zHi, z);
       }
-      // A texel of each tile's edge stays empty, so filtering never reads a neighbour's depth.
-      const float half = k.radius * k.size / (k.size - 2.f);
       const float zNear = -zHi - 0.1f, zFar = -zLo + 0.1f;  // the view looks down -z
       k.viewProj = glm::ortho(lc.x - half, lc.x + half, lc.y - half, lc.y + half, zNear, zFar) * lightView;
       const float bias = kShadowMapBias / (zFar - zNear);
-      Vertex* q = &shadowQuads[static_cast<size_t>(view.shadowQuads) * 6];
+      Vertex* q = &shadowQuads[static_cast<size_t>(view.shadowQuads) * kShadowPolygonVertices];
       int n = 0;
-      for (int c : {0, 1, 2, 0, 2, 3}) {
-        const Vec4 ndc = k.viewProj * Vec4(corner[c], 1.f);
-        q[n].position = corner[c];
-        q[n].normal = Vec3((k.x + (ndc.x * 0.5f + 0.5f) * k.size) / kShadowMapW,
-                           (k.y + (ndc.y * 0.5f + 0.5f) * k.size) / kShadowMapH, ndc.z * 0.5f + 0.5f - bias);
-        ++n;
-      }
+      for (int t = 1; t + 1 < kShadowSides; ++t)
+        for (int c : {0, t, t + 1}) {
+          const Vec4 ndc = k.viewProj * Vec4(corner[static_cast<size_t>(c)], 1.f);
+          q[n].position = corner[static_cast<size_t>(c)];
+          q[n].normal = Vec3((k.x + (ndc.x * 0.5f + 0.5f) * k.size) / kShadowMapW,
+                             (k.y + (ndc.y * 0.5f + 0.5f) * k.size) / kShadowMapH, ndc.z * 0.5f + 0.5f - bias);
+          ++n;
+        }
       if (i != view.shadowQuads) casterTiles[static_cast<size_t>(view.shadowQuads)] = k;
       ++view.shadowQuads;
     }
@@ -143,6 +161,7 @@ void GLRenderer::Impl::ShadowPass() {
     const PassUniforms scenePass = pass;
     ++stamp;
     pass = {};
+    BeginDrawCount();
     for (int i = 0; i < view.shadowQuads; ++i) {
       const Caster& k = casterTiles[static_cast<size_t>(i)];
       glViewport(k.x, k.y, k.size, k.size);
@@ -160,6 +179,7 @@ void GLRenderer::Impl::ShadowPass() {
         ++stats.drawCalls;
       }
     }
+    EndDrawCount(RenderPass::Shadow, "depth tiles");
     pass = scenePass;
     ++stamp;
     glBindFramebuffer(GL_FRAMEBUFFER, view.scaled ? sceneFbo : 0);
@@ -176,7 +196,7 @@ void GLRenderer::Impl::ShadowPass() {
     Vec3 tint;
     for (int c = 0; c < 3; ++c) tint[c] = (view.ambient[c] + sun[c] * (1.f - strength)) / std::max(view.ambient[c] + sun[c], 1e-4f);
     glBindBuffer(GL_ARRAY_BUFFER, shadowQuadVbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(view.shadowQuads) * 6 * sizeof(Vertex)),
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(static_cast<size_t>(view.shadowQuads) * kShadowPolygonVertices * sizeof(Vertex)),
                     shadowQuads.data());
     glEnable(GL_BLEND);
     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
@@ -192,7 +212,9 @@ void GLRenderer::Impl::ShadowPass() {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glBindVertexArray(shadowQuadVao);
-    glDrawArrays(GL_TRIANGLES, 0, view.shadowQuads * 6);
+    BeginDrawCount();
+    glDrawArrays(GL_TRIANGLES, 0, view.shadowQuads * kShadowPolygonVertices);
+    EndDrawCount(RenderPass::Shadow, "ground quads");
     ++stats.drawCalls;
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
