@@ -283,7 +283,37 @@ struct Sprite {
   GLuint tex = 0;
   float u0 = 0.f, v0 = 0.f, u1 = 1.f, v1 = 1.f;
   int w = 0, h = 0;
+  // The part of the picture, as fractions of it, that can show through linear filtering:
+  // round its texels that are not wholly transparent. The rest blends to nothing, so a
+  // quad is drawn over this part alone.
+  float x0 = 0.f, y0 = 0.f, x1 = 1.f, y1 = 1.f;
 };
+
+// The fractions of a w x h picture round its texels with alpha above zero, a texel wider
+// on each side (filtering reaches half a texel beyond them); all 0 when every texel is clear.
+void VisiblePart(const unsigned char* rgba, int w, int h, Sprite& s) {
+  int left = w, right = -1, top = h, bottom = -1;
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3]) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    left = std::min(left, first), right = std::max(right, last);
+    top = std::min(top, y), bottom = y;
+  }
+  if (right < 0) {
+    s.x0 = s.y0 = s.x1 = s.y1 = 0.f;
+    return;
+  }
+  s.x0 = static_cast<float>(std::max(left - 1, 0)) / static_cast<float>(w);
+  s.x1 = static_cast<float>(std::min(right + 2, w)) / static_cast<float>(w);
+  s.y0 = static_cast<float>(std::max(top - 1, 0)) / static_cast<float>(h);
+  s.y1 = static_cast<float>(std::min(bottom + 2, h)) / static_cast<float>(h);
+}
 
 // A picture that lives in the atlas (or, when it does not fit, in a texture of its own).
 struct AtlasSlot {
@@ -534,6 +564,7 @@ struct UiRenderer::Impl {
                      static_cast<float>(y + kAtlasBorder + h) * inv,
                      w,
                      h};
+      VisiblePart(rgba, w, h, slot.sprite);
       return;
     }
     if (small) atlasFull = true;  // worth a fresh atlas next pass
@@ -543,6 +574,7 @@ struct UiRenderer::Impl {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     SetLinearClamp();
     slot.sprite = {slot.ownTex, 0.f, 0.f, 1.f, 1.f, w, h};
+    VisiblePart(rgba, w, h, slot.sprite);
   }
 
   // Whether the slot's picture is where its sprite says (its atlas filling is current).
@@ -693,8 +725,21 @@ struct UiRenderer::Impl {
   // in either order with the same result, so the frame needs only a few batches.
   void Quad(Rect r, const Sprite& s, bool mirrored, Vec4 color, bool resampled = false) {
     if (!(r.max.x > r.min.x) || !(r.max.y > r.min.y)) return;  // no pixels to cover
-    QueuedQuad q{r, s, color, mirrored, -1};
     const bool nearest = s.tex != 0 && (resampled || OneToOne(r, s));
+    // Only over the part of the picture that shows, with the texture coordinates it had
+    // there: the pixels drawn read what they read before.
+    Sprite part = s;
+    if (s.tex) {
+      if (!(s.x1 > s.x0) || !(s.y1 > s.y0)) return;  // wholly transparent
+      const float left = mirrored ? 1.f - s.x1 : s.x0, right = mirrored ? 1.f - s.x0 : s.x1;
+      const Vec2 size = r.max - r.min;
+      r = Rect{Vec2(r.min.x + size.x * left, r.min.y + size.y * s.y0), Vec2(r.min.x + size.x * right, r.min.y + size.y * s.y1)};
+      part.u0 = s.u0 + (s.u1 - s.u0) * s.x0;
+      part.u1 = s.u0 + (s.u1 - s.u0) * s.x1;
+      part.v0 = s.v0 + (s.v1 - s.v0) * s.y0;
+      part.v1 = s.v0 + (s.v1 - s.v0) * s.y1;
+    }
+    QueuedQuad q{r, part, color, mirrored, -1};
     int target = -1;
     for (int b = static_cast<int>(batches.size()) - 1; b >= 0 && target < 0; --b) {
       const Batch& batch = batches[static_cast<size_t>(b)];
@@ -784,7 +829,13 @@ struct UiRenderer::Impl {
   void Picture(const Rect& rect, const Resolved& r, bool mirrored, Vec4 color) {
     if (r.sprite.tex && r.source.rgba && !OneToOne(rect, r.sprite))
       if (const Baked* b = Resampled(BakeKey{r.sprite, r.source.stamp, rect, mirrored}, r.source)) {
-        Quad(rect, b->sprite, false, color, true);
+        // The copy is mirrored already, and so is the part of it that shows.
+        Sprite copy = b->sprite;
+        copy.x0 = mirrored ? 1.f - r.sprite.x1 : r.sprite.x0;
+        copy.x1 = mirrored ? 1.f - r.sprite.x0 : r.sprite.x1;
+        copy.y0 = r.sprite.y0;
+        copy.y1 = r.sprite.y1;
+        Quad(rect, copy, false, color, true);
         return;
       }
     Quad(rect, r.sprite, mirrored, color);

@@ -375,3 +375,52 @@ TEST_F(UiRendererTest, MirroredPicturesAreFlipped) {
   EXPECT_GT(inkAt(640.f - 124.f), 240) << "mirrored: the head points left";
   EXPECT_LT(inkAt(640.f + 124.f), 10);
 }
+
+// A picture mostly clear is drawn over its visible part only: the soft rim that linear
+// filtering spreads half a texel past its last inked texels still shows, on every side
+// and mirrored; a wholly clear picture draws nothing.
+TEST_F(UiRendererTest, PicturesWithClearMarginsKeepTheirFilteredRim) {
+  auto tex = std::make_shared<Texture>(32, 32, "mostly-clear");
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const bool ink = x >= 20 && x <= 23 && y >= 12 && y <= 19;
+      tex->SetPixel(x, y, ink ? Rgba8{255, 255, 255, 255} : Rgba8{255, 255, 255, 0});
+    }
+  auto clear = std::make_shared<Texture>(16, 16, "clear");
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) clear->SetPixel(x, y, Rgba8{255, 255, 255, 0});
+  // 256 pixels a side: 8 to a texel. Canvas points are two to a pixel here.
+  GameObject* pic = Box("Picture", nullptr, {640.f, 360.f}, {512.f, 512.f}, {1.f, 1.f, 1.f, 1.f});
+  pic->GetComponent<Image>()->texture = tex;
+  GameObject* none = Box("Clear", nullptr, {100.f, 100.f}, {64.f, 64.f}, {1.f, 1.f, 1.f, 1.f});
+  none->GetComponent<Image>()->texture = clear;
+  ASSERT_EQ(w, 640);
+  const float left = 640.f - 256.f;  // the picture's left edge in canvas points
+  // The pixel whose centre lies `offset` pixels into the picture, along the middle row.
+  auto inkAt = [&](float offset) { return At({left + 2.f * offset, 360.f}).r; };
+  struct Case {
+    const char* where;
+    float offset;  // pixels from the left edge; texel t's centre at 8 * t + 4
+    int lo, hi;
+  } cases[] = {
+      {"inside", 8.f * 21.5f + 4.f, 250, 255},
+      {"rim past the last inked texel", 8.f * 23.8f + 4.f, 25, 230},
+      {"rim before the first inked texel", 8.f * 19.2f + 4.f, 25, 230},
+      {"clear beyond the rim", 8.f * 25.f + 4.f, 0, 0},
+      {"clear before the rim", 8.f * 18.f + 4.f, 0, 0},
+  };
+  for (bool mirrored : {false, true}) {
+    pic->transform.SetLocalScale({mirrored ? -1.f : 1.f, 1.f, 1.f});
+    // Twice: the second frame may draw a copy resampled to the pixels it covers.
+    for (int frame = 0; frame < 2; ++frame) {
+      Draw();
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + (mirrored ? ", mirrored" : "") + ", frame " + std::to_string(frame));
+        const int v = inkAt(mirrored ? 256.f - c.offset : c.offset);
+        EXPECT_GE(v, c.lo);
+        EXPECT_LE(v, c.hi);
+      }
+      EXPECT_EQ(At({100.f, 100.f}).r, 0) << "a clear picture leaves the frame alone";
+    }
+  }
+}
