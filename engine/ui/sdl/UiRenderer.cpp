@@ -6,9 +6,11 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -287,7 +289,24 @@ struct Sprite {
   // round its texels that are not wholly transparent. The rest blends to nothing, so a
   // quad is drawn over this part alone.
   float x0 = 0.f, y0 = 0.f, x1 = 1.f, y1 = 1.f;
+  // A round picture (a disc, a round button) is drawn as the octagon that also cuts its
+  // corners off: x + y <= cut[0], y - x <= cut[1], -x - y <= cut[2], x - y <= cut[3].
+  bool octagon = false;
+  std::array<float, 4> cut{};
 };
+
+// Diagonal directions of the octagon's corner cuts, in the order of Sprite::cut.
+constexpr float kCutX[4] = {1.f, -1.f, -1.f, 1.f}, kCutY[4] = {1.f, 1.f, -1.f, -1.f};
+// The octagon is used when it leaves out at least this share of the rectangle: its extra
+// triangles' shared edges cost a software rasteriser blocks of their own.
+constexpr float kOctagonSaving = 0.1f;
+
+// The octagon's corners in order round it, as fractions of the picture (x right, y down).
+std::array<Vec2, 8> OctagonCorners(const Sprite& s) {
+  const auto& c = s.cut;
+  return {Vec2(s.x1, c[0] - s.x1), Vec2(c[0] - s.y1, s.y1), Vec2(s.y1 - c[1], s.y1), Vec2(s.x0, c[1] + s.x0),
+          Vec2(s.x0, -c[2] - s.x0), Vec2(-c[2] - s.y0, s.y0), Vec2(c[3] + s.y0, s.y0), Vec2(s.x1, s.x1 - c[3])};
+}
 
 // The fractions of a w x h picture round its texels with alpha above zero, a texel wider
 // on each side (filtering reaches half a texel beyond them); all 0 when every texel is clear.
@@ -305,14 +324,38 @@ void VisiblePart(const unsigned char* rgba, int w, int h, Sprite& s) {
     left = std::min(left, first), right = std::max(right, last);
     top = std::min(top, y), bottom = y;
   }
+  s.octagon = false;
   if (right < 0) {
     s.x0 = s.y0 = s.x1 = s.y1 = 0.f;
     return;
   }
-  s.x0 = static_cast<float>(std::max(left - 1, 0)) / static_cast<float>(w);
-  s.x1 = static_cast<float>(std::min(right + 2, w)) / static_cast<float>(w);
-  s.y0 = static_cast<float>(std::max(top - 1, 0)) / static_cast<float>(h);
-  s.y1 = static_cast<float>(std::min(bottom + 2, h)) / static_cast<float>(h);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  s.x0 = static_cast<float>(std::max(left - 1, 0)) / fw;
+  s.x1 = static_cast<float>(std::min(right + 2, w)) / fw;
+  s.y0 = static_cast<float>(std::max(top - 1, 0)) / fh;
+  s.y1 = static_cast<float>(std::min(bottom + 2, h)) / fh;
+  // The corner cuts: how far each diagonal reaches over the same texels, each widened
+  // as above, along every row's first and last inked texel.
+  s.cut.fill(-std::numeric_limits<float>::max());
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    int first = -1, last = -1;
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3]) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    const float ya = std::max(static_cast<float>(y - 1) / fh, s.y0), yb = std::min(static_cast<float>(y + 2) / fh, s.y1);
+    const float xa = std::max(static_cast<float>(first - 1) / fw, s.x0), xb = std::min(static_cast<float>(last + 2) / fw, s.x1);
+    for (int k = 0; k < 4; ++k)
+      s.cut[static_cast<size_t>(k)] =
+          std::max(s.cut[static_cast<size_t>(k)], kCutX[k] * (kCutX[k] > 0.f ? xb : xa) + kCutY[k] * (kCutY[k] > 0.f ? yb : ya));
+  }
+  const std::array<Vec2, 8> p = OctagonCorners(s);
+  float area = 0.f;
+  for (size_t i = 0; i < p.size(); ++i) area += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+  s.octagon = std::abs(area) * 0.5f < (1.f - kOctagonSaving) * (s.x1 - s.x0) * (s.y1 - s.y0);
 }
 
 // A picture that lives in the atlas (or, when it does not fit, in a texture of its own).
@@ -442,12 +485,18 @@ bool OneToOne(const Rect& r, const Sprite& s) {
 }
 
 struct QueuedQuad {
-  Rect rect;
-  Sprite sprite;
+  Rect rect;      // the part that shows
+  Sprite sprite;  // its texture coordinates
   Vec4 color;
   bool mirrored;
   int batch;
+  // An octagon's picture over its whole rectangle (the corners are fractions of both).
+  bool octagon = false;
+  Rect whole;
+  Sprite picture;
 };
+
+constexpr int kQuadVertices = 6, kOctagonVertices = 18;
 
 // What one draw item resolved to in the first pass over the list.
 struct Resolved {
@@ -729,6 +778,7 @@ struct UiRenderer::Impl {
     // Only over the part of the picture that shows, with the texture coordinates it had
     // there: the pixels drawn read what they read before.
     Sprite part = s;
+    const Rect whole = r;
     if (s.tex) {
       if (!(s.x1 > s.x0) || !(s.y1 > s.y0)) return;  // wholly transparent
       const float left = mirrored ? 1.f - s.x1 : s.x0, right = mirrored ? 1.f - s.x0 : s.x1;
@@ -739,7 +789,7 @@ struct UiRenderer::Impl {
       part.v0 = s.v0 + (s.v1 - s.v0) * s.y0;
       part.v1 = s.v0 + (s.v1 - s.v0) * s.y1;
     }
-    QueuedQuad q{r, part, color, mirrored, -1};
+    QueuedQuad q{r, part, color, mirrored, -1, s.tex != 0 && s.octagon, whole, s};
     int target = -1;
     for (int b = static_cast<int>(batches.size()) - 1; b >= 0 && target < 0; --b) {
       const Batch& batch = batches[static_cast<size_t>(b)];
@@ -754,7 +804,7 @@ struct UiRenderer::Impl {
       batches.push_back({s.tex, nearest, 0, 0});
     }
     q.batch = target;
-    batches[static_cast<size_t>(target)].count += 6;
+    batches[static_cast<size_t>(target)].count += q.octagon ? kOctagonVertices : kQuadVertices;
     quads.push_back(q);
   }
 
@@ -778,9 +828,28 @@ struct UiRenderer::Impl {
     next.resize(batches.size());
     for (size_t b = 0; b < batches.size(); ++b) next[b] = batches[b].first;
     for (const QueuedQuad& q : quads) {
+      const Vec4& c = q.color;
+      if (q.octagon) {
+        // A fan of six triangles; each corner's texture coordinates where it lies.
+        const std::array<Vec2, 8> p = OctagonCorners(q.picture);
+        const Rect& r = q.whole;
+        const Sprite& s = q.picture;
+        auto corner = [&](const Vec2& f) {
+          const float fx = q.mirrored ? 1.f - f.x : f.x;
+          return Vertex{r.min.x + (r.max.x - r.min.x) * fx, r.min.y + (r.max.y - r.min.y) * f.y, s.u0 + (s.u1 - s.u0) * f.x,
+                        s.v0 + (s.v1 - s.v0) * f.y, c.x, c.y, c.z, c.w};
+        };
+        Vertex* v = &vertices[static_cast<size_t>(next[static_cast<size_t>(q.batch)])];
+        for (size_t t = 1; t + 1 < p.size(); ++t) {
+          *v++ = corner(p[0]);
+          *v++ = corner(p[t]);
+          *v++ = corner(p[t + 1]);
+        }
+        next[static_cast<size_t>(q.batch)] += kOctagonVertices;
+        continue;
+      }
       const Rect& r = q.rect;
       const Sprite& s = q.sprite;
-      const Vec4& c = q.color;
       float u0 = s.u0, u1 = s.u1;
       if (q.mirrored) std::swap(u0, u1);
       const Vertex a{r.min.x, r.min.y, u0, s.v0, c.x, c.y, c.z, c.w};
@@ -794,7 +863,7 @@ struct UiRenderer::Impl {
       v[3] = a;
       v[4] = d;
       v[5] = e;
-      next[static_cast<size_t>(q.batch)] += 6;
+      next[static_cast<size_t>(q.batch)] += kQuadVertices;
     }
   }
 
@@ -835,6 +904,9 @@ struct UiRenderer::Impl {
         copy.x1 = mirrored ? 1.f - r.sprite.x0 : r.sprite.x1;
         copy.y0 = r.sprite.y0;
         copy.y1 = r.sprite.y1;
+        copy.octagon = r.sprite.octagon;
+        const auto& c = r.sprite.cut;  // x becomes 1 - x when mirrored
+        copy.cut = mirrored ? std::array<float, 4>{c[1] + 1.f, c[0] - 1.f, c[3] - 1.f, c[2] + 1.f} : c;
         Quad(rect, copy, false, color, true);
         return;
       }

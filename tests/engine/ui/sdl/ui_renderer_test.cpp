@@ -424,3 +424,34 @@ TEST_F(UiRendererTest, PicturesWithClearMarginsKeepTheirFilteredRim) {
     }
   }
 }
+
+// A round picture is drawn as an octagon round its disc: the disc's rim on the diagonals
+// still shows, soft edge included, whichever way it is mirrored and when drawn from a copy.
+TEST_F(UiRendererTest, RoundPicturesKeepTheirRimOnTheDiagonals) {
+  auto disc = std::make_shared<Texture>(32, 32, "disc");
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const float dx = x + 0.5f - 16.f, dy = y + 0.5f - 16.f;
+      disc->SetPixel(x, y, Rgba8{255, 255, 255, dx * dx + dy * dy < 15.f * 15.f ? uint8_t{255} : uint8_t{0}});
+    }
+  // 256 pixels a side, centred on canvas (640, 360): 8 pixels to a texel, 2 canvas points to a pixel.
+  GameObject* pic = Box("Disc", nullptr, {640.f, 360.f}, {512.f, 512.f}, {1.f, 1.f, 1.f, 1.f});
+  pic->GetComponent<Image>()->texture = disc;
+  auto inkAt = [&](float dx, float dy) { return At({640.f + 2.f * dx, 360.f + 2.f * dy}).r; };
+  // The diagonal's last inked texels have their centres 10.5 texels out along each axis;
+  // filtering spreads them most of a texel further.
+  const float rim = 8.f * 10.9f;
+  for (bool mirrored : {false, true}) {
+    pic->transform.SetLocalScale({mirrored ? -1.f : 1.f, 1.f, 1.f});
+    for (int frame = 0; frame < 2; ++frame) {
+      Draw();
+      SCOPED_TRACE(std::string(mirrored ? "mirrored" : "upright") + ", frame " + std::to_string(frame));
+      for (float sx : {-1.f, 1.f})
+        for (float sy : {-1.f, 1.f}) {
+          EXPECT_GT(inkAt(sx * 8.f * 10.f, sy * 8.f * 10.f), 250) << "inside at " << sx << ", " << sy;
+          EXPECT_GT(inkAt(sx * rim, sy * rim), 40) << "the soft rim at " << sx << ", " << sy;
+          EXPECT_EQ(inkAt(sx * 120.f, sy * 120.f), 0) << "the corner stays clear";
+        }
+    }
+  }
+}
