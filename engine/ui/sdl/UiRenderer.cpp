@@ -310,17 +310,22 @@ std::array<Vec2, 8> OctagonCorners(const Sprite& s) {
 
 // The fractions of a w x h picture round its texels with alpha above zero, a texel wider
 // on each side (filtering reaches half a texel beyond them); all 0 when every texel is clear.
+// Row y's first and last texels with alpha above zero; false when it has none.
+bool InkedSpan(const unsigned char* rgba, int w, int y, int& first, int& last) {
+  const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+  first = last = -1;
+  for (int x = 0; x < w; ++x)
+    if (row[x * 4 + 3]) {
+      if (first < 0) first = x;
+      last = x;
+    }
+  return first >= 0;
+}
+
 void VisiblePart(const unsigned char* rgba, int w, int h, Sprite& s) {
-  int left = w, right = -1, top = h, bottom = -1;
+  int left = w, right = -1, top = h, bottom = -1, first = -1, last = -1;
   for (int y = 0; y < h; ++y) {
-    const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    int first = -1, last = -1;
-    for (int x = 0; x < w; ++x)
-      if (row[x * 4 + 3]) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    if (first < 0) continue;
+    if (!InkedSpan(rgba, w, y, first, last)) continue;
     left = std::min(left, first), right = std::max(right, last);
     top = std::min(top, y), bottom = y;
   }
@@ -337,15 +342,8 @@ void VisiblePart(const unsigned char* rgba, int w, int h, Sprite& s) {
   // The corner cuts: how far each diagonal reaches over the same texels, each widened
   // as above, along every row's first and last inked texel.
   s.cut.fill(-std::numeric_limits<float>::max());
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-    int first = -1, last = -1;
-    for (int x = 0; x < w; ++x)
-      if (row[x * 4 + 3]) {
-        if (first < 0) first = x;
-        last = x;
-      }
-    if (first < 0) continue;
+  for (int y = top; y <= bottom; ++y) {
+    if (!InkedSpan(rgba, w, y, first, last)) continue;
     const float ya = std::max(static_cast<float>(y - 1) / fh, s.y0), yb = std::min(static_cast<float>(y + 2) / fh, s.y1);
     const float xa = std::max(static_cast<float>(first - 1) / fw, s.x0), xb = std::min(static_cast<float>(last + 2) / fw, s.x1);
     for (int k = 0; k < 4; ++k)
