@@ -9,7 +9,8 @@
 // with their parts (step, 3D view, interface with swap and finish). --fragments prints the fragments
 // shaded per pixel over those frames, pass by pass and the interface's (pipeline
 // statistics queries; the frames are then waited on pass by pass, so time apart); --draws adds
-// the surface passes' fragments draw by draw (object and submesh, the largest first) and the
+// the surface passes' fragments draw by draw (object and submesh, the largest first; the
+// shadow pass as its depth tiles and its ground polygons) and the
 // interface's items by the screen area they cover. The record may come
 // from another build: the renderer does not change play, and every frame's state hash is
 // still checked (a difference is reported, the replay goes on). --trace prints the test

@@ -38,7 +38,7 @@ struct RenderStats {
   // Fragments shaded by each pass of the last frame: counted only with
   // GLRenderer::countFragments.
   PassFragments fragments{};
-  // With GLRenderer::countDrawFragments: the opaque and transparent passes draw by draw.
+  // With GLRenderer::countDrawFragments: the opaque, shadow and transparent passes draw by draw.
   std::vector<DrawFragments> draws;
 };
 

@@ -214,7 +214,7 @@ void GLRenderer::Impl::ShadowPass() {
     glBindVertexArray(shadowQuadVao);
     BeginDrawCount();
     glDrawArrays(GL_TRIANGLES, 0, view.shadowQuads * kShadowPolygonVertices);
-    EndDrawCount(RenderPass::Shadow, "ground quads");
+    EndDrawCount(RenderPass::Shadow, "ground polygons");
     ++stats.drawCalls;
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
