@@ -356,6 +356,14 @@ void GLRenderer::Impl::BeginTarget(int width, int height, float renderScale) {
     view.drawH = std::max(1, static_cast<int>(height * scale));
     view.scaled = SceneTarget(view.drawW, view.drawH);
     if (!view.scaled) view.drawW = width, view.drawH = height;
+  } else if (sceneFbo) {
+    // Back at full size: the reduced target's pixels (megabytes) are given back until the
+    // governor next tries a smaller size.
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, view.scaled ? sceneFbo : 0);
   glViewport(0, 0, view.drawW, view.drawH);
