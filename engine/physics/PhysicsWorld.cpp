@@ -223,6 +223,7 @@ struct PhysicsWorld::Impl {
     bool fresh = true;        // added since the last step: its fields may still be being set
     bool poseForRays = false; // seen by rays alone: its Bullet pose waits for the next ray cast
     bool inserted = false;
+    bool forRaysOnly = false;  // inserted in the world of ray casts alone
     int layer = 0;
     int chainDepth = -1;      // -1: nothing recorded
     Vec3 lastPos{0.f};        // transform pose last synced or written back
@@ -280,6 +281,11 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SteadyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Trigger volumes and the scenery on layers that collide with nothing live apart, in a
+    // world that is never stepped and only answers ray casts: the step, its islands and the
+    // ball's swept tests never walk past them.
+    btDbvtBroadphase rayBroadphase;
+    btCollisionWorld rays{&dispatcher, &rayBroadphase, &config};
   };
   std::unique_ptr<Sim> sim;
   uint32_t layerMatrix[kLayerCount];
@@ -343,6 +349,9 @@ struct PhysicsWorld::Impl {
     sim->world.getPairCache()->setOverlapFilterCallback(&filter);
     sim->world.setGravity(ToBt(gravity));
     sim->world.getSolverInfo().m_numIterations = kSolverIterations;
+    // Nothing pairs there: its bounds tree is kept up as they move and never collided.
+    sim->rayBroadphase.m_deferedcollide = true;
+    sim->rays.getPairCache()->setOverlapFilterCallback(&filter);
     sim->broadphase.setVelocityPrediction(kBoundsPrediction);
   }
 
@@ -414,6 +423,8 @@ struct PhysicsWorld::Impl {
     if (!b.inserted) return;
     if (btRigidBody* r = b.rigid())
       sim->world.removeRigidBody(r);
+    else if (b.forRaysOnly)
+      sim->rays.removeCollisionObject(b.object.get());
     else
       sim->world.removeCollisionObject(b.object.get());
     b.inserted = false;
@@ -423,10 +434,15 @@ struct PhysicsWorld::Impl {
     volumesChanged = true;
     if (b.inserted || !b.object) return;
     constexpr int kGroup = btBroadphaseProxy::AllFilter;
-    if (btRigidBody* r = b.rigid())
+    b.forRaysOnly = false;
+    if (btRigidBody* r = b.rigid()) {
       sim->world.addRigidBody(r, kGroup, kGroup);
-    else
+    } else if (b.role == Role::Trigger || layerMatrix[b.layer] == 0) {
+      b.forRaysOnly = true;
+      sim->rays.addCollisionObject(b.object.get(), kGroup, kGroup);
+    } else {
       sim->world.addCollisionObject(b.object.get(), kGroup, kGroup);
+    }
     b.inserted = true;
   }
 
@@ -752,16 +768,18 @@ struct PhysicsWorld::Impl {
     if (!w.boundsForRays && !withTriggers) return;
     w.boundsForRays = false;
     if (withTriggers) w.boundsForTriggerRays = false;
-    btCollisionObjectArray& objects = w.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-      btCollisionObject* o = objects[i];
-      const int flag = o->getUserIndex3();
-      if (flag != SteadyDynamicsWorld::kBoundsForRays &&
-          !(withTriggers && flag == SteadyDynamicsWorld::kBoundsForTriggerRays))
-        continue;
-      ResolvePose(bodies[static_cast<size_t>(SlotOf(o))]);
-      w.updateSingleAabb(o);
-      o->setUserIndex3(0);
+    for (btCollisionWorld* world : {static_cast<btCollisionWorld*>(&w), &sim->rays}) {
+      btCollisionObjectArray& objects = world->getCollisionObjectArray();
+      for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        const int flag = o->getUserIndex3();
+        if (flag != SteadyDynamicsWorld::kBoundsForRays &&
+            !(withTriggers && flag == SteadyDynamicsWorld::kBoundsForTriggerRays))
+          continue;
+        ResolvePose(bodies[static_cast<size_t>(SlotOf(o))]);
+        world->updateSingleAabb(o);
+        o->setUserIndex3(0);
+      }
     }
   }
 
@@ -1355,7 +1373,9 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t la
   impl_->RefreshForRays(hitTriggers);
   btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
+  // One result over both worlds: the second pass keeps a hit only nearer than the first's.
   impl_->sim->world.rayTest(from, to, cb);
+  impl_->sim->rays.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   const auto& body = impl_->bodies[static_cast<size_t>(Impl::SlotOf(cb.m_collisionObject))];
   hit.collider = body.collider;
