@@ -67,14 +67,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* matchday_probe() {
   const game::GUIManager* gui = game::GUIManager::instance;
   // The player's side: on the ball, and its shots and passes so far.
   const bool attack = mc && mc->IsUserAttacking();
-  // The steered footballer last touched the ball and is still at it, in live play: a press
-  // now acts.
-  bool onBall = false;
-  if (attack && steered && mc->PlayingMatch && !mc->IsGoalScored && !mc->IsBallExit && !mc->IsGoalkeeperBall &&
-      mc->LastPlayerTouch == mc->SelectedPlayer) {
-    const engine::Vec3 b = mc->BallPosition();
-    onBall = std::hypot(b.x - x, b.z - z) < 3.f;
-  }
+  // The steered footballer is at the ball in live play: a press now acts.
+  const bool onBall = mc && mc->IsSteeredOnBall();
   const int shots = mc ? mc->Statistics.Of(mc->IsPlayerHome).shots : 0;
   const int passes = mc ? mc->Statistics.Of(mc->IsPlayerHome).passes : 0;
   std::snprintf(buf, sizeof buf, "\"paused\":%d,\"muted\":%d,\"pads\":%d,\"attack\":%d,\"onBall\":%d,\"shots\":%d,\"passes\":%d,",

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "apps/matchday/AppOptions.h"
 #include "apps/matchday/Autoplay.h"
 #include "apps/matchday/Dresser.h"
+#include "apps/matchday/FrameTimes.h"
 #include "apps/matchday/Input.h"
 #include "apps/matchday/MonkeyInput.h"
 #include "apps/matchday/Replay.h"
@@ -60,13 +62,6 @@ constexpr float kMaxFrameSeconds = 0.1f;  // a stall (window drag, breakpoint) i
 constexpr int kTargetFrameRate = 60;
 
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-double Percentile(std::vector<float> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  size_t i = static_cast<size_t>(std::clamp(p, 0.0, 1.0) * static_cast<double>(v.size() - 1) + 0.5);
-  return v[i];
-}
 
 // Logos of every team, by name "logo/<id>", for whatever draws the interface. Drawn a
 // few per frame after the first frame is up, so they don't delay the window.
@@ -150,9 +145,9 @@ void FeedPointers(const SDL_Event& ev, engine::Canvas& canvas, const engine::Win
 // What --stats prints: frames, frame times (all, and in open play with the work before the
 // pacer's wait), the start-up's milestones, the GL context and the last frame's draw.
 struct RunTimes {
-  const std::vector<float>& frameTimes;
-  const std::vector<float>& playFrameTimes;
-  const std::vector<float>& playWorkTimes;
+  const matchday::FrameTimes& frameTimes;
+  const matchday::FrameTimes& playFrameTimes;
+  const matchday::FrameTimes& playWorkTimes;
   long frames;
   double runSeconds;  // of the frame loop
   double windowAt, renderAt, sceneAt, dressedAt, firstFrameAt;  // seconds from launch
@@ -161,17 +156,16 @@ struct RunTimes {
 void PrintStats(const RunTimes& t, const engine::Window& window, const engine::GLRenderer& renderer) {
   std::printf("frames: %ld\n", t.frames);
   std::printf("fps: %.1f\n", t.runSeconds > 0 ? static_cast<double>(t.frames) / t.runSeconds : 0.0);
-  std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(t.frameTimes, 0.5) * 1000.0,
-              Percentile(t.frameTimes, 0.95) * 1000.0, Percentile(t.frameTimes, 0.99) * 1000.0);
-  double playSeconds = 0.0;
-  for (float seconds : t.playFrameTimes) playSeconds += seconds;
-  std::printf("play: fps %.1f frame-ms p50: %.2f p95: %.2f p99: %.2f (%zu frames)\n",
-              playSeconds > 0 ? static_cast<double>(t.playFrameTimes.size()) / playSeconds : 0.0,
-              Percentile(t.playFrameTimes, 0.5) * 1000.0, Percentile(t.playFrameTimes, 0.95) * 1000.0,
-              Percentile(t.playFrameTimes, 0.99) * 1000.0, t.playFrameTimes.size());
+  std::printf("frame-ms p50: %.2f p95: %.2f p99: %.2f\n", t.frameTimes.Percentile(0.5) * 1000.0,
+              t.frameTimes.Percentile(0.95) * 1000.0, t.frameTimes.Percentile(0.99) * 1000.0);
+  const double playSeconds = t.playFrameTimes.totalSeconds();
+  std::printf("play: fps %.1f frame-ms p50: %.2f p95: %.2f p99: %.2f (%llu frames)\n",
+              playSeconds > 0 ? static_cast<double>(t.playFrameTimes.count()) / playSeconds : 0.0,
+              t.playFrameTimes.Percentile(0.5) * 1000.0, t.playFrameTimes.Percentile(0.95) * 1000.0,
+              t.playFrameTimes.Percentile(0.99) * 1000.0, static_cast<unsigned long long>(t.playFrameTimes.count()));
   // What a frame of play costs before the pacer waits: the headroom under the cap.
-  std::printf("play: work-ms p50: %.2f p95: %.2f p99: %.2f\n", Percentile(t.playWorkTimes, 0.5) * 1000.0,
-              Percentile(t.playWorkTimes, 0.95) * 1000.0, Percentile(t.playWorkTimes, 0.99) * 1000.0);
+  std::printf("play: work-ms p50: %.2f p95: %.2f p99: %.2f\n", t.playWorkTimes.Percentile(0.5) * 1000.0,
+              t.playWorkTimes.Percentile(0.95) * 1000.0, t.playWorkTimes.Percentile(0.99) * 1000.0);
   std::printf("first-frame-s: %.3f (window %.3f, renderer+sound %.3f, scene %.3f, dressing %.3f)\n", t.firstFrameAt,
               t.windowAt, t.renderAt - t.windowAt, t.sceneAt - t.renderAt, t.dressedAt - t.sceneAt);
   std::printf("gl: %s%s\n", window.glDescription().c_str(), window.vsync() ? " (vsync)" : "");
@@ -313,10 +307,9 @@ int main(int argc, char** argv) {
   engine::Time::targetFrameRate = kTargetFrameRate;
 
   // All frames; frames of open play; the work of those frames before the pacer's wait.
-  std::vector<float> frameTimes, playFrameTimes, playWorkTimes;
-  frameTimes.reserve(1 << 18);
-  playFrameTimes.reserve(1 << 18);
-  playWorkTimes.reserve(1 << 18);
+  // Held on the heap (300 KB of bins) for --stats only; fixed however long the session.
+  std::unique_ptr<matchday::FrameTimes[]> times;
+  if (opt.stats) times = std::make_unique<matchday::FrameTimes[]>(3);
   double firstFrameAt = -1.0;
   engine::FramePacer pacer;
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
@@ -450,10 +443,10 @@ int main(int argc, char** argv) {
       logos.Step();
     }
     dt = static_cast<float>(pacer.EndFrame());
-    if (frames++ > 0) frameTimes.push_back(dt);
-    if (frames > 1 && built.matchController && built.matchController->PlayingMatch) {
-      playFrameTimes.push_back(dt);
-      playWorkTimes.push_back(static_cast<float>(pacer.lastWorkSeconds()));
+    if (frames++ > 0 && times) times[0].Add(dt);
+    if (frames > 1 && times && built.matchController && built.matchController->PlayingMatch) {
+      times[1].Add(dt);
+      times[2].Add(pacer.lastWorkSeconds());
     }
     renderer.renderScale = governor.Frame(pacer.lastWorkSeconds());
     if (opt.quitAfter >= 0.0 && playClock >= opt.quitAfter) running = false;
@@ -467,9 +460,9 @@ int main(int argc, char** argv) {
       exitCode = kExitFailed;
     }
   if (opt.stats) {
-    const RunTimes times{frameTimes, playFrameTimes, playWorkTimes, frames, Since(launch) - loopStart,
-                         windowAt, renderAt, sceneAt, dressedAt, firstFrameAt};
-    PrintStats(times, window, renderer);
+    const RunTimes run{times[0], times[1], times[2], frames, Since(launch) - loopStart,
+                       windowAt, renderAt, sceneAt, dressedAt, firstFrameAt};
+    PrintStats(run, window, renderer);
   }
   engine::SettingsStore::Instance().FlushIfDirty();
   recorder.Close();

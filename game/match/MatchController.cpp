@@ -77,6 +77,11 @@ Vec3 MatchController::BallPosition() const {
   return BallTransform ? BallTransform->position() : Vec3(0.f);
 }
 
+bool MatchController::IsSteeredOnBall() const {
+  return SelectedPlayer && IsLivePlay() && IsUserAttacking() && LastPlayerTouch == SelectedPlayer &&
+         engine::Distance(SelectedPlayer->transform->position(), BallPosition()) < kOnBallDistance;
+}
+
 Vec3 MatchController::BallVelocity() const { return ballBody_ ? ballBody_->velocity() : Vec3(0.f); }
 
 void MatchController::StopBall() {

@@ -214,6 +214,12 @@ class MatchController : public engine::ComponentOf<MatchController> {
 
   // The user's side has the ball (the buttons act in attack).
   bool IsUserAttacking() const { return IsPlayerHome == IsHomeBall; }
+  // The ball is in play: the match is on, and no goal, exit or goalkeeper's hold stops it.
+  bool IsLivePlay() const { return PlayingMatch && !IsGoalScored && !IsBallExit && !IsGoalkeeperBall; }
+  // In live play the steered footballer last touched the ball and is still at it (within
+  // kOnBallDistance): a pass or shot pressed now is his.
+  static constexpr float kOnBallDistance = 3.f;
+  bool IsSteeredOnBall() const;
 
   // --- helpers shared by the match code ---
   Roster& TeamPlayers(bool homeTeam) { return homeTeam ? HomeTeamPlayers : AwayTeamPlayers; }

@@ -102,6 +102,7 @@ class Session {
   }
   bool ok() const { return built_.ok && built_.unplayable.empty() && gc && mc; }
   const std::vector<std::string>& errors() const { return built_.errors; }
+  const char* whyNotBuilt() const { return built_.ok ? "the match scene could not be built" : kNotPlayedOnDefaults; }
 
   void Tick() {
     scene_->Tick(static_cast<float>(kQuickMatchFrameSeconds));
@@ -374,7 +375,7 @@ TournamentRunResult RunTournament(const TournamentRunOptions& options) {
     Session s(options, TournamentRoundSeed(options.seed, -1));
     if (!s.ok()) {
       result.errors = s.errors();
-      result.errors.push_back("the match scene could not be built");
+      result.errors.push_back(s.whyNotBuilt());
       return result;
     }
     s.PressDirect("NewTournamentPopUp", 0, [&] { s.gc->NewTournamentPopUp(); });
@@ -390,7 +391,7 @@ TournamentRunResult RunTournament(const TournamentRunOptions& options) {
     Session s(options, TournamentRoundSeed(options.seed, round));
     if (!s.ok()) {
       result.errors = s.errors();
-      result.errors.push_back("the match scene could not be built");
+      result.errors.push_back(s.whyNotBuilt());
       return result;
     }
     s.PressDirect("ContinueTournament", 0, [&] { s.gc->ContinueTournament(); });

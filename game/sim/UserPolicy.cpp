@@ -49,8 +49,7 @@ void UserPolicy::Step(MatchController& match, engine::Joystick* joystick, float 
 
 void UserPolicy::Bot(MatchController& match, engine::Joystick* joystick) {
   PlayerController* me = match.SelectedPlayer;
-  const bool live = match.PlayingMatch && !match.IsGoalScored && !match.IsBallExit && !match.IsGoalkeeperBall;
-  if (!me || !live) {
+  if (!me || !match.IsLivePlay()) {
     if (joystick) joystick->SetAxes(0.f, 0.f);
     if (sprintHeld_) {
       match.ButtonSpeedDribblingRelease();
@@ -60,7 +59,7 @@ void UserPolicy::Bot(MatchController& match, engine::Joystick* joystick) {
   }
   const Vec3 pos = me->transform->position();
   const Vec3 ball = match.BallPosition();
-  const bool holding = match.IsUserAttacking() && match.LastPlayerTouch == me && engine::Distance(pos, ball) < 3.f;
+  const bool holding = match.IsSteeredOnBall();
   if (holding) {
     const auto& goal = match.AttackedGoal(me->HomePlayer);
     const Vec3 target = goal.empty() ? pos : goal[0]->position();

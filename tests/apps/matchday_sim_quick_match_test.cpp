@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/SimProcess.h"
@@ -175,4 +176,30 @@ TEST(QuickMatchCli, RefusesToPlayWithoutTheMatchLayoutNamingTheFile) {
   }
   ::unsetenv("MATCHDAY_ASSETS");
   fs::remove_all(assets);
+}
+
+TEST(QuickMatchCli, UnreadableStadiumOrTeamsIsNotPlayedOnDefaults) {
+  // The window plays on with a default stadium; the simulator names the file and says it
+  // will not report a match played on defaults (not "default used" and a bare failure).
+  // A team table it cannot read is refused before any scene is built.
+  namespace fs = std::filesystem;
+  const std::pair<const char*, const char*> cases[] = {
+      {"stadium.json", "not played: the simulator plays only on the data it was given"},
+      {"teams.json", "is not a team table"},
+  };
+  for (const auto& [name, says] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path assets = fs::temp_directory_path() / ("matchday-assets-" + std::to_string(::getpid()));
+    fs::remove_all(assets);
+    fs::copy(MATCHDAY_ASSET_DIR, assets, fs::copy_options::recursive);
+    std::ofstream(assets / name, std::ios::trunc) << "{bad";
+    ::setenv("MATCHDAY_ASSETS", assets.c_str(), 1);
+    const Output o = Sim({"--home", "0", "--away", "1", "--json"});
+    ::unsetenv("MATCHDAY_ASSETS");
+    fs::remove_all(assets);
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_NE(o.err.find(name), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find(says), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("could not be built"), std::string::npos) << o.err;
+  }
 }
