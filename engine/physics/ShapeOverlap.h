@@ -14,12 +14,12 @@ namespace engine {
 enum class ColliderShape;
 
 struct ShapeVolume {
-  ColliderShape type;
-  btTransform pose;  // the Bullet pose of the shape: its centre and axes
+  ColliderShape type{};
+  btTransform pose = btTransform::getIdentity();  // the Bullet pose of the shape: its centre and axes
   Vec3 dims{0.f};    // sphere: r; box: half sizes; capsule/cylinder: r, half height
   int axis = 1;      // capsule/cylinder: the local axis it stands along
   const btCollisionShape* shape = nullptr;  // the Bullet shape of the same values
-  btVector3 lo, hi;  // world bounds (Bounds fills them)
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};  // world bounds (Bounds fills them)
 };
 
 // Half the size of the volume's world bounds about its centre (depends on its axes alone).

@@ -88,9 +88,10 @@ TEST(ShapeOverlap, DirectTestsAgreeWithBulletsGjkAwayFromTouching) {
             << static_cast<int>(ka.type) << " against " << static_cast<int>(kb.type) << ", case " << n << ", gap " << d;
         ASSERT_EQ(engine::OverlapByGjk(a.v, b.v), expected);
         // Overlapping volumes always have meeting bounds (the sweep relies on it).
-        if (expected)
+        if (expected) {
           ASSERT_TRUE(a.v.lo.x() <= b.v.hi.x() && b.v.lo.x() <= a.v.hi.x() && a.v.lo.y() <= b.v.hi.y() &&
                       b.v.lo.y() <= a.v.hi.y() && a.v.lo.z() <= b.v.hi.z() && b.v.lo.z() <= a.v.hi.z());
+        }
         (expected ? overlapping : apart)++;
       }
       EXPECT_GT(overlapping, 0) << "the random placements should cover both answers";
