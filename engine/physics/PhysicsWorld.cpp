@@ -236,6 +236,10 @@ struct PhysicsWorld::Impl {
     std::array<ChainLink, kChainDepth> chain{};
     ShapeKey key;
     float appliedMass = -1.f;
+    // The drags and step the damping was last worked out for (Build forgets them).
+    bool dampingStale = true;
+    float dampedDrag = 0.f, dampedAngularDrag = 0.f, dampedDt = 0.f;
+    float linearDamping = 0.f, angularDamping = 0.f;
     bool warned = false;
     // Its volume as trigger pairs were last looked for (Build forgets it).
     bool volumeKnown = false;
@@ -598,6 +602,7 @@ struct PhysicsWorld::Impl {
     b.chainDepth = -1;
     b.poseForRays = false;
     b.volumeKnown = false;
+    b.dampingStale = true;
     b.role = role;
     b.rb = rb;
     b.key = key;
@@ -680,7 +685,17 @@ struct PhysicsWorld::Impl {
       b.appliedMass = mass;
     }
     r->setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-    r->setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
+    // The damping is worked out again only when the drags or the step change (two pow calls).
+    if (!SameBits(rb.drag, b.dampedDrag) || !SameBits(rb.angularDrag, b.dampedAngularDrag) ||
+        !SameBits(dt, b.dampedDt) || b.dampingStale) {
+      b.linearDamping = DampingFor(rb.drag, dt);
+      b.angularDamping = DampingFor(rb.angularDrag, dt);
+      b.dampedDrag = rb.drag;
+      b.dampedAngularDrag = rb.angularDrag;
+      b.dampedDt = dt;
+      b.dampingStale = false;
+    }
+    r->setDamping(b.linearDamping, b.angularDamping);
     if (rb.continuousCollision) {
       // Sweep whenever the body moves more than a third of its size in one step.
       float size = ShapeRadius(b.key);
