@@ -27,6 +27,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/MemoryReturner.h"
 #include "engine/platform/SettingsStore.h"
 #include "engine/platform/sdl/FrameLoop.h"
 #include "engine/platform/sdl/Window.h"
@@ -312,6 +313,7 @@ int main(int argc, char** argv) {
   if (opt.stats) times = std::make_unique<matchday::FrameTimes[]>(3);
   double firstFrameAt = -1.0;
   engine::FramePacer pacer;
+  engine::MemoryReturner memoryReturner;  // what start-up and the driver free goes back to the system
   matchday::InputRouter input;  // keyboard, gamepad, focus: game commands and menu keys
   input.Open();
   matchday::TestHooks hooks(opt.trace, halfSeconds, shootOut);

@@ -1,9 +1,12 @@
 // Surfaces, vertex stage (after placement.glsl). The surface shaders come in variants
-// chosen per material by #defines (TEX, LIT, TWO_SIDED, SPECULAR, ALPHA_TEST, SKINNED): a
+// chosen per material by #defines (TEX, TWO_SIDED, SPECULAR, ALPHA_TEST, SKINNED): a
 // software rasteriser runs both sides of every branch, so work a material does not need
-// is left out at compile time rather than switched off by a uniform. Lighting is per
-// vertex (the figures and the stadium are low-poly and flat-lit); only specular
-// highlights, on a few small surfaces, are per pixel.
+// is left out at compile time rather than switched off by a uniform. Lit or not is the
+// exception, a uniform choosing between two colours worked out per vertex: it costs the
+// vertices next to nothing, and a software driver compiles every program again for each
+// state it is drawn in, so a lit and an unlit material sharing one program halve that.
+// Lighting is per vertex (the figures and the stadium are low-poly and flat-lit); only
+// specular highlights, on a few small surfaces, are per pixel. Two-sided sheets are lit.
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -14,6 +17,7 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uDepthBias;
+uniform bool uLit;  // sun and ambient light, else the colour as it is
 out vec4 vColor;
 #ifdef TWO_SIDED
 out vec3 vBack;
@@ -30,16 +34,13 @@ void main() {
   mat4 m = Placement();
   vec4 w = m * vec4(aPos, 1.0);
   vec4 base = uColor * aColor;
-#ifdef LIT
+  // Both worked out and one chosen: a select, where a branch would be compiled twice over.
   vec3 n = normalize(mat3(m) * aNormal);
   vec3 ambient = uAmbient * (0.75 + 0.25 * n.y);
   vec3 diffuse = uLightColor * max(dot(n, -uLightDir), 0.0);
-  vColor = vec4(base.rgb * (ambient + diffuse), base.a);
+  vColor = vec4(mix(base.rgb, base.rgb * (ambient + diffuse), bvec3(uLit)), base.a);
 #ifdef TWO_SIDED
-  vBack = base.rgb * ambient;  // the far side of a sheet gets no sun
-#endif
-#else
-  vColor = base;
+  vBack = base.rgb * ambient;  // the far side of a sheet gets no sun (two-sided sheets are lit)
 #endif
 #ifdef TEX
   vUv = aUv * uUvST.xy + uUvST.zw;

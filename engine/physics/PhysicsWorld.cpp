@@ -6,8 +6,11 @@
 // last step and whose values are bit for bit unchanged costs a comparison, and its Bullet
 // bounds are left alone.
 //
-// Contacts are read from Bullet's manifolds after the step: a pair touches when a trigger
-// pair has a penetrating point, or a solid pair has any contact point. The touching pairs of
+// Solid contacts are read from Bullet's manifolds after the step: a solid pair touches when
+// it has a contact point. Trigger volumes never pair in Bullet: after the step the world
+// sweeps their bounds itself and tests the pairs that meet directly (ShapeOverlap), on the
+// poses the step leaves; a trigger pair touches when its volumes interpenetrate. Bullet keeps
+// a trigger's pose and bounds only for the ray casts that see triggers. The touching pairs of
 // each step are kept sorted by a pair key, and the difference to the previous step gives the
 // begin / lasting / end events, dispatched in key order (deterministic for a given scene).
 #include "engine/physics/PhysicsWorld.h"
@@ -28,6 +31,7 @@
 #include "engine/physics/BulletMemory.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace engine {
 namespace {
@@ -43,6 +47,8 @@ constexpr float kBoundsPrediction = 4.f;
 // the swept-collision step leaves a predicted contact further out that is not a touch yet.
 constexpr float kTouchSlop = 0.01f;
 constexpr size_t kPairsReserved = 1024;
+// Trigger volumes longer than this along x are left out of the sweep for trigger pairs.
+constexpr float kLongVolume = 8.f;
 
 btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -153,23 +159,12 @@ bool MixMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, 
   return true;
 }
 
-// Runs Bullet's narrow phase for the pairs of one kind: the solid pairs inside the step (the
-// solver needs nothing else) and the trigger pairs after it, for the poses the game sees.
+// Bullet's narrow phase for the solid pairs inside the step (trigger volumes never pair in
+// Bullet: the world judges their overlaps itself after the step).
 class PairDispatcher : public btCollisionDispatcher {
  public:
   explicit PairDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
-    setNearCallback(&Near);
     m_manifoldsPtr.reserve(static_cast<int>(kPairsReserved));  // never grown in play
-  }
-  bool triggersOnly = false;  // false: solid pairs only
-
- private:
-  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    const bool solid = a->hasContactResponse() && b->hasContactResponse();
-    if (solid == static_cast<PairDispatcher&>(d).triggersOnly) return;
-    btCollisionDispatcher::defaultNearCallback(pair, d, info);
   }
 };
 
@@ -181,19 +176,22 @@ class PairDispatcher : public btCollisionDispatcher {
 // on simulated bodies, which move inside the step) are refreshed, in Bullet's own object
 // order: scenery that never moves costs nothing after it joins. An object on a layer that
 // collides with nothing is seen by ray casts alone: its bounds wait for the next ray cast.
+// Trigger volumes never pair in Bullet either: theirs wait for the next ray that sees them.
 class SteadyDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   static constexpr int kBoundsStale = 1;     // refresh at the next pass, then clear
   static constexpr int kBoundsMoving = 2;    // refresh at every pass
   static constexpr int kBoundsForRays = 3;   // refresh before the next ray cast, then clear
+  static constexpr int kBoundsForTriggerRays = 4;  // the same, before a ray that sees triggers
   bool boundsForRays = false;                // some object is flagged kBoundsForRays
+  bool boundsForTriggerRays = false;         // some object is flagged kBoundsForTriggerRays
 
   void updateAabbs() override {
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* o = m_collisionObjects[i];
       const int flag = o->getUserIndex3();
-      if (flag == 0 || flag == kBoundsForRays) continue;
+      if (flag == 0 || flag == kBoundsForRays || flag == kBoundsForTriggerRays) continue;
       updateSingleAabb(o);
       if (flag == kBoundsStale) o->setUserIndex3(0);
     }
@@ -225,6 +223,7 @@ struct PhysicsWorld::Impl {
     bool fresh = true;        // added since the last step: its fields may still be being set
     bool poseForRays = false; // seen by rays alone: its Bullet pose waits for the next ray cast
     bool inserted = false;
+    bool forRaysOnly = false;  // inserted in the world of ray casts alone
     int layer = 0;
     int chainDepth = -1;      // -1: nothing recorded
     Vec3 lastPos{0.f};        // transform pose last synced or written back
@@ -237,7 +236,20 @@ struct PhysicsWorld::Impl {
     std::array<ChainLink, kChainDepth> chain{};
     ShapeKey key;
     float appliedMass = -1.f;
+    // The drags and step the damping was last worked out for (Build forgets them).
+    bool dampingStale = true;
+    float dampedDrag = 0.f, dampedAngularDrag = 0.f, dampedDt = 0.f;
+    float linearDamping = 0.f, angularDamping = 0.f;
     bool warned = false;
+    // Its volume as trigger pairs were last looked for (Build forgets it).
+    bool volumeKnown = false;
+    bool inSweep = false;     // among `volumeSlots` (while the sweep is listed)
+    long sweptAt = -1;        // the listing that last placed it in `sweep` or `longOnes`
+    int longAt = -1;          // its place in `longOnes`, or -1
+    Vec3 volumePos{0.f};
+    Quat volumeRot = Identity();
+    btVector3 volumeExtent{0, 0, 0};
+    ShapeVolume volume{};
     btRigidBody* rigid() const { return role >= Role::Kinematic ? static_cast<btRigidBody*>(object.get()) : nullptr; }
   };
 
@@ -273,6 +285,11 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     SteadyDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Trigger volumes and the scenery on layers that collide with nothing live apart, in a
+    // world that is never stepped and only answers ray casts: the step, its islands and the
+    // ball's swept tests never walk past them.
+    btDbvtBroadphase rayBroadphase;
+    btCollisionWorld rays{&dispatcher, &rayBroadphase, &config};
   };
   std::unique_ptr<Sim> sim;
   uint32_t layerMatrix[kLayerCount];
@@ -287,6 +304,17 @@ struct PhysicsWorld::Impl {
   long steps = 0;
   std::vector<Pair> previous, current;
   std::vector<Event> events;
+  // The bodies trigger pairs are looked for among, listed again when one joins, leaves or
+  // changes (volumesChanged): all of them, by layer, and split into the ones swept (by the low
+  // x of their bounds) and the ones longer than kLongVolume along x.
+  bool volumesChanged = true;
+  bool anyTriggerVolume = false;
+  uint32_t layersUsed = 0;
+  std::vector<int> volumeSlots;
+  std::array<std::vector<int>, kLayerCount> byLayer;
+  std::vector<int> sweep;
+  std::vector<int> longOnes;
+  long sweepPass = 0;
 
   Impl() {
     for (uint32_t& row : layerMatrix) row = ~0u;
@@ -299,6 +327,10 @@ struct PhysicsWorld::Impl {
     previous.reserve(kPairsReserved);
     current.reserve(kPairsReserved);
     events.reserve(kPairsReserved);
+    sweep.reserve(128);
+    volumeSlots.reserve(128);
+    longOnes.reserve(128);
+    for (std::vector<int>& l : byLayer) l.reserve(64);
   }
 
   ~Impl() {
@@ -321,6 +353,9 @@ struct PhysicsWorld::Impl {
     sim->world.getPairCache()->setOverlapFilterCallback(&filter);
     sim->world.setGravity(ToBt(gravity));
     sim->world.getSolverInfo().m_numIterations = kSolverIterations;
+    // Nothing pairs there: its bounds tree is kept up as they move and never collided.
+    sim->rayBroadphase.m_deferedcollide = true;
+    sim->rays.getPairCache()->setOverlapFilterCallback(&filter);
     sim->broadphase.setVelocityPrediction(kBoundsPrediction);
   }
 
@@ -350,22 +385,27 @@ struct PhysicsWorld::Impl {
     previous.clear();
     current.clear();
     events.clear();
+    sweep.clear();
+    volumesChanged = true;
     nextId = 1;
     MakeSim();
   }
 
   static int SlotOf(const btCollisionObject* o) { return o->getUserIndex(); }
 
+  // Bullet pairs solids only, and only where a dynamic body is in the pair.
   bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
     const Body& A = bodies[static_cast<size_t>(SlotOf(a))];
     const Body& B = bodies[static_cast<size_t>(SlotOf(b))];
+    if (A.role == Role::Trigger || B.role == Role::Trigger) return false;
+    if (!SeeEachOther(A, B)) return false;
+    return A.role == Role::Dynamic || B.role == Role::Dynamic;
+  }
+
+  bool SeeEachOther(const Body& A, const Body& B) const {
     if (!(layerMatrix[A.layer] & (1u << B.layer))) return false;
     if (A.collider->gameObject == B.collider->gameObject) return false;
-    if (A.rb && A.rb == B.rb) return false;
-    if (A.role == Role::Trigger || B.role == Role::Trigger)
-      // A trigger sees bodies and other triggers, not the fixed scenery.
-      return A.role != Role::Static && B.role != Role::Static;
-    return A.role == Role::Dynamic || B.role == Role::Dynamic;
+    return !(A.rb && A.rb == B.rb);
   }
 
   // ---- slot table ----
@@ -383,21 +423,30 @@ struct PhysicsWorld::Impl {
   }
 
   void Withdraw(Body& b) {
+    volumesChanged = true;
     if (!b.inserted) return;
     if (btRigidBody* r = b.rigid())
       sim->world.removeRigidBody(r);
+    else if (b.forRaysOnly)
+      sim->rays.removeCollisionObject(b.object.get());
     else
       sim->world.removeCollisionObject(b.object.get());
     b.inserted = false;
   }
 
   void Insert(Body& b) {
+    volumesChanged = true;
     if (b.inserted || !b.object) return;
     constexpr int kGroup = btBroadphaseProxy::AllFilter;
-    if (btRigidBody* r = b.rigid())
+    b.forRaysOnly = false;
+    if (btRigidBody* r = b.rigid()) {
       sim->world.addRigidBody(r, kGroup, kGroup);
-    else
+    } else if (b.role == Role::Trigger || layerMatrix[b.layer] == 0) {
+      b.forRaysOnly = true;
+      sim->rays.addCollisionObject(b.object.get(), kGroup, kGroup);
+    } else {
       sim->world.addCollisionObject(b.object.get(), kGroup, kGroup);
+    }
     b.inserted = true;
   }
 
@@ -552,6 +601,8 @@ struct PhysicsWorld::Impl {
     b.object.reset();
     b.chainDepth = -1;
     b.poseForRays = false;
+    b.volumeKnown = false;
+    b.dampingStale = true;
     b.role = role;
     b.rb = rb;
     b.key = key;
@@ -634,7 +685,17 @@ struct PhysicsWorld::Impl {
       b.appliedMass = mass;
     }
     r->setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-    r->setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
+    // The damping is worked out again only when the drags or the step change (two pow calls).
+    if (!SameBits(rb.drag, b.dampedDrag) || !SameBits(rb.angularDrag, b.dampedAngularDrag) ||
+        !SameBits(dt, b.dampedDt) || b.dampingStale) {
+      b.linearDamping = DampingFor(rb.drag, dt);
+      b.angularDamping = DampingFor(rb.angularDrag, dt);
+      b.dampedDrag = rb.drag;
+      b.dampedAngularDrag = rb.angularDrag;
+      b.dampedDt = dt;
+      b.dampingStale = false;
+    }
+    r->setDamping(b.linearDamping, b.angularDamping);
     if (rb.continuousCollision) {
       // Sweep whenever the body moves more than a third of its size in one step.
       float size = ShapeRadius(b.key);
@@ -715,18 +776,25 @@ struct PhysicsWorld::Impl {
   }
 
   // Before a ray cast or a bounds query: the ray-only colliders moved since the last one,
-  // in Bullet's object order.
-  void RefreshForRays() {
+  // in Bullet's object order (trigger volumes only for a query that sees them).
+  void RefreshForRays(bool triggers = true) {
     SteadyDynamicsWorld& w = sim->world;
-    if (!w.boundsForRays) return;
+    const bool withTriggers = triggers && w.boundsForTriggerRays;
+    if (!w.boundsForRays && !withTriggers) return;
     w.boundsForRays = false;
-    btCollisionObjectArray& objects = w.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-      btCollisionObject* o = objects[i];
-      if (o->getUserIndex3() != SteadyDynamicsWorld::kBoundsForRays) continue;
-      ResolvePose(bodies[static_cast<size_t>(SlotOf(o))]);
-      w.updateSingleAabb(o);
-      o->setUserIndex3(0);
+    if (withTriggers) w.boundsForTriggerRays = false;
+    for (btCollisionWorld* world : {static_cast<btCollisionWorld*>(&w), &sim->rays}) {
+      btCollisionObjectArray& objects = world->getCollisionObjectArray();
+      for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* o = objects[i];
+        const int flag = o->getUserIndex3();
+        if (flag != SteadyDynamicsWorld::kBoundsForRays &&
+            !(withTriggers && flag == SteadyDynamicsWorld::kBoundsForTriggerRays))
+          continue;
+        ResolvePose(bodies[static_cast<size_t>(SlotOf(o))]);
+        world->updateSingleAabb(o);
+        o->setUserIndex3(0);
+      }
     }
   }
 
@@ -829,14 +897,19 @@ struct PhysicsWorld::Impl {
         }
         b.preStepVelocity = FromBt(r->getLinearVelocity());
       } else if (moved) {
-        if (layerMatrix[b.layer] == 0) {
-          // Nothing pairs with it: only a ray cast looks at its pose and bounds.
+        if (layerMatrix[b.layer] == 0 || b.role == Role::Trigger) {
+          // Nothing pairs with it in Bullet: only a ray cast looks at its pose and bounds.
           if (b.role == Role::Kinematic)
             b.object->setWorldTransform(PoseOf(b, pos, rot));  // Bullet measures its motion
           else
             b.poseForRays = true;
-          b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsForRays);
-          sim->world.boundsForRays = true;
+          if (b.role == Role::Trigger) {
+            b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsForTriggerRays);
+            sim->world.boundsForTriggerRays = true;
+          } else {
+            b.object->setUserIndex3(SteadyDynamicsWorld::kBoundsForRays);
+            sim->world.boundsForRays = true;
+          }
         } else if (!b.poseForRays && SameBits(rot, b.lastRot)) {
           // Moved without turning (a footballer runs, his root never turns): the Bullet pose
           // keeps the basis worked out from this same rotation, and takes the new origin.
@@ -922,9 +995,9 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Touching pairs of one kind from Bullet's manifolds, appended to `current`.
-  void GatherPairs(bool triggers) {
-    if (!triggers) current.clear();
+  // Touching solid pairs from Bullet's manifolds, into `current`.
+  void GatherPairs() {
+    current.clear();
     int n = sim->dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
       btPersistentManifold* m = sim->dispatcher.getManifoldByIndexInternal(i);
@@ -932,10 +1005,8 @@ struct PhysicsWorld::Impl {
       int sa = SlotOf(m->getBody0()), sb = SlotOf(m->getBody1());
       const Body& A = bodies[static_cast<size_t>(sa)];
       const Body& B = bodies[static_cast<size_t>(sb)];
-      bool trigger = A.role == Role::Trigger || B.role == Role::Trigger;
-      if (trigger != triggers) continue;
       int best = -1;
-      float deepest = trigger ? 0.f : kTouchSlop;
+      float deepest = kTouchSlop;
       for (int p = 0; p < m->getNumContacts(); ++p) {
         float d = m->getContactPoint(p).getDistance();
         if (d < deepest) deepest = d, best = p;
@@ -950,12 +1021,158 @@ struct PhysicsWorld::Impl {
       pr.idA = bodies[static_cast<size_t>(pr.slotA)].id;
       pr.idB = bodies[static_cast<size_t>(pr.slotB)].id;
       pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
-      pr.trigger = trigger;
+      pr.trigger = false;
       pr.depth = deepest;
       pr.point = FromBt(0.5f * (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()));
       pr.normalOnB = FromBt(swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
       current.push_back(pr);
     }
+  }
+
+  // ---- trigger overlaps ----
+
+  // The volume of a body on the poses the step leaves. A trigger's comes from its synced pose
+  // and is worked out again only when that moved (its axes only when it turned); a body Bullet
+  // moves or measures holds its pose there.
+  void UpdateVolume(Body& b) {
+    ShapeVolume& v = b.volume;
+    if (b.role == Role::Trigger) {
+      if (b.volumeKnown && SameBits(b.lastPos, b.volumePos) && SameBits(b.lastRot, b.volumeRot)) return;
+      if (b.volumeKnown && SameBits(b.lastRot, b.volumeRot)) {
+        v.pose.setOrigin(ToBt(b.lastPos + b.lastRot * b.key.offset));
+      } else {
+        v.pose = PoseOf(b, b.lastPos, b.lastRot);
+        b.volumeExtent = Extent(v);
+      }
+      b.volumePos = b.lastPos;
+      b.volumeRot = b.lastRot;
+    } else {
+      v.pose = b.object->getWorldTransform();
+      if (!b.volumeKnown || v.type != ColliderShape::Sphere) b.volumeExtent = Extent(v);
+    }
+    b.volumeKnown = true;
+    Bounds(v, b.volumeExtent);
+  }
+
+  // Every trigger pair whose volumes interpenetrate on the poses the step leaves, appended to
+  // `current`. Bounds are swept along x in the order kept from the last step (nearly sorted
+  // already), and only pairs whose bounds meet are tested exactly. A volume long along x (a
+  // touchline) would meet every other one in the sweep: it is tested instead against the
+  // volumes on the layers it sees.
+  void FindTriggerPairs() {
+    if (volumesChanged) ListVolumes();
+    if (!anyTriggerVolume) return;
+    bool longChanged = false;
+    for (int slot : volumeSlots) {
+      Body& b = bodies[static_cast<size_t>(slot)];
+      UpdateVolume(b);
+      longChanged = longChanged || Long(b) != (b.longAt >= 0);
+    }
+    if (longChanged) ListSweep();
+    auto lowX = [&](int slot) { return bodies[static_cast<size_t>(slot)].volume.lo.x(); };
+    for (size_t i = 1; i < sweep.size(); ++i) {
+      const int slot = sweep[i];
+      const btScalar x = lowX(slot);
+      size_t j = i;
+      for (; j > 0 && lowX(sweep[j - 1]) > x; --j) sweep[j] = sweep[j - 1];
+      sweep[j] = slot;
+    }
+    for (size_t i = 0; i < sweep.size(); ++i) {
+      const btScalar hiX = bodies[static_cast<size_t>(sweep[i])].volume.hi.x();
+      for (size_t j = i + 1; j < sweep.size() && !(lowX(sweep[j]) > hiX); ++j) TestTriggerPair(sweep[i], sweep[j]);
+    }
+    for (size_t i = 0; i < longOnes.size(); ++i) {
+      const int slot = longOnes[i];
+      uint32_t sees = layerMatrix[bodies[static_cast<size_t>(slot)].layer] & layersUsed;
+      for (int layer = 0; sees; ++layer, sees >>= 1) {
+        if (!(sees & 1u)) continue;
+        for (int other : byLayer[static_cast<size_t>(layer)]) {
+          // A pair of long ones is tested once, from the first of them.
+          const int otherLong = bodies[static_cast<size_t>(other)].longAt;
+          if (otherLong < 0 || otherLong > static_cast<int>(i)) TestTriggerPair(slot, other);
+        }
+      }
+    }
+  }
+
+  // The bodies trigger pairs are looked for among, after a body joined, left or changed its
+  // role or layer: every one that is not fixed scenery and whose layer sees some layer.
+  void ListVolumes() {
+    volumesChanged = false;
+    volumeSlots.clear();
+    for (std::vector<int>& l : byLayer) l.clear();
+    layersUsed = 0;
+    anyTriggerVolume = false;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      Body& b = bodies[i];
+      if (!b.id || !b.object || !b.inserted || b.role == Role::Static || layerMatrix[b.layer] == 0) continue;
+      volumeSlots.push_back(static_cast<int>(i));
+      byLayer[static_cast<size_t>(b.layer)].push_back(static_cast<int>(i));
+      layersUsed |= 1u << b.layer;
+      anyTriggerVolume = anyTriggerVolume || b.role == Role::Trigger;
+      if (!b.volumeKnown) {
+        b.volume.type = b.key.type;
+        b.volume.dims = b.key.dims;
+        b.volume.axis = b.key.axis;
+        b.volume.shape = b.shape.get();
+      }
+    }
+    if (!anyTriggerVolume) return;
+    for (int slot : volumeSlots) UpdateVolume(bodies[static_cast<size_t>(slot)]);
+    ListSweep();
+  }
+
+  // The volumes split into the swept and the long ones, the swept in the order of the last
+  // step (each slot once) and then the newcomers.
+  void ListSweep() {
+    ++sweepPass;
+    for (int slot : volumeSlots) bodies[static_cast<size_t>(slot)].inSweep = true;
+    size_t kept = 0;
+    for (int slot : sweep) {
+      if (slot >= static_cast<int>(bodies.size())) continue;
+      Body& b = bodies[static_cast<size_t>(slot)];
+      if (!b.inSweep || b.sweptAt == sweepPass || Long(b)) continue;
+      b.sweptAt = sweepPass;
+      sweep[kept++] = slot;
+    }
+    sweep.resize(kept);
+    longOnes.clear();
+    for (int slot : volumeSlots) {
+      Body& b = bodies[static_cast<size_t>(slot)];
+      b.inSweep = false;
+      b.longAt = -1;
+      if (b.sweptAt == sweepPass) continue;
+      b.sweptAt = sweepPass;
+      if (Long(b)) {
+        b.longAt = static_cast<int>(longOnes.size());
+        longOnes.push_back(slot);
+      } else {
+        sweep.push_back(slot);
+      }
+    }
+  }
+
+  static bool Long(const Body& b) { return b.volume.hi.x() - b.volume.lo.x() > kLongVolume; }
+
+  void TestTriggerPair(int sa, int sb) {
+    const Body& A = bodies[static_cast<size_t>(sa)];
+    const Body& B = bodies[static_cast<size_t>(sb)];
+    if ((A.role != Role::Trigger && B.role != Role::Trigger) || !(layerMatrix[A.layer] & (1u << B.layer))) return;
+    const ShapeVolume& a = A.volume;
+    const ShapeVolume& b = B.volume;
+    if (b.lo.x() > a.hi.x() || a.lo.x() > b.hi.x() || b.lo.y() > a.hi.y() || a.lo.y() > b.hi.y() ||
+        b.lo.z() > a.hi.z() || a.lo.z() > b.hi.z())
+      return;
+    if (!SeeEachOther(A, B) || !Overlap(a, b)) return;
+    Pair pr{};
+    const bool swap = A.id > B.id;
+    pr.slotA = swap ? sb : sa;
+    pr.slotB = swap ? sa : sb;
+    pr.idA = swap ? B.id : A.id;
+    pr.idB = swap ? A.id : B.id;
+    pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
+    pr.trigger = true;
+    current.push_back(pr);
   }
 
   void SortPairs() {
@@ -1034,16 +1251,10 @@ struct PhysicsWorld::Impl {
     ++steps;
     WriteBack();
     // Bullet finds contacts before it moves the bodies. Solid touches are the ones it just
-    // resolved; trigger overlaps are found again for the poses the game is about to see, so a
+    // resolved; trigger overlaps are judged on the poses the game is about to see, so a
     // report names the step on which the overlap is visible.
-    GatherPairs(false);
-    // Nothing but the simulated bodies moved in the step, and WriteBack refreshed their
-    // bounds (the broadphase finds new pairs as bounds change), so only the narrow phase runs.
-    sim->dispatcher.triggersOnly = true;
-    sim->dispatcher.dispatchAllCollisionPairs(sim->broadphase.getOverlappingPairCache(),
-                                              sim->world.getDispatchInfo(), &sim->dispatcher);
-    sim->dispatcher.triggersOnly = false;
-    GatherPairs(true);
+    GatherPairs();
+    FindTriggerPairs();
     SortPairs();
     MakeEvents();
     Dispatch();
@@ -1174,10 +1385,12 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t la
   if (IsZero(unit)) return false;
   float length = std::min(maxDistance, kMaxRayLength);
   impl_->RefreshFresh();
-  impl_->RefreshForRays();
+  impl_->RefreshForRays(hitTriggers);
   btVector3 from = ToBt(origin), to = ToBt(origin + unit * length);
   Impl::RayFilter cb(*impl_, from, to, layerMask, hitTriggers);
+  // One result over both worlds: the second pass keeps a hit only nearer than the first's.
   impl_->sim->world.rayTest(from, to, cb);
+  impl_->sim->rays.rayTest(from, to, cb);
   if (!cb.hasHit()) return false;
   const auto& body = impl_->bodies[static_cast<size_t>(Impl::SlotOf(cb.m_collisionObject))];
   hit.collider = body.collider;

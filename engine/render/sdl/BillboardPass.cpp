@@ -19,6 +19,7 @@ void GLRenderer::Impl::LabelsAndParticlesPass() {
   // Camera-facing quads: 3D text, then particles, built into the shared dynamic buffer.
   Program* flat = Variant(kKeyTex);  // unlit, textured (white for plain quads)
   Use(*flat);
+  flat->Light(false);
   const Program& p = *flat;
   Vec3 camRight = Vec3(glm::inverse(view.view)[0]);
   Vec3 camUp = Vec3(glm::inverse(view.view)[1]);

@@ -48,7 +48,7 @@ bool GLRenderer::Init(bool gles, std::string& error) {
   const std::string shadowReceiveFragment(gl::ShaderSource("shadow_receive.frag"));
   // The variants every match draws are linked now, so a driver that refuses the shaders
   // fails here with its log rather than leaving the pitch undrawn; the rest on first use.
-  for (unsigned key : {kKeyLit, kKeyLit | kKeyTex, kKeyTex, kKeyLit | kKeyTex | kKeySkinned})
+  for (unsigned key : {0u, kKeyTex, kKeyTex | kKeySkinned})
     if (!m.Variant(key, &error)) return false;
   struct {
     glr::Program* p;
@@ -265,7 +265,7 @@ bool GLRenderer::Impl::Gather(const Scene& scene, int width, int height) {
   posedCount = 0;
   opaque.clear();
   transparent.clear();
-  if (width <= 0 || height <= 0 || !variants[kKeyLit].id) return false;
+  if (width <= 0 || height <= 0 || !variants[0].id) return false;
 
   RefreshLists(scene);
   // The main camera as Camera::Main picks it: the deepest enabled one, the first of equals.
@@ -366,6 +366,14 @@ void GLRenderer::Impl::BeginTarget(int width, int height, float renderScale) {
     view.drawH = std::max(1, static_cast<int>(height * scale));
     view.scaled = SceneTarget(view.drawW, view.drawH);
     if (!view.scaled) view.drawW = width, view.drawH = height;
+  } else if (sceneFbo) {
+    // Back at full size: the reduced target's pixels (megabytes) are given back until the
+    // governor next tries a smaller size.
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteRenderbuffers(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, view.scaled ? sceneFbo : 0);
   glViewport(0, 0, view.drawW, view.drawH);

@@ -31,6 +31,10 @@ GLuint LinkProgram(const std::string& header, const char* vertex, const char* fr
   glAttachShader(p, v);
   glAttachShader(p, f);
   glLinkProgram(p);
+  // Detached as well as deleted, so the driver frees their sources and compiled forms now
+  // rather than keeping them as long as the program lives.
+  glDetachShader(p, v);
+  glDetachShader(p, f);
   glDeleteShader(v);
   glDeleteShader(f);
   GLint ok = 0;

@@ -109,7 +109,6 @@ Program* GLRenderer::Impl::Variant(unsigned key, std::string* error) {
   if (!p.id && !failed[key]) {
     std::string defs = header;
     if (key & kKeyTex) defs += "#define TEX 1\n";
-    if (key & kKeyLit) defs += "#define LIT 1\n";
     if (key & kKeyTwoSided) defs += "#define TWO_SIDED 1\n";
     if (key & kKeySpecular) defs += "#define SPECULAR 1\n";
     if (key & kKeyAlphaTest) defs += "#define ALPHA_TEST 1\n";

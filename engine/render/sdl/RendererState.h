@@ -98,14 +98,14 @@ struct Frustum {
 };
 
 
-// Feature bits of a surface shader variant.
+// Feature bits of a surface shader variant. Lighting is the vertices' alone and set by a
+// uniform (Program::Light), so a lit and an unlit material share a program.
 inline constexpr unsigned kKeyTex = 1;         // samples the material's texture
-inline constexpr unsigned kKeyLit = 2;         // sun and ambient light (else the colour as is)
-inline constexpr unsigned kKeyTwoSided = 4;    // lit sheet seen from both sides: the back gets ambient only
-inline constexpr unsigned kKeySpecular = 8;        // per-pixel highlight
-inline constexpr unsigned kKeyAlphaTest = 16;  // texels under the material's cut-off are not drawn
-inline constexpr unsigned kKeySkinned = 32;    // vertices follow the pose's bones
-inline constexpr unsigned kKeyCount = 64;
+inline constexpr unsigned kKeyTwoSided = 2;    // lit sheet seen from both sides: the back gets ambient only
+inline constexpr unsigned kKeySpecular = 4;    // per-pixel highlight
+inline constexpr unsigned kKeyAlphaTest = 8;   // texels under the material's cut-off are not drawn
+inline constexpr unsigned kKeySkinned = 16;    // vertices follow the pose's bones
+inline constexpr unsigned kKeyCount = 32;
 
 struct GpuMesh {
   std::weak_ptr<Mesh> source;
@@ -132,8 +132,16 @@ struct Program {
   GLuint id = 0;
   long frameSet = -1;              // pass whose camera and light uniforms are loaded
   const void* lastItem = nullptr;  // draw item whose placement and pose are loaded
+  int litSet = -1;  // uLit as loaded (-1: not yet)
   GLint model = -1, viewProj = -1, bones = -1, uvST = -1, tex = -1, color = -1, alphaCut = -1, lightDir = -1,
-        lightColor = -1, ambient = -1, specColor = -1, camPos = -1, depthBias = -1, shadowTint = -1, shadowMap = -1;
+        lightColor = -1, ambient = -1, specColor = -1, camPos = -1, depthBias = -1, shadowTint = -1, shadowMap = -1,
+        lit = -1;
+  // Lit by the sun and the ambient light, or drawn in its colour as it is (the program in use).
+  void Light(bool isLit) {
+    if (litSet == static_cast<int>(isLit)) return;
+    litSet = isLit;
+    glUniform1i(lit, isLit);
+  }
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel");
@@ -151,6 +159,7 @@ struct Program {
     depthBias = u("uDepthBias");
     shadowTint = u("uShadowTint");
     shadowMap = u("uShadowMap");
+    lit = u("uLit");
   }
 };
 

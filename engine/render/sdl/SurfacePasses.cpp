@@ -34,7 +34,7 @@ void GLRenderer::Impl::DrawItem(const Item& it) {
     if (sm.detail && it.depth > kDetailDistance * kDetailDistance) continue;
     const MaterialPtr& mat = it.r->MaterialFor(s);
     bool lit = !mat || mat->shading == Material::Shading::Lit || mat->shading == Material::Shading::Transparent;
-    unsigned key = (lit ? kKeyLit : 0u) | (it.bones ? kKeySkinned : 0u);
+    unsigned key = it.bones ? kKeySkinned : 0u;
     if (mat && mat->mainTexture) key |= kKeyTex;
     if (mat && mat->mainTexture && mat->alphaCutoff > 0.f) key |= kKeyAlphaTest;
     if (lit && mat && mat->doubleSided) key |= kKeyTwoSided;
@@ -42,6 +42,7 @@ void GLRenderer::Impl::DrawItem(const Item& it) {
     Program* q = Variant(key);
     if (!q) continue;
     Use(*q);
+    q->Light(lit);
     Place(*q, it);
     Vec4 color = mat ? mat->color : Vec4(1.f, 0.f, 1.f, 1.f);  // magenta: a missing material
     glUniform4fv(q->color, 1, glm::value_ptr(color));
