@@ -1003,8 +1003,6 @@ struct PhysicsWorld::Impl {
       btPersistentManifold* m = sim->dispatcher.getManifoldByIndexInternal(i);
       if (m->getNumContacts() == 0) continue;
       int sa = SlotOf(m->getBody0()), sb = SlotOf(m->getBody1());
-      const Body& A = bodies[static_cast<size_t>(sa)];
-      const Body& B = bodies[static_cast<size_t>(sb)];
       int best = -1;
       float deepest = kTouchSlop;
       for (int p = 0; p < m->getNumContacts(); ++p) {
@@ -1013,20 +1011,27 @@ struct PhysicsWorld::Impl {
       }
       if (best < 0) continue;
       const btManifoldPoint& cp = m->getContactPoint(best);
-      Pair pr{};
-      // Order each pair by id so its key does not depend on Bullet's body order.
-      bool swap = A.id > B.id;
-      pr.slotA = swap ? sb : sa;
-      pr.slotB = swap ? sa : sb;
-      pr.idA = bodies[static_cast<size_t>(pr.slotA)].id;
-      pr.idB = bodies[static_cast<size_t>(pr.slotB)].id;
-      pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
-      pr.trigger = false;
+      Pair pr = OrderedPair(sa, sb, false);
       pr.depth = deepest;
       pr.point = FromBt(0.5f * (cp.getPositionWorldOnA() + cp.getPositionWorldOnB()));
-      pr.normalOnB = FromBt(swap ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
+      const bool swapped = pr.slotA != sa;  // Bullet's B is the pair's A: the normal turns round
+      pr.normalOnB = FromBt(swapped ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB);
       current.push_back(pr);
     }
+  }
+
+  // A pair of touching bodies, ordered by id so its key does not depend on Bullet's body
+  // order or the sweep's (the slots of A and B change places when B's id is the lower).
+  Pair OrderedPair(int sa, int sb, bool trigger) const {
+    Pair pr{};
+    const bool swap = bodies[static_cast<size_t>(sa)].id > bodies[static_cast<size_t>(sb)].id;
+    pr.slotA = swap ? sb : sa;
+    pr.slotB = swap ? sa : sb;
+    pr.idA = bodies[static_cast<size_t>(pr.slotA)].id;
+    pr.idB = bodies[static_cast<size_t>(pr.slotB)].id;
+    pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
+    pr.trigger = trigger;
+    return pr;
   }
 
   // ---- trigger overlaps ----
@@ -1157,6 +1162,8 @@ struct PhysicsWorld::Impl {
   void TestTriggerPair(int sa, int sb) {
     const Body& A = bodies[static_cast<size_t>(sa)];
     const Body& B = bodies[static_cast<size_t>(sb)];
+    // The layers first and the bounds next, both cheap; the rest of SeeEachOther and the
+    // exact test only for the pairs whose bounds meet.
     if ((A.role != Role::Trigger && B.role != Role::Trigger) || !(layerMatrix[A.layer] & (1u << B.layer))) return;
     const ShapeVolume& a = A.volume;
     const ShapeVolume& b = B.volume;
@@ -1164,15 +1171,7 @@ struct PhysicsWorld::Impl {
         b.lo.z() > a.hi.z() || a.lo.z() > b.hi.z())
       return;
     if (!SeeEachOther(A, B) || !Overlap(a, b)) return;
-    Pair pr{};
-    const bool swap = A.id > B.id;
-    pr.slotA = swap ? sb : sa;
-    pr.slotB = swap ? sa : sb;
-    pr.idA = swap ? B.id : A.id;
-    pr.idB = swap ? A.id : B.id;
-    pr.key = (static_cast<uint64_t>(pr.idA) << 32) | pr.idB;
-    pr.trigger = true;
-    current.push_back(pr);
+    current.push_back(OrderedPair(sa, sb, true));
   }
 
   void SortPairs() {
