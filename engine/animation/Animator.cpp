@@ -35,12 +35,6 @@ void Blend(const Pose& a, const Pose& b, float w, Pose& out) {
 // Pending triggers are kept as two 64-bit words, so a frame tests and combines them in a
 // few instructions and a loop visits the set bits alone instead of testing all 128.
 static_assert(Animator::kMaxTriggers == 128 && kMaxAnimatorTriggers == 128);
-void SetBit(TriggerWords& w, int t, bool on) {
-  const uint64_t bit = uint64_t{1} << (t % 64);
-  uint64_t& word = w[static_cast<size_t>(t / 64)];
-  word = on ? word | bit : word & ~bit;
-}
-bool TestBit(const TriggerWords& w, int t) { return (w[static_cast<size_t>(t / 64)] >> (t % 64)) & 1u; }
 
 }  // namespace
 
@@ -141,7 +135,7 @@ void Animator::SetTrigger(std::string_view name) {
     WarnUnknownTrigger(*controller_, name);
     return;
   }
-  SetBit(triggers_, t, true);
+  SetTriggerBit(triggers_, t, true);
 }
 
 int Animator::IndexOf(TriggerRef& trigger) const {
@@ -162,28 +156,28 @@ void Animator::SetTrigger(TriggerRef& trigger) {
     WarnUnknownTrigger(*controller_, trigger.name);
     return;
   }
-  SetBit(triggers_, t, true);
+  SetTriggerBit(triggers_, t, true);
 }
 
 void Animator::ResetTrigger(TriggerRef& trigger) {
   EnsureBound();
   if (!controller_) return;
   int t = IndexOf(trigger);
-  if (t >= 0) SetBit(triggers_, t, false);
+  if (t >= 0) SetTriggerBit(triggers_, t, false);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   EnsureBound();
   if (!controller_) return;
   int t = controller_->FindTrigger(name);
-  if (t >= 0) SetBit(triggers_, t, false);
+  if (t >= 0) SetTriggerBit(triggers_, t, false);
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
   const_cast<Animator*>(this)->EnsureBound();
   if (!controller_) return false;
   int t = controller_->FindTrigger(name);
-  return t >= 0 && TestBit(triggers_, t);
+  return t >= 0 && TestTriggerBit(triggers_, t);
 }
 
 std::string_view Animator::CurrentClipName() const {
@@ -297,11 +291,11 @@ bool Animator::TakeTransition() {
       }
     }
     const AnimatorTransition& t = all[static_cast<size_t>(first)];
-    SetBit(pending, t.trigger, false);
-    SetBit(triggers_, t.trigger, false);
+    SetTriggerBit(pending, t.trigger, false);
+    SetTriggerBit(triggers_, t.trigger, false);
     if (t.to == state_ && !t.restart) continue;  // already there: the request is met
-    triggers_[0] &= ~t.clearWords[0];
-    triggers_[1] &= ~t.clearWords[1];
+    triggers_[0] &= ~t.clears[0];
+    triggers_[1] &= ~t.clears[1];
     EnterState(t.to, t.fade);
     return true;
   }

@@ -444,25 +444,23 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string_view n
         for (size_t i = 0; i < clears.Size(); ++i) {
           int k = clears.At(i).IsString() ? c->FindTrigger(clears.At(i).Text()) : -1;
           if (k < 0) Fail(what + ": \"clears\" names an unknown trigger");
-          t.clears[k] = true;
+          SetTriggerBit(t.clears, k, true);
         }
       }
       c->transitions_.push_back(t);
     }
     if (c->transitions_.size() > 32767) Fail("too many transitions");
-    c->triggersFrom_.assign(c->states_.size(), {});
+    c->triggerWordsFrom_.assign(c->states_.size(), {});
     std::array<int16_t, kMaxAnimatorTriggers> none;
     none.fill(-1);
     c->firstFrom_.assign(c->states_.size(), none);
     for (size_t st = 0; st < c->states_.size(); ++st)
       for (size_t i = 0; i < c->transitions_.size(); ++i) {
-        const auto trigger = static_cast<size_t>(c->transitions_[i].trigger);
-        if (!c->transitions_[i].from[st] || c->triggersFrom_[st][trigger]) continue;
-        c->triggersFrom_[st][trigger] = true;
-        c->firstFrom_[st][trigger] = static_cast<int16_t>(i);
+        const int trigger = c->transitions_[i].trigger;
+        if (!c->transitions_[i].from[st] || TestTriggerBit(c->triggerWordsFrom_[st], trigger)) continue;
+        SetTriggerBit(c->triggerWordsFrom_[st], trigger, true);
+        c->firstFrom_[st][static_cast<size_t>(trigger)] = static_cast<int16_t>(i);
       }
-    for (const auto& from : c->triggersFrom_) c->triggerWordsFrom_.push_back(WordsOf(from));
-    for (AnimatorTransition& t : c->transitions_) t.clearWords = WordsOf(t.clears);
   } catch (const ParseError& e) {
     error = e.message;
     return nullptr;

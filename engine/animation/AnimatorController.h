@@ -45,12 +45,12 @@ inline constexpr int kMaxAnimatorTriggers = 128;
 // combines every frame without bitset calls.
 using TriggerWords = std::array<uint64_t, 2>;
 static_assert(kMaxAnimatorTriggers == 128);
-inline TriggerWords WordsOf(const std::bitset<kMaxAnimatorTriggers>& b) {
-  TriggerWords w{};
-  for (size_t t = 0; t < b.size(); ++t)
-    if (b[t]) w[t / 64] |= uint64_t{1} << (t % 64);
-  return w;
+inline void SetTriggerBit(TriggerWords& w, int t, bool on) {
+  const uint64_t bit = uint64_t{1} << (t % 64);
+  uint64_t& word = w[static_cast<size_t>(t / 64)];
+  word = on ? word | bit : word & ~bit;
 }
+inline bool TestTriggerBit(const TriggerWords& w, int t) { return (w[static_cast<size_t>(t / 64)] >> (t % 64)) & 1u; }
 inline constexpr float kDefaultFade = 0.15f;
 
 struct AnimationClip {
@@ -84,8 +84,7 @@ struct AnimatorTransition {
   std::bitset<kMaxAnimatorStates> from;  // states it may be taken from
   float fade = kDefaultFade;
   bool restart = false;
-  std::bitset<kMaxAnimatorTriggers> clears;
-  TriggerWords clearWords{};  // the same set as words
+  TriggerWords clears{};  // the triggers taking it resets
 };
 
 class AnimatorController {
@@ -113,9 +112,6 @@ class AnimatorController {
   // The triggers some transition from `state` listens to, and for each the first such
   // transition in the data's order (-1 when none): the only one that trigger can take from
   // there, since taking or skipping it consumes the trigger.
-  const std::bitset<kMaxAnimatorTriggers>& TriggersFrom(int state) const {
-    return triggersFrom_[static_cast<size_t>(state)];
-  }
   const TriggerWords& TriggerWordsFrom(int state) const { return triggerWordsFrom_[static_cast<size_t>(state)]; }
   int FirstTransitionFrom(int state, int trigger) const {
     return firstFrom_[static_cast<size_t>(state)][static_cast<size_t>(trigger)];
@@ -135,8 +131,7 @@ class AnimatorController {
   std::vector<AnimationClip> clips_;
   std::vector<AnimatorState> states_;
   std::vector<AnimatorTransition> transitions_;
-  std::vector<std::bitset<kMaxAnimatorTriggers>> triggersFrom_;             // per state
-  std::vector<TriggerWords> triggerWordsFrom_;                              // the same as words
+  std::vector<TriggerWords> triggerWordsFrom_;                              // per state
   std::vector<std::array<int16_t, kMaxAnimatorTriggers>> firstFrom_;        // per state
   std::vector<std::string> triggers_;  // sorted
   // (name hash, trigger index) sorted by hash: the game fires triggers by name every frame.
