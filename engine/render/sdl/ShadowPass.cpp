@@ -19,6 +19,8 @@ void GLRenderer::Impl::FitShadows() {
     Vec3 across(view.lightDir.x, 0.f, view.lightDir.z);
     across = glm::length(across) > 1e-4f ? glm::normalize(across) : Vec3(1.f, 0.f, 0.f);
     const Vec3 side(-across.z, 0.f, across.x);
+    // Where a point's shadow falls: down the light onto the ground.
+    const auto onGround = [&](const Vec3& w) { return w - view.lightDir * ((w.y - kShadowGroundY) / view.lightDir.y); };
     const Mat4 lightView = glm::lookAt(Vec3(0.f), view.lightDir, Vec3(0.f, 0.f, 1.f));
     // Near to far (the opaque list's order): when there are more casters than tiles, the
     // farthest go without.
@@ -29,7 +31,7 @@ void GLRenderer::Impl::FitShadows() {
       if (mat && !mat->castShadows) continue;
       if (it.shadowCentre.y + it.shadowRadius < kShadowGroundY) continue;  // wholly under the grass
       // The shadow lies on the ground beside the caster: cull by where it lands.
-      const Vec3 at = it.shadowCentre - view.lightDir * ((it.shadowCentre.y - kShadowGroundY) / view.lightDir.y);
+      const Vec3 at = onGround(it.shadowCentre);
       if (!view.frustum.Sees(at, it.shadowRadius / rise)) continue;
       Caster* k = nullptr;
       if (it.bones)
@@ -79,7 +81,7 @@ void GLRenderer::Impl::FitShadows() {
       // The tile's view: the sphere between its near and far planes (widened below to
       // the ground under the shadow). A texel of each tile's edge stays empty, so filtering
       // never reads a neighbour's depth.
-      const Vec3 at = k.centre - view.lightDir * ((k.centre.y - kShadowGroundY) / view.lightDir.y);
+      const Vec3 at = onGround(k.centre);
       const Vec3 lc = Vec3(lightView * Vec4(k.centre, 1.f));
       const float half = k.radius * k.size / (k.size - 2.f);
       // Where the shadow can land, as a convex outline on the ground round every part's
@@ -97,13 +99,12 @@ void GLRenderer::Impl::FitShadows() {
           // A fixed shape lies inside the hull of its vertices.
           for (const Vertex& v : mesh->vertices) {
             const Vec3 w(it.model * Vec4(v.position, 1.f));
-            outline.Add(w - view.lightDir * ((w.y - kShadowGroundY) / view.lightDir.y) - at, soft);
+            outline.Add(onGround(w) - at, soft);
           }
           continue;
         }
         if (!it.bones || g->unbound) {
-          outline.Add(it.shadowCentre - view.lightDir * ((it.shadowCentre.y - kShadowGroundY) / view.lightDir.y) - at,
-                      it.shadowRadius + soft);
+          outline.Add(onGround(it.shadowCentre) - at, it.shadowRadius + soft);
           continue;
         }
         const Skeleton& sk = Skeleton::Humanoid();
@@ -112,7 +113,7 @@ void GLRenderer::Impl::FitShadows() {
           const float stretch = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
           const float reach = g->boneReach[static_cast<size_t>(b)] * stretch + soft;
           for (const Vec3& w : {Vec3(m[3]), Vec3(m * Vec4(sk.tipOffset(b), 1.f))})
-            outline.Add(w - view.lightDir * ((w.y - kShadowGroundY) / view.lightDir.y) - at, reach);
+            outline.Add(onGround(w) - at, reach);
         }
       }
       std::array<Vec3, kShadowSides> corner;
