@@ -1,7 +1,8 @@
 // Balls that run loose or out of play as they do in a real match, at Normal and Hard: a
 // challenge at close range that pokes the ball away towards touch instead of winning it
-// clean, and a block near a defender's own goal line that deflects it behind, wide of the
-// goal, and a goalkeeper's parry tipped round the post. Rules over positions and velocities only; the footballers' ball contact applies them.
+// clean, a block near a defender's own goal line that deflects it behind, wide of the
+// goal, and a goalkeeper's parry tipped round the post. Rules over positions and
+// velocities only; the footballers' ball contact applies them.
 #pragma once
 #include "engine/core/Math.h"
 

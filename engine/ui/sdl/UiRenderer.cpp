@@ -308,8 +308,6 @@ std::array<Vec2, 8> OctagonCorners(const Sprite& s) {
           Vec2(s.x0, -c[2] - s.x0), Vec2(-c[2] - s.y0, s.y0), Vec2(c[3] + s.y0, s.y0), Vec2(s.x1, s.x1 - c[3])};
 }
 
-// The fractions of a w x h picture round its texels with alpha above zero, a texel wider
-// on each side (filtering reaches half a texel beyond them); all 0 when every texel is clear.
 // Row y's first and last texels with alpha above zero; false when it has none.
 bool InkedSpan(const unsigned char* rgba, int w, int y, int& first, int& last) {
   const unsigned char* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
@@ -322,6 +320,9 @@ bool InkedSpan(const unsigned char* rgba, int w, int y, int& first, int& last) {
   return first >= 0;
 }
 
+// The fractions of a w x h picture round its texels with alpha above zero, a texel wider
+// on each side (filtering reaches half a texel beyond them), and its octagon's corner cuts;
+// all 0 when every texel is clear.
 void VisiblePart(const unsigned char* rgba, int w, int h, Sprite& s) {
   int left = w, right = -1, top = h, bottom = -1, first = -1, last = -1;
   for (int y = 0; y < h; ++y) {
