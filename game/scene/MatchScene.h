@@ -63,7 +63,7 @@ struct MatchSceneOptions {
 
 struct [[nodiscard]] MatchSceneBuild {
   // The stadium and teams files read (false: the scene stands on defaults, which the
-  // window plays on and the simulator refuses with kNotPlayedOnDefaults).
+  // window plays on and the simulator refuses, saying NotBuiltWhy).
   bool ok = false;
   std::vector<std::string> errors;  // what was wrong with the data (safe defaults used)
   // Why no match can be played with this data (see InterfaceBuild::unplayable); the
@@ -77,10 +77,13 @@ struct [[nodiscard]] MatchSceneBuild {
   RefereeController* referee = nullptr;
 };
 
-// What the simulator says after the data's own lines when it will not play on defaults.
-inline constexpr const char* kNotPlayedOnDefaults =
-    "not played: the simulator plays only on the data it was given, and the lines above say what it could not "
-    "read (the windowed game plays on with the defaults they name)";
+// What the simulator says, after the data's own lines, when it will not play a scene: on
+// defaults (the data could not be read), or without the controllers a match needs.
+inline const char* NotBuiltWhy(const MatchSceneBuild& built) {
+  return built.ok ? "the match scene could not be built"
+                  : "not played: the simulator plays only on the data it was given, and the lines above say what it "
+                    "could not read (the windowed game plays on with the defaults they name)";
+}
 
 // Creates every object of the match scene. Footballers and the referee start inactive
 // (the match intro activates them); their models are already built from the templates.

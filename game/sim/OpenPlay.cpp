@@ -140,7 +140,7 @@ OpenPlayResult RunOpenPlay(const OpenPlayOptions& options) {
   result.errors = built.errors;
   MatchController* mc = built.matchController;
   if (!mc || !built.ok) {
-    result.errors.push_back(built.ok ? "the match scene could not be built" : kNotPlayedOnDefaults);
+    result.errors.push_back(NotBuiltWhy(built));
     return result;
   }
   // One frame lets every start-up settle before the kick-off, as the intro's waits would.

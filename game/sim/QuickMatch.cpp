@@ -148,7 +148,7 @@ QuickMatchResult RunQuickMatch(const QuickMatchOptions& options) {
   GameController* gc = built.gameController;
   GUIManager* gui = built.guiManager;
   if (!built.ok || !mc || !gc) {
-    result.errors.push_back(built.ok ? "the match scene could not be built" : kNotPlayedOnDefaults);
+    result.errors.push_back(NotBuiltWhy(built));
     return result;
   }
   const float frame = static_cast<float>(kQuickMatchFrameSeconds);

@@ -102,7 +102,7 @@ class Session {
   }
   bool ok() const { return built_.ok && built_.unplayable.empty() && gc && mc; }
   const std::vector<std::string>& errors() const { return built_.errors; }
-  const char* whyNotBuilt() const { return built_.ok ? "the match scene could not be built" : kNotPlayedOnDefaults; }
+  const char* whyNotBuilt() const { return NotBuiltWhy(built_); }
 
   void Tick() {
     scene_->Tick(static_cast<float>(kQuickMatchFrameSeconds));
