@@ -34,6 +34,13 @@ class DifficultyTest : public MatchFixture {
     engine::SettingsStore::Instance().SetInt("Difficulty", level);
     Difficulty::Reload();
   }
+  // Live play, the user at home: `homeBall` says whose ball it is; `lastTouch` had it last.
+  void LivePlay(bool homeBall, PlayerController* lastTouch) {
+    mc->IsPlayerHome = true;
+    mc->PlayingMatch = true;
+    mc->IsHomeBall = homeBall;
+    mc->LastPlayerTouch = lastTouch;
+  }
 };
 
 TEST_F(DifficultyTest, TheStoredLevelAndTheSettingsMenusBinding) {
@@ -131,10 +138,7 @@ TEST_F(DifficultyTest, AtNormalTheComputerShootsThroughAnOpenLane) {
     Store(level);
     PlayerController* striker = A(9);
     striker->gameObject->SetActive(true);
-    mc->IsPlayerHome = true;
-    mc->PlayingMatch = true;
-    mc->IsHomeBall = false;
-    mc->LastPlayerTouch = striker;
+    LivePlay(false, striker);
     const Vec3 goal = mc->HomeGoalTransform[0]->position();
     Place(striker, Vec3(goal.x + 27.f, 1.f, 3.f));
     mc->RefreshDistances();
@@ -163,12 +167,9 @@ TEST_F(DifficultyTest, AboveClassicDefendersBlockShotsAndReadPasses) {
       PlayerController* kicker = H(9);
       PlayerController* defender = A(3);
       defender->gameObject->SetActive(true);
-      mc->IsPlayerHome = true;
-      mc->PlayingMatch = true;
-      mc->IsHomeBall = true;
+      LivePlay(true, kicker);
       Place(kicker, Vec3(0.f, 1.f, -30.f));
       Place(defender, Vec3(10.f, 1.f, 0.f));
-      mc->LastPlayerTouch = kicker;
       mc->LastBallStriker = kicker;
       PlaceBall(Vec3(4.f, 0.4f, 0.f));
       BallBody()->SetVelocity(Vec3(c.speed, 0.f, 0.f));
@@ -199,10 +200,7 @@ TEST_F(DifficultyTest, AtNormalTheComputerPlaysTheBallUpToHisForward) {
     PlayerController* forward = A(9);
     mid->gameObject->SetActive(true);
     forward->gameObject->SetActive(true);
-    mc->IsPlayerHome = true;
-    mc->PlayingMatch = true;
-    mc->IsHomeBall = false;
-    mc->LastPlayerTouch = mid;
+    LivePlay(false, mid);
     Place(mid, Vec3(12.f, 1.f, 4.f));
     Place(forward, Vec3(-22.f, 1.f, -6.f));
     mc->RefreshDistances();
@@ -257,12 +255,9 @@ TEST_F(DifficultyTest, AboveClassicAChallengeNearTouchKnocksTheBallOut) {
       PlayerController* defender = A(3);
       holder->gameObject->SetActive(true);
       defender->gameObject->SetActive(true);
-      mc->IsPlayerHome = true;
-      mc->PlayingMatch = true;
-      mc->IsHomeBall = true;
+      LivePlay(true, holder);
       Place(holder, Vec3(27.f, 1.f, 28.f));
       Place(defender, Vec3(30.f, 1.f, 28.f));
-      mc->LastPlayerTouch = holder;
       mc->LastBallStriker = holder;
       mc->RefreshDistances();
       PlaceBall(Vec3(28.8f, 0.3f, 28.f));
@@ -303,10 +298,7 @@ TEST_F(DifficultyTest, AboveClassicAParryGoesRoundThePostForACorner) {
       PlayerController* striker = H(9);
       PlayerController* keeper = A(0);
       keeper->gameObject->SetActive(true);
-      mc->IsPlayerHome = true;
-      mc->PlayingMatch = true;
-      mc->IsHomeBall = true;
-      mc->LastPlayerTouch = striker;
+      LivePlay(true, striker);
       mc->LastBallStriker = striker;
       Place(keeper, c.keeper);
       const Vec3 dir = engine::SafeNormalize(Vec3(c.shot.x, 0.f, c.shot.z));
